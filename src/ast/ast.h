@@ -1,0 +1,370 @@
+#pragma once
+
+// The syntax tree: an owned tree of plain records. Statement, Expression and Pattern are closed
+// tagged unions; every node keeps the token it started at. Copying a node copies it deeply.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lexer/token.h"
+
+namespace orvalite::ast {
+
+// An owning pointer with value semantics, so that recursive nodes stay copyable.
+template <typename T>
+class Box {
+ public:
+  Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
+  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+  Box(Box&&) noexcept = default;
+  Box& operator=(const Box& other) {
+    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+    return *this;
+  }
+  Box& operator=(Box&&) noexcept = default;
+  ~Box() = default;
+
+  T& operator*() { return *ptr_; }
+  const T& operator*() const { return *ptr_; }
+  T* operator->() { return ptr_.get(); }
+  const T* operator->() const { return ptr_.get(); }
+
+ private:
+  std::unique_ptr<T> ptr_;
+};
+
+struct Expression;
+struct Statement;
+
+struct Identifier {
+  Token token;
+  std::string value;
+};
+
+struct TypeAnnotation {
+  Token token;
+  std::string name;
+  std::vector<TypeAnnotation> type_arguments;
+};
+
+struct Parameter {
+  Identifier name;
+  std::optional<TypeAnnotation> type_annotation;
+};
+
+// ---- Expressions ----
+
+struct IntegerLiteral {
+  Token token;
+  std::int64_t value = 0;
+};
+
+struct FloatLiteral {
+  Token token;
+  double value = 0.0;
+};
+
+// token.kind tells a raw TRIPLE_STRING from an escape-processed STRING.
+struct StringLiteral {
+  Token token;
+  std::string value;
+};
+
+// value is the whole token literal, prefix and quotes included, unsplit.
+struct FStringLiteral {
+  Token token;
+  std::string value;
+};
+
+struct BooleanLiteral {
+  Token token;
+  bool value = false;
+};
+
+struct NoneLiteral {
+  Token token;
+};
+
+struct PrefixExpression {
+  Token token;
+  std::string op;  // "-", "+" or "not"
+  Box<Expression> right;
+};
+
+struct InfixExpression {
+  Token token;
+  Box<Expression> left;
+  std::string op;
+  Box<Expression> right;
+};
+
+struct CallExpression {
+  Token token;  // the "(" token
+  Box<Expression> function;
+  std::vector<Expression> arguments;
+};
+
+struct ListLiteral {
+  Token token;
+  std::vector<Expression> elements;
+};
+
+struct DictPair;
+
+struct DictLiteral {
+  Token token;
+  std::vector<DictPair> pairs;
+};
+
+struct IndexExpression {
+  Token token;  // the "[" token
+  Box<Expression> left;
+  Box<Expression> index;
+};
+
+struct OrvExpression {
+  Token token;
+  Box<Expression> expression;
+};
+
+struct AwaitExpression {
+  Token token;
+  Box<Expression> expression;
+};
+
+struct MemberExpression {
+  Token token;  // the "." token
+  Box<Expression> object;
+  Identifier property;
+};
+
+struct SelfExpression {
+  Token token;
+};
+
+using ExpressionNode =
+    std::variant<Identifier, IntegerLiteral, FloatLiteral, StringLiteral, FStringLiteral,
+                 BooleanLiteral, NoneLiteral, PrefixExpression, InfixExpression, CallExpression,
+                 ListLiteral, DictLiteral, IndexExpression, OrvExpression, AwaitExpression,
+                 MemberExpression, SelfExpression>;
+
+struct Expression {
+  ExpressionNode node;
+
+  template <typename T>
+  Expression(T value) : node(std::move(value)) {}
+};
+
+struct DictPair {
+  Expression key;
+  Expression value;
+};
+
+// ---- Auxiliary records that hold expressions or statements ----
+
+struct BlockStatement {
+  Token token;
+  std::vector<Statement> statements;
+};
+
+struct ElifClause {
+  Token token;
+  Expression condition;
+  BlockStatement body;
+};
+
+struct ExceptClause {
+  Token token;
+  std::optional<Identifier> exception_type;
+  std::optional<Identifier> name;
+  BlockStatement body;
+};
+
+struct LiteralPattern {
+  Expression value;
+};
+
+struct WildcardPattern {
+  Token token;
+};
+
+struct IdentifierPattern {
+  Identifier name;
+};
+
+using Pattern = std::variant<LiteralPattern, WildcardPattern, IdentifierPattern>;
+
+struct MatchCase {
+  Token token;
+  Pattern pattern;
+  BlockStatement body;
+};
+
+struct EnumMember {
+  std::string name;
+  std::optional<Expression> value;
+};
+
+struct ProtocolMethod {
+  std::string name;
+  std::vector<Parameter> parameters;
+  std::optional<TypeAnnotation> return_type;
+};
+
+struct ErrorContext {
+  Token token;
+  Expression message;
+  std::optional<Expression> kind;
+};
+
+// ---- Statements ----
+
+struct AssignStatement {
+  Token token;
+  Identifier name;
+  std::optional<TypeAnnotation> type_annotation;
+  Expression value;
+};
+
+struct AttributeAssignStatement {
+  Token token;
+  Expression object;
+  Identifier attribute;
+  Expression value;
+};
+
+struct ReturnStatement {
+  Token token;
+  std::optional<Expression> value;
+};
+
+struct ExpressionStatement {
+  Token token;
+  Expression expression;
+};
+
+// Also the record of each method of a class.
+struct FunctionStatement {
+  Token token;
+  Identifier name;
+  std::vector<Parameter> parameters;
+  std::optional<TypeAnnotation> return_type;
+  BlockStatement body;
+  bool is_async = false;
+};
+
+struct ErrorContextStatement {
+  Token token;
+  ErrorContext context;
+  Box<Statement> body;
+};
+
+struct WithStatement {
+  Token token;
+  Expression context;
+  std::optional<Identifier> target;
+  BlockStatement body;
+};
+
+struct TryStatement {
+  Token token;
+  BlockStatement body;
+  std::vector<ExceptClause> handlers;
+  std::optional<BlockStatement> else_body;
+  std::optional<BlockStatement> finally_body;
+};
+
+struct RaiseStatement {
+  Token token;
+  std::optional<Expression> value;
+};
+
+struct IfStatement {
+  Token token;
+  Expression condition;
+  BlockStatement consequence;
+  std::vector<ElifClause> elif_clauses;
+  std::optional<BlockStatement> alternative;
+};
+
+struct ForStatement {
+  Token token;
+  Identifier variable;
+  Expression iterable;
+  BlockStatement body;
+};
+
+struct WhileStatement {
+  Token token;
+  Expression condition;
+  BlockStatement body;
+};
+
+struct BreakStatement {
+  Token token;
+};
+
+struct ContinueStatement {
+  Token token;
+};
+
+struct ClassStatement {
+  Token token;
+  Identifier name;
+  std::vector<FunctionStatement> methods;
+};
+
+struct MatchStatement {
+  Token token;
+  Expression subject;
+  std::vector<MatchCase> cases;
+};
+
+// token.kind is IMPORT for "import m [as a]" and FROM for "from m import a, b" / "*".
+struct ImportStatement {
+  Token token;
+  std::string module;
+  std::vector<std::string> names;
+  std::optional<std::string> alias;
+};
+
+struct EnumStatement {
+  Token token;
+  Identifier name;
+  std::vector<EnumMember> members;
+};
+
+struct ProtocolStatement {
+  Token token;
+  Identifier name;
+  std::vector<ProtocolMethod> methods;
+};
+
+using StatementNode =
+    std::variant<AssignStatement, AttributeAssignStatement, ReturnStatement, ExpressionStatement,
+                 FunctionStatement, ErrorContextStatement, WithStatement, TryStatement,
+                 RaiseStatement, IfStatement, ForStatement, WhileStatement, BreakStatement,
+                 ContinueStatement, ClassStatement, MatchStatement, ImportStatement, EnumStatement,
+                 ProtocolStatement>;
+
+struct Statement {
+  StatementNode node;
+
+  template <typename T>
+  Statement(T value) : node(std::move(value)) {}
+};
+
+struct Program {
+  std::vector<Statement> statements;
+};
+
+// The token a node started at.
+const Token& token_of(const Expression& expression);
+const Token& token_of(const Statement& statement);
+
+}  // namespace orvalite::ast

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "ast/ast.h"
+#include "orvalite/errors.h"
+
+namespace orvalite {
+
+struct GenerateOptions {
+  // The source file's name as the user gave it; error-context locations name it.
+  std::string source_name;
+};
+
+// The whole text of main.go for a program, or a CodeGenError.
+std::variant<std::string, CompilerError> generate_go(const ast::Program& program,
+                                                     const GenerateOptions& options);
+
+// Generates main.go into ".orval_build" in the working directory and returns the file's path.
+std::variant<std::string, CompilerError> generate(const ast::Program& program,
+                                                  const GenerateOptions& options);
+
+}  // namespace orvalite

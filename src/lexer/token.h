@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvalite {
+
+// The order is part of the language's definition: kinds are numbered 0 to 72.
+enum class TokenKind : std::uint8_t {
+  ILLEGAL,
+  EOF_,
+  NEWLINE,
+  INDENT,
+  DEDENT,
+  IDENT,
+  NUMBER,
+  STRING,
+  TRIPLE_STRING,
+  FSTRING,
+  DEF,
+  FN,
+  RETURN,
+  TRUE,
+  FALSE,
+  NONE,
+  ORV,
+  AWAIT,
+  ASYNC,
+  WITH,
+  AS,
+  TRY,
+  EXCEPT,
+  ELSE,
+  FINALLY,
+  RAISE,
+  IF,
+  ELIF,
+  FOR,
+  WHILE,
+  IN,
+  BREAK,
+  CONTINUE,
+  CLASS,
+  SELF,
+  INIT,
+  MATCH,
+  CASE,
+  AND,
+  OR,
+  NOT,
+  STRUCT,
+  IMPORT,
+  FROM,
+  ARROW,
+  ENUM,
+  PROTOCOL,
+  ASSIGN,
+  PLUS,
+  MINUS,
+  ASTERISK,
+  SLASH,
+  FLOOR_DIV,
+  PERCENT,
+  POWER,
+  EQ,
+  NOT_EQ,
+  LT,
+  LT_EQ,
+  GT,
+  GT_EQ,
+  DOLLAR,
+  AT,
+  COMMA,
+  COLON,
+  DOT,
+  LPAREN,
+  RPAREN,
+  LBRACKET,
+  RBRACKET,
+  LBRACE,
+  RBRACE,
+  UNDERSCORE,
+};
+
+inline constexpr int TOKEN_KIND_COUNT = 73;
+
+struct Token {
+  TokenKind kind = TokenKind::ILLEGAL;
+  std::string literal;
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::uint64_t offset = 0;
+};
+
+// The exact text a kind prints as in messages ("IDENT", "->", "=").
+std::string_view token_kind_display(TokenKind kind);
+
+// The keyword kind of a complete identifier text, or IDENT.
+TokenKind lookup_identifier(std::string_view text);
+
+}  // namespace orvalite

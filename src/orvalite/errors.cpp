@@ -1,0 +1,109 @@
+#include "orvalite/errors.h"
+
+#include <cstring>
+#include <string>
+
+namespace orvalite {
+
+namespace {
+
+template <typename... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <typename... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string position(std::uint64_t line, std::uint64_t column) {
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+}  // namespace
+
+IoError IoError::from_errno(int code) { return IoError{code, std::strerror(code)}; }
+
+IoError IoError::with_text(std::string text) { return IoError{std::nullopt, std::move(text)}; }
+
+std::string IoError::display() const {
+  if (!code) return text;
+  return text + " (os error " + std::to_string(*code) + ")";
+}
+
+std::string IoError::debug() const {
+  if (!code) return "Custom { error: " + quoted(text) + " }";
+  return "Os { code: " + std::to_string(*code) + ", message: " + quoted(text) + " }";
+}
+
+std::string CompilerError::display() const {
+  return std::visit(
+      Overloaded{
+          [](const LexerError& e) {
+            return "Lexer error at " + position(e.line, e.column) + ": " + e.message;
+          },
+          [](const ParseError& e) {
+            return "Parse error at " + position(e.line, e.column) + ": " + e.message;
+          },
+          [](const SemanticError& e) { return "Semantic error: " + e.message; },
+          [](const CodeGenError& e) { return "Code generation error: " + e.message; },
+          [](const RuntimeError& e) { return "Runtime error: " + e.message; },
+          [](const IoErrorVariant& e) { return "IO error: " + e.error.display(); },
+          [](const CompilationError& e) { return "Compilation error: " + e.message; },
+      },
+      value);
+}
+
+std::string CompilerError::debug() const {
+  auto located = [](const char* name, const std::string& message, std::uint64_t line,
+                    std::uint64_t column) {
+    return std::string(name) + " { message: " + quoted(message) +
+           ", line: " + std::to_string(line) + ", column: " + std::to_string(column) + " }";
+  };
+  auto plain = [](const char* name, const std::string& message) {
+    return std::string(name) + " { message: " + quoted(message) + " }";
+  };
+  return std::visit(
+      Overloaded{
+          [&](const LexerError& e) { return located("LexerError", e.message, e.line, e.column); },
+          [&](const ParseError& e) { return located("ParseError", e.message, e.line, e.column); },
+          [&](const SemanticError& e) { return plain("SemanticError", e.message); },
+          [&](const CodeGenError& e) { return plain("CodeGenError", e.message); },
+          [&](const RuntimeError& e) { return plain("RuntimeError", e.message); },
+          [](const IoErrorVariant& e) { return "IoError(" + e.error.debug() + ")"; },
+          [&](const CompilationError& e) { return plain("CompilationError", e.message); },
+      },
+      value);
+}
+
+const IoError* CompilerError::cause() const {
+  if (const auto* io = std::get_if<IoErrorVariant>(&value)) return &io->error;
+  return nullptr;
+}
+
+std::string BoxedError::display() const {
+  return std::visit(Overloaded{
+                        [](const CompilerError& e) { return e.display(); },
+                        [](const IoError& e) { return e.display(); },
+                        [](const MessageError& e) { return e.text; },
+                    },
+                    error_);
+}
+
+const IoError* BoxedError::cause() const {
+  return std::visit(Overloaded{
+                        [](const CompilerError& e) { return e.cause(); },
+                        [](const IoError&) -> const IoError* { return nullptr; },
+                        [](const MessageError&) -> const IoError* { return nullptr; },
+                    },
+                    error_);
+}
+
+}  // namespace orvalite

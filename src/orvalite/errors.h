@@ -1,0 +1,86 @@
+#pragma once
+
+// The error values that reach the user: CompilerError (the phases' structured error), IoError (an
+// operating-system failure), MessageError (a text only) and BoxedError, which owns any of them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace orvalite {
+
+// An operating-system I/O error: an errno code with the system's message, or an error that
+// carries its own text (code absent), such as a source that is not valid UTF-8.
+struct IoError {
+  std::optional<int> code;
+  std::string text;
+
+  static IoError from_errno(int code);
+  static IoError with_text(std::string text);
+
+  std::string display() const;
+  std::string debug() const;
+};
+
+struct LexerError {
+  std::string message;
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+};
+struct ParseError {
+  std::string message;
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+};
+struct SemanticError {
+  std::string message;
+};
+struct CodeGenError {
+  std::string message;
+};
+struct RuntimeError {
+  std::string message;
+};
+struct IoErrorVariant {
+  IoError error;
+};
+struct CompilationError {
+  std::string message;
+};
+
+// The variant order is the variant number.
+struct CompilerError {
+  std::variant<LexerError, ParseError, SemanticError, CodeGenError, RuntimeError, IoErrorVariant,
+               CompilationError>
+      value;
+
+  std::string display() const;
+  std::string debug() const;
+  // The IoError variant exposes its I/O error; every other variant has no cause.
+  const IoError* cause() const;
+};
+
+struct MessageError {
+  std::string text;
+};
+
+class BoxedError {
+ public:
+  BoxedError(CompilerError error) : error_(std::move(error)) {}
+  BoxedError(IoError error) : error_(std::move(error)) {}
+  BoxedError(MessageError error) : error_(std::move(error)) {}
+
+  std::string display() const;
+  const IoError* cause() const;
+
+ private:
+  std::variant<CompilerError, IoError, MessageError> error_;
+};
+
+// A value or the failure that replaced it.
+template <typename T>
+using Result = std::variant<T, BoxedError>;
+
+}  // namespace orvalite

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Compiles one program with the real compiler in a scratch folder, runs it, and compares its
+# standard output, exit status and (when NAME.err exists) standard error with the expected files.
+# A NAME.compile.err case checks the compiler's standard error and exit status 1 instead.
+set -uo pipefail
+compiler=$1
+program=$2
+dir=$(dirname "$program")
+name=$(basename "$program" .orv)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp "$program" "$scratch/"
+cd "$scratch"
+fail=0
+
+if [ -f "$dir/$name.compile.err" ]; then
+  NO_COLOR=1 "$compiler" compile "$name.orv" >compile.out 2>compile.err
+  status=$?
+  if [ "$status" -ne 1 ]; then echo "compile exit status $status, expected 1"; fail=1; fi
+  if ! diff -u "$dir/$name.compile.err" compile.err; then fail=1; fi
+  exit $fail
+fi
+
+if ! NO_COLOR=1 "$compiler" compile "$name.orv" -o prog >compile.out 2>compile.err; then
+  echo "compile failed:"; cat compile.out compile.err
+  exit 1
+fi
+input=/dev/null
+[ -f "$dir/$name.in" ] && input="$dir/$name.in"
+./prog <"$input" >actual.out 2>actual.err
+status=$?
+expected_status=0
+[ -f "$dir/$name.exit" ] && expected_status=$(tr -d '[:space:]' <"$dir/$name.exit")
+if [ "$status" -ne "$expected_status" ]; then
+  echo "exit status $status, expected $expected_status"; cat actual.err; fail=1
+fi
+if ! diff -u "$dir/$name.out" actual.out; then fail=1; fi
+if [ -f "$dir/$name.err" ] && ! diff -u "$dir/$name.err" actual.err; then fail=1; fi
+exit $fail
