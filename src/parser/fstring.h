@@ -1,0 +1,36 @@
+#pragma once
+
+// Splits an interpolated string literal into literal text and placeholders. Each placeholder is
+// lexed and parsed as one expression of the language, so the analyzer checks its names and the
+// generator writes it like any other expression.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ast/ast.h"
+
+namespace orvalite {
+
+struct FStringPlaceholder {
+  // The placeholder's expression text as written, white space trimmed.
+  std::string text;
+  // Absent when the text is not exactly one expression.
+  std::optional<ast::Expression> expression;
+  // "r" for a trailing "!r", otherwise empty.
+  std::string conversion;
+  // The format spec after ':' (for example ".2f" or ">8"), empty when there is none.
+  std::string format_spec;
+  // Position of the placeholder's opening brace in the source.
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+};
+
+// Literal text as the program means it (escapes and doubled braces resolved), or a placeholder.
+using FStringPiece = std::variant<std::string, FStringPlaceholder>;
+
+std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal);
+
+}  // namespace orvalite
