@@ -1,0 +1,89 @@
+#pragma once
+
+// The code generator's state and the functions that its source files share. program.cpp,
+// statements.cpp and types.cpp write the file, statements and type declarations; expressions.cpp,
+// calls.cpp and strings.cpp write expressions, calls and string literals.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "ast/ast.h"
+#include "codegen/codegen.h"
+#include "orvalite/errors.h"
+
+namespace orvalite::codegen {
+
+// How a call is written: "normal" wraps a failing call in a closure that panics and yields its
+// value; "statement" writes the bare call for its effect; "orv" writes the bare two-result call
+// (a task body or a returned call).
+enum class GenerationMode { Normal, Statement, Orv };
+
+struct ClassInfo {
+  std::unordered_set<std::string> methods;  // source names
+};
+
+// What the generator knows of the program's top-level definitions before writing anything.
+struct ProgramInfo {
+  std::unordered_set<std::string> functions;
+  std::unordered_map<std::string, ClassInfo> classes;
+  std::unordered_map<std::string, std::vector<std::string>> enums;  // enum -> member names
+  std::unordered_set<std::string> protocols;
+};
+
+class CodeGenerator {
+ public:
+  explicit CodeGenerator(GenerateOptions options);
+
+  // The whole main.go text, or the first CodeGenError met.
+  std::variant<std::string, CompilerError> generate(const ast::Program& program);
+
+  // ---- Line writer: every line is `indent` tabs, its text and "\n". ----
+  void emit_line(std::string_view text);
+  void emit_line_then_blank(std::string_view text);
+  void begin_line();
+  void write(std::string_view text);
+  void end_line();
+
+  // Records the first generation failure (reported after the walk); later ones are dropped.
+  void fail(std::string message);
+
+  // ---- Statements, program layout and type declarations (program.cpp, statements.cpp,
+  // types.cpp). ----
+  void generate_statement(const ast::Statement& statement, bool in_main);
+  void generate_block(const ast::BlockStatement& block, bool in_main);
+
+  // ---- Expressions, calls and strings (expressions.cpp, calls.cpp, strings.cpp). ----
+  // Appends the Go text of an expression to the current line.
+  void generate_expression(const ast::Expression& expression, bool in_main,
+                           GenerationMode mode = GenerationMode::Normal);
+  // The Go text of an expression, without touching the output.
+  std::string expression_text(const ast::Expression& expression, bool in_main,
+                              GenerationMode mode = GenerationMode::Normal);
+
+  // ---- State shared by all of the above. ----
+  GenerateOptions options;
+  std::string output;
+  std::unordered_set<std::string> declared_locals;
+  std::unordered_set<std::string> global_names;
+  std::uint32_t indent = 0;
+  ProgramInfo info;
+  // The class whose method is being written, if any.
+  std::optional<std::string> current_class;
+  std::optional<CompilerError> error;
+};
+
+// A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
+// generated code's own names get a trailing underscore.
+std::string go_identifier(std::string_view name);
+
+// Go string literal texts.
+std::string escape_string_literal(std::string_view value);
+std::string quote_text(std::string_view text);
+
+}  // namespace orvalite::codegen
