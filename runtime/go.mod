@@ -1,0 +1,3 @@
+module orvalite/runtime
+
+go 1.19
