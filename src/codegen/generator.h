@@ -65,6 +65,13 @@ class CodeGenerator {
   // The Go text of an expression, without touching the output.
   std::string expression_text(const ast::Expression& expression, bool in_main,
                               GenerationMode mode = GenerationMode::Normal);
+  // The Go results of `return {value}` in a function returning (any, error): a call in its bare
+  // two-result form, any other value followed by ", nil".
+  std::string returned_text(const ast::Expression& value, bool in_main);
+  // Records how many parameters each function and method of the program takes (a method's
+  // without `self`), so that a call with another count goes through the runtime, which reports
+  // it, instead of failing to build. generate calls it before writing anything.
+  void note_parameter_counts(const ast::Program& program);
 
   // ---- State shared by all of the above. ----
   GenerateOptions options;
@@ -76,11 +83,17 @@ class CodeGenerator {
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;
   std::optional<CompilerError> error;
+  // Keyed "f" for a top-level function and "Class.method" for a method.
+  std::unordered_map<std::string, std::size_t> parameter_counts;
 };
 
 // A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
 // generated code's own names get a trailing underscore.
 std::string go_identifier(std::string_view name);
+
+// A method name as its Go method name: the first character by the full Unicode upper-case
+// mapping (`ß` gives "SS"), the rest unchanged.
+std::string capitalize_first(std::string_view name);
 
 // Go string literal texts.
 std::string escape_string_literal(std::string_view value);
