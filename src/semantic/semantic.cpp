@@ -1,0 +1,270 @@
+#include "semantic/semantic.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "parser/fstring.h"
+
+namespace orvalite {
+namespace {
+
+using Scope = std::unordered_map<std::string, bool>;
+
+// Declared in this order into every program's global scope.
+constexpr std::array<std::string_view, 56> BUILTIN_NAMES = {
+    // Functions and types.
+    "print", "input", "range", "len", "enumerate", "open", "int", "str", "float", "bool", "list",
+    "dict", "set", "type", "abs", "min", "max", "sum", "sorted", "reversed",
+    // String-method names.
+    "upper", "lower", "title", "capitalize", "strip", "lstrip", "rstrip", "split", "join", "words",
+    "lines", "replace", "remove", "find", "count", "startswith", "endswith", "is_empty", "is_digit",
+    "is_alpha", "is_alnum", "reverse", "repeat", "squeeze", "slugify", "center", "pad_left",
+    "pad_right", "truncate", "wrap", "indent", "dedent", "between", "mask", "ordinalize",
+    "pluralize"};
+
+// The error kinds the runtime raises; `raise ValueError("...")` and `except ValueError` name them.
+constexpr std::array<std::string_view, 15> ERROR_KINDS = {
+    "Exception",      "ValueError",          "TypeError",
+    "KeyError",       "IndexError",          "ZeroDivisionError",
+    "AttributeError", "RuntimeError",        "OverflowError",
+    "EOFError",       "FileNotFoundError",   "PermissionError",
+    "OSError",        "NotImplementedError", "ModuleNotFoundError"};
+
+// A constant is a non-empty name made only of ASCII capitals, digits and underscores.
+bool is_constant_name(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+// The state of one analysis: the messages so far and the scope stack, innermost last. The global
+// scope at the bottom is never popped.
+class Walk {
+ public:
+  explicit Walk(const Scope& builtins) : scopes_{builtins} {}
+
+  std::vector<std::string> run(const ast::Program& program) {
+    // Top-level functions may be called before their definition; nothing else may be used early.
+    for (const auto& statement : program.statements) {
+      if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
+        declare(function->name.value);
+      }
+    }
+    for (const auto& statement : program.statements) analyze(statement);
+    return std::move(errors_);
+  }
+
+ private:
+  void declare(const std::string& name) { scopes_.back()[name] = is_constant_name(name); }
+
+  // The is_constant flag of the innermost scope that holds the name; absent when none does.
+  std::optional<bool> lookup(const std::string& name) const {
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+      if (auto found = scope->find(name); found != scope->end()) return found->second;
+    }
+    return std::nullopt;
+  }
+
+  void analyze(const ast::Statement& statement) {
+    std::visit([this](const auto& node) { on(node); }, statement.node);
+  }
+
+  void analyze(const ast::Expression& expression) {
+    std::visit([this](const auto& node) { on(node); }, expression.node);
+  }
+
+  void analyze(const ast::BlockStatement& block) {
+    for (const auto& statement : block.statements) analyze(statement);
+  }
+
+  // A block with its own scope, holding `name` (when given) and everything the block binds.
+  void analyze_scoped(const ast::BlockStatement& block, const std::string* name) {
+    scopes_.emplace_back();
+    if (name != nullptr) declare(*name);
+    analyze(block);
+    scopes_.pop_back();
+  }
+
+  void analyze_function(const ast::FunctionStatement& function) {
+    scopes_.emplace_back();
+    for (const auto& parameter : function.parameters) declare(parameter.name.value);
+    analyze(function.body);
+    scopes_.pop_back();
+  }
+
+  // ---- Statements ----
+
+  void on(const ast::AssignStatement& node) {
+    analyze(node.value);
+    if (lookup(node.name.value).value_or(false)) {
+      errors_.push_back("cannot reassign constant '" + node.name.value +
+                        "' - constants (ALL_CAPS) are immutable");
+    }
+    declare(node.name.value);
+  }
+
+  void on(const ast::AttributeAssignStatement& node) {
+    analyze(node.object);
+    analyze(node.value);
+  }
+
+  void on(const ast::ReturnStatement& node) {
+    if (node.value) analyze(*node.value);
+  }
+
+  void on(const ast::RaiseStatement& node) {
+    if (node.value) analyze(*node.value);
+  }
+
+  void on(const ast::ExpressionStatement& node) { analyze(node.expression); }
+
+  // The name itself was declared by the pre-pass when the definition is at top level.
+  void on(const ast::FunctionStatement& node) { analyze_function(node); }
+
+  void on(const ast::ErrorContextStatement& node) {
+    analyze(node.context.message);
+    if (node.context.kind) analyze(*node.context.kind);
+    analyze(*node.body);
+  }
+
+  void on(const ast::WithStatement& node) {
+    analyze(node.context);
+    analyze_scoped(node.body, node.target ? &node.target->value : nullptr);
+  }
+
+  void on(const ast::TryStatement& node) {
+    analyze(node.body);
+    for (const auto& handler : node.handlers) {
+      analyze_scoped(handler.body, handler.name ? &handler.name->value : nullptr);
+    }
+    if (node.else_body) analyze(*node.else_body);
+    if (node.finally_body) analyze(*node.finally_body);
+  }
+
+  void on(const ast::IfStatement& node) {
+    analyze(node.condition);
+    analyze(node.consequence);
+    for (const auto& clause : node.elif_clauses) {
+      analyze(clause.condition);
+      analyze(clause.body);
+    }
+    if (node.alternative) analyze(*node.alternative);
+  }
+
+  void on(const ast::ForStatement& node) {
+    analyze(node.iterable);
+    analyze_scoped(node.body, &node.variable.value);
+  }
+
+  void on(const ast::WhileStatement& node) {
+    analyze(node.condition);
+    analyze(node.body);
+  }
+
+  void on(const ast::BreakStatement&) {}
+  void on(const ast::ContinueStatement&) {}
+
+  void on(const ast::ClassStatement& node) {
+    declare(node.name.value);
+    for (const auto& method : node.methods) analyze_function(method);
+  }
+
+  void on(const ast::MatchStatement& node) {
+    analyze(node.subject);
+    for (const auto& match_case : node.cases) {
+      const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern);
+      analyze_scoped(match_case.body, capture ? &capture->name.value : nullptr);
+    }
+  }
+
+  void on(const ast::ImportStatement& node) {
+    if (node.token.kind == TokenKind::FROM) {
+      for (const auto& name : node.names) declare(name);
+    } else {
+      declare(node.alias.value_or(node.module));
+    }
+  }
+
+  // Members are read as `Enum.Member` in the program and live on as `{Enum}_{Member}`.
+  void on(const ast::EnumStatement& node) {
+    declare(node.name.value);
+    for (const auto& member : node.members) declare(node.name.value + "_" + member.name);
+  }
+
+  void on(const ast::ProtocolStatement& node) { declare(node.name.value); }
+
+  // ---- Expressions ----
+
+  void on(const ast::Identifier& node) {
+    if (!lookup(node.value)) errors_.push_back("undefined variable: " + node.value);
+  }
+
+  void on(const ast::PrefixExpression& node) { analyze(*node.right); }
+
+  void on(const ast::InfixExpression& node) {
+    analyze(*node.left);
+    analyze(*node.right);
+  }
+
+  void on(const ast::CallExpression& node) {
+    analyze(*node.function);
+    for (const auto& argument : node.arguments) analyze(argument);
+  }
+
+  void on(const ast::ListLiteral& node) {
+    for (const auto& element : node.elements) analyze(element);
+  }
+
+  void on(const ast::DictLiteral& node) {
+    for (const auto& pair : node.pairs) {
+      analyze(pair.key);
+      analyze(pair.value);
+    }
+  }
+
+  void on(const ast::IndexExpression& node) {
+    analyze(*node.left);
+    analyze(*node.index);
+  }
+
+  void on(const ast::OrvExpression& node) { analyze(*node.expression); }
+  void on(const ast::AwaitExpression& node) { analyze(*node.expression); }
+
+  // The member name after the dot is the object's business, never a variable.
+  void on(const ast::MemberExpression& node) { analyze(*node.object); }
+
+  // Placeholders are expressions in the string's own scope. One that is not an expression is
+  // reported with its position by code generation.
+  void on(const ast::FStringLiteral& node) {
+    for (const auto& piece : split_fstring(node)) {
+      const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
+      if (placeholder != nullptr && placeholder->expression) analyze(*placeholder->expression);
+    }
+  }
+
+  void on(const ast::SelfExpression&) {}
+  void on(const ast::IntegerLiteral&) {}
+  void on(const ast::FloatLiteral&) {}
+  void on(const ast::StringLiteral&) {}
+  void on(const ast::BooleanLiteral&) {}
+  void on(const ast::NoneLiteral&) {}
+
+  std::vector<std::string> errors_;
+  std::vector<Scope> scopes_;
+};
+
+}  // namespace
+
+SemanticAnalyzer::SemanticAnalyzer() {
+  for (auto name : BUILTIN_NAMES) builtin_scope_.emplace(name, is_constant_name(name));
+  for (auto name : ERROR_KINDS) builtin_scope_.emplace(name, is_constant_name(name));
+}
+
+std::vector<std::string> SemanticAnalyzer::analyze(const ast::Program& program) {
+  return Walk(builtin_scope_).run(program);
+}
+
+}  // namespace orvalite

@@ -1,0 +1,240 @@
+#include "semantic/semantic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "parser/parser.h"
+
+namespace orvalite {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+std::string undefined(const std::string& name) { return "undefined variable: " + name; }
+
+std::string constant(const std::string& name) {
+  return "cannot reassign constant '" + name + "' - constants (ALL_CAPS) are immutable";
+}
+
+Messages analyze_source(const std::string& source) {
+  ParseResult parsed = parse_source(source);
+  EXPECT_EQ(parsed.errors, Messages{}) << source;
+  return SemanticAnalyzer().analyze(parsed.program);
+}
+
+struct Case {
+  const char* name;
+  std::string source;
+  Messages expected;
+};
+
+class Analyze : public testing::TestWithParam<Case> {};
+
+TEST_P(Analyze, ReportsExactly) {
+  EXPECT_EQ(analyze_source(GetParam().source), GetParam().expected) << GetParam().source;
+}
+
+auto case_name = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Analyze,
+    testing::Values(
+        Case{"empty_program", "", {}},
+        Case{"builtins_and_string_method_names",
+             "print(len(\"a\"), range(3), pluralize(\"cat\"), ordinalize(2), sorted([2, 1]))\n",
+             {}},
+        Case{"every_use_reported",
+             "print(y, y)\ny\n",
+             {undefined("y"), undefined("y"), undefined("y")}},
+        Case{"read_before_own_assignment", "x = x + 1\nprint(x)\n", {undefined("x")}},
+        Case{"walk_order",
+             "print(a, [b], {c: d}, e[f], not g, -h, i.member, orv j(k), await l)\n",
+             {undefined("a"), undefined("b"), undefined("c"), undefined("d"), undefined("e"),
+              undefined("f"), undefined("g"), undefined("h"), undefined("i"), undefined("j"),
+              undefined("k"), undefined("l")}},
+        Case{"member_names_never_checked", "x = 1\nprint(x.anything.more())\n", {}},
+        Case{"attribute_assignment_reads_object_then_value",
+             "obj.field = val\n",
+             {undefined("obj"), undefined("val")}},
+        Case{"return_and_raise_values",
+             "def f():\n    raise oops\n    return gone\n",
+             {undefined("oops"), undefined("gone")}},
+        Case{"error_context_message_then_kind_then_statement",
+             "$(kind_x, msg_y)\nz = w\nprint(z)\n",
+             {undefined("msg_y"), undefined("kind_x"), undefined("w")}},
+        Case{"error_context_binds_in_current_scope",
+             "$ \"loading\"\ntimeout = 30\nprint(timeout)\n",
+             {}}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Constants, Analyze,
+    testing::Values(
+        Case{"reassigned_constant",
+             "MAX = 1\nMAX = 2\nMAX = 3\n",
+             {constant("MAX"), constant("MAX")}},
+        Case{"mixed_case_is_no_constant", "Max = 1\nMax = 2\nmaxLen = 1\nmaxLen = 2\n", {}},
+        Case{"digits_and_underscores",
+             "V2 = 1\nV2 = 2\nA_1 = 1\nA_1 = 2\n__ = 1\n__ = 2\n",
+             {constant("V2"), constant("A_1"), constant("__")}},
+        Case{"underscore_is_a_constant", "_ = print()\n_ = print()\n", {constant("_")}},
+        Case{"global_constant_assigned_in_function",
+             "LIMIT = 3\ndef f():\n    LIMIT = 4\n",
+             {constant("LIMIT")}},
+        Case{"capital_parameter", "def f(N):\n    N = 2\n    return N\n", {constant("N")}},
+        Case{"capital_loop_variable", "for N in range(3):\n    N = 1\n", {constant("N")}},
+        Case{"constant_message_still_declares",
+             "def f(K):\n    K = K\n    K = 1\n",
+             {constant("K"), constant("K")}}),
+    case_name);
+
+// for, with, except and case bodies end their names with the statement; if, while and try
+// bodies bind in the enclosing scope.
+INSTANTIATE_TEST_SUITE_P(
+    Scopes, Analyze,
+    testing::Values(
+        Case{"for_body",
+             "for i in range(3):\n    inner = i\nprint(inner)\nprint(i)\n",
+             {undefined("inner"), undefined("i")}},
+        Case{"with_body",
+             "with open(\"f.txt\") as fh:\n    data = fh.read()\nprint(data)\nprint(fh)\n",
+             {undefined("data"), undefined("fh")}},
+        Case{"except_body",
+             "try:\n    a = 1\nexcept ValueError as e:\n    b = e\nprint(a)\nprint(b)\nprint(e)\n",
+             {undefined("b"), undefined("e")}},
+        Case{"case_body",
+             "match 1:\n    case 0:\n        zero = 0\n    case n:\n        c = n\nprint(zero, c, "
+             "n)\n",
+             {undefined("zero"), undefined("c"), undefined("n")}},
+        Case{"capture_only_in_its_case",
+             "match 1:\n    case n:\n        print(n)\n    case _:\n        print(n)\n",
+             {undefined("n")}},
+        Case{"if_while_try_bodies_bind_outside",
+             "if True:\n    a = 1\nelif False:\n    b = 2\nelse:\n    c = 3\nwhile False:\n    d = "
+             "4\n"
+             "try:\n    e = 5\nexcept:\n    print(e)\nelse:\n    f = 6\nfinally:\n    g = 7\n"
+             "print(a, b, c, d, e, f, g)\n",
+             {}},
+        Case{"function_scope_ends",
+             "def f(p):\n    local = p\nprint(local, p)\n",
+             {undefined("local"), undefined("p")}},
+        Case{"method_parameters",
+             "class C:\n    def m(self, v):\n        self.v = v\n        return w\n",
+             {undefined("w")}}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, Analyze,
+    testing::Values(
+        Case{"functions_called_before_definition",
+             "main()\ndef main():\n    return helper()\ndef helper():\n    return 1\n",
+             {}},
+        Case{"class_used_before_definition",
+             "p = Point()\nclass Point:\n    def init(self):\n        self.x = 1\nq = Point()\n",
+             {undefined("Point")}},
+        Case{"class_used_in_function_analyzed_before_it",
+             "def make():\n    return Shape()\nclass Shape:\n    def init(self):\n        self.s = "
+             "1\n",
+             {undefined("Shape")}},
+        Case{"nested_function_not_declared",
+             "def outer():\n    def inner():\n        return 1\n    return inner()\n",
+             {undefined("inner")}},
+        Case{"enum_members",
+             "enum Color:\n    Red\n    Green = 5\nprint(Color, Color_Red, Color_Green, "
+             "Color.Blue, Color_Blue)\n",
+             {undefined("Color_Blue")}},
+        Case{"enum_used_before_definition",
+             "print(Mode_On)\nenum Mode: On, Off\nprint(Mode_Off)\n",
+             {undefined("Mode_On")}},
+        Case{"protocol", "protocol Shape:\n    def area(self) -> float\nprint(Shape)\n", {}}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorKindsAndImports, Analyze,
+    testing::Values(
+        Case{"error_kinds",
+             "print(Exception, ValueError, TypeError, KeyError, IndexError, ZeroDivisionError)\n"
+             "print(AttributeError, RuntimeError, OverflowError, EOFError, FileNotFoundError)\n"
+             "print(PermissionError, OSError, NotImplementedError, ModuleNotFoundError)\n"
+             "raise ValueError(\"bad\")\n",
+             {}},
+        Case{"except_kind_never_checked",
+             "try:\n    print(1)\nexcept MadeUpError:\n    print(2)\n",
+             {}},
+        Case{"imports_bind_names",
+             "import math\nimport os as system\nfrom random import choice, randint\n"
+             "print(math.pi, system, choice, randint, os, random)\n",
+             {undefined("os"), undefined("random")}},
+        Case{"import_in_function_is_local",
+             "def f():\n    import json\n    return json\nprint(json)\n",
+             {undefined("json")}}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Placeholders, Analyze,
+    testing::Values(
+        Case{"names_in_placeholders",
+             "name = \"x\"\nprint(f\"{name} {missing} {len(items):>3} {missing!r} "
+             "{name.upper()}\")\n",
+             {undefined("missing"), undefined("items"), undefined("missing")}},
+        Case{"plain_string_with_placeholder",
+             "print(\"hi {who}\", 'a {b + c}')\n",
+             {undefined("who"), undefined("b"), undefined("c")}},
+        Case{"triple_quoted_placeholder", "print(f'''top\n{bottom}''')\n", {undefined("bottom")}},
+        Case{"placeholder_sees_local_scope",
+             "def f(p):\n    return f\"{p} {q}\"\n",
+             {undefined("q")}},
+        Case{"doubled_braces_are_text",
+             "print(f\"{{hidden}} {{{shown}}}\")\n",
+             {undefined("shown")}},
+        Case{"placeholder_that_is_no_expression_left_to_code_generation",
+             "print(f\"{a b}\")\n",
+             {}}),
+    case_name);
+
+TEST(SemanticAnalyzer, EachAnalysisStartsFromTheBuiltins) {
+  SemanticAnalyzer analyzer;
+  EXPECT_EQ(analyzer.analyze(parse_source("x = 1\nMAX = 1\n").program), Messages{});
+  EXPECT_EQ(analyzer.analyze(parse_source("print(x)\nMAX = 2\n").program),
+            (Messages{undefined("x")}));
+}
+
+// The messages the pipeline prints under "Semantic errors:", each indented by two spaces.
+Messages expected_compile_messages(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  Messages messages;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("  ")) messages.push_back(line.substr(2));
+  }
+  return messages;
+}
+
+TEST(SemanticAnalyzer, Corpus) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(ORVALITE_SOURCE_DIR) / "../shared/corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus beside the repository";
+  int programs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const auto& path = entry.path();
+    if (path.extension() != ".orv" || path.stem() == "parse_errors") continue;
+    ++programs;
+    std::ifstream in(path);
+    std::stringstream source;
+    source << in.rdbuf();
+    auto compile_err = path;
+    compile_err.replace_extension(".compile.err");
+    const Messages expected =
+        std::filesystem::exists(compile_err) ? expected_compile_messages(compile_err) : Messages{};
+    EXPECT_EQ(analyze_source(source.str()), expected) << path;
+  }
+  EXPECT_GT(programs, 0);
+}
+
+}  // namespace
+}  // namespace orvalite
