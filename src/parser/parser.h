@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +20,91 @@ class Parser {
   ast::Program parse_program();
   const std::vector<std::string>& errors() const { return errors_; }
 
+  // Deeper nesting than this is reported instead of parsed, so that no input can exhaust the
+  // stack of the parser or of the phases that walk the tree recursively.
+  static constexpr int MAX_NESTING = 1000;
+
  private:
+  friend std::optional<ast::Expression> parse_expression_text(std::string_view text);
+
+  using PrefixParser = std::optional<ast::Expression> (Parser::*)();
+  using InfixParser = std::optional<ast::Expression> (Parser::*)(ast::Expression left);
+
+  // Token window.
+  void next_token();
+  bool cur_is(TokenKind kind) const { return cur_token_.kind == kind; }
+  bool peek_is(TokenKind kind) const { return peek_token_.kind == kind; }
+  bool expect_peek(TokenKind kind);
+  void peek_error(TokenKind expected);
+  void error_at(std::string text, const Token& token);
+
+  // Expressions.
+  std::optional<ast::Expression> parse_expression(std::uint8_t precedence);
+  std::optional<std::vector<ast::Expression>> parse_expression_list(TokenKind end);
+  static PrefixParser prefix_parser(TokenKind kind);
+  static InfixParser infix_parser(TokenKind kind);
+  std::optional<ast::Expression> parse_identifier();
+  std::optional<ast::Expression> parse_number();
+  std::optional<ast::Expression> parse_string();
+  std::optional<ast::Expression> parse_fstring();
+  std::optional<ast::Expression> parse_boolean();
+  std::optional<ast::Expression> parse_none();
+  std::optional<ast::Expression> parse_self();
+  std::optional<ast::Expression> parse_sign();
+  std::optional<ast::Expression> parse_not();
+  std::optional<ast::Expression> parse_orv();
+  std::optional<ast::Expression> parse_await();
+  std::optional<ast::Expression> parse_grouped();
+  std::optional<ast::Expression> parse_list();
+  std::optional<ast::Expression> parse_dict();
+  std::optional<ast::Expression> parse_infix(ast::Expression left);
+  std::optional<ast::Expression> parse_member(ast::Expression left);
+  std::optional<ast::Expression> parse_call(ast::Expression left);
+  std::optional<ast::Expression> parse_index(ast::Expression left);
+
+  // Statements.
+  std::optional<ast::Statement> parse_statement();
+  ast::BlockStatement parse_block();
+  ast::BlockStatement parse_body();
+  std::optional<ast::TypeAnnotation> parse_type();
+  std::optional<ast::Statement> parse_assignment();
+  std::optional<ast::Statement> parse_expression_statement();
+  std::optional<ast::Statement> parse_return();
+  std::optional<ast::Statement> parse_raise();
+  std::optional<ast::Statement> parse_if();
+  std::optional<ast::Statement> parse_while();
+  std::optional<ast::Statement> parse_for();
+  std::optional<ast::Statement> parse_with();
+  std::optional<ast::Statement> parse_try();
+  std::optional<ast::Statement> parse_match();
+  std::optional<ast::Statement> parse_import();
+  std::optional<ast::Statement> parse_from_import();
+  std::optional<ast::Statement> parse_error_context();
+
+  // Declarations.
+  struct Signature {
+    std::vector<ast::Parameter> parameters;
+    std::optional<ast::TypeAnnotation> return_type;
+  };
+  std::optional<Signature> parse_signature();
+  std::optional<ast::Identifier> parse_declaration_name();
+  std::optional<ast::FunctionStatement> parse_function(bool is_async);
+  std::optional<std::vector<ast::Parameter>> parse_parameters();
+  std::optional<ast::Parameter> parse_parameter();
+  std::optional<ast::Statement> parse_class();
+  std::optional<ast::Statement> parse_enum();
+  ast::EnumMember parse_enum_member(std::optional<std::int64_t>& counter);
+  std::optional<ast::Statement> parse_protocol();
+  std::optional<ast::ProtocolMethod> parse_protocol_method();
+
   Lexer lexer_;
   std::vector<std::string> errors_;
-  // Implementation state follows (current and next token, nesting depth, ...).
+  Token cur_token_;
+  Token peek_token_;
+  // How many parse_expression calls (plus operators applied within them) and how many
+  // statements are open; each is bounded by MAX_NESTING.
+  int expression_depth_ = 0;
+  int statement_depth_ = 0;
 };
 
 struct ParseResult {
@@ -31,5 +114,9 @@ struct ParseResult {
 
 // Lexes and parses a whole source text.
 ParseResult parse_source(std::string_view source);
+
+// The one expression that `text` consists of (followed by nothing but line ends), or nothing
+// when the text holds anything else or parsing it records any message.
+std::optional<ast::Expression> parse_expression_text(std::string_view text);
 
 }  // namespace orvalite

@@ -1,0 +1,196 @@
+// Function definitions with their parameters, classes, enums and protocols.
+
+#include <limits>
+#include <utility>
+
+#include "parser/parser.h"
+
+namespace orvalite {
+
+namespace {
+
+constexpr std::uint8_t LOWEST = 0;
+
+}  // namespace
+
+std::optional<ast::FunctionStatement> Parser::parse_function(bool is_async) {
+  Token token = cur_token_;
+  // A method may be called init, which is a keyword.
+  if (!peek_is(TokenKind::IDENT) && !peek_is(TokenKind::INIT)) {
+    peek_error(TokenKind::IDENT);
+    return std::nullopt;
+  }
+  next_token();
+  ast::Identifier name{cur_token_, cur_token_.literal};
+  std::optional<Signature> signature = parse_signature();
+  if (!signature || !expect_peek(TokenKind::COLON)) return std::nullopt;
+  return ast::FunctionStatement{std::move(token),
+                                std::move(name),
+                                std::move(signature->parameters),
+                                std::move(signature->return_type),
+                                parse_body(),
+                                is_async};
+}
+
+std::optional<Parser::Signature> Parser::parse_signature() {
+  if (!expect_peek(TokenKind::LPAREN)) return std::nullopt;
+  std::optional<std::vector<ast::Parameter>> parameters = parse_parameters();
+  if (!parameters) return std::nullopt;
+  Signature signature{std::move(*parameters), std::nullopt};
+  if (peek_is(TokenKind::ARROW)) {
+    next_token();
+    next_token();
+    signature.return_type = parse_type();
+    if (!signature.return_type) return std::nullopt;
+  }
+  return signature;
+}
+
+std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
+  std::vector<ast::Parameter> parameters;
+  if (peek_is(TokenKind::RPAREN)) {
+    next_token();
+    return parameters;
+  }
+  next_token();
+  std::optional<ast::Parameter> parameter = parse_parameter();
+  if (!parameter) return std::nullopt;
+  parameters.push_back(std::move(*parameter));
+  while (peek_is(TokenKind::COMMA)) {
+    next_token();
+    next_token();
+    parameter = parse_parameter();
+    if (!parameter) return std::nullopt;
+    parameters.push_back(std::move(*parameter));
+  }
+  if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  return parameters;
+}
+
+std::optional<ast::Parameter> Parser::parse_parameter() {
+  // Any token names a parameter, which is how self (a keyword) is accepted.
+  ast::Parameter parameter{ast::Identifier{cur_token_, cur_token_.literal}, std::nullopt};
+  if (peek_is(TokenKind::COLON)) {
+    next_token();
+    next_token();
+    parameter.type_annotation = parse_type();
+    if (!parameter.type_annotation) return std::nullopt;
+  }
+  return parameter;
+}
+
+std::optional<ast::Identifier> Parser::parse_declaration_name() {
+  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  ast::Identifier name{cur_token_, cur_token_.literal};
+  if (!expect_peek(TokenKind::COLON)) return std::nullopt;
+  while (peek_is(TokenKind::NEWLINE)) next_token();
+  return name;
+}
+
+std::optional<ast::Statement> Parser::parse_class() {
+  Token token = cur_token_;
+  std::optional<ast::Identifier> name = parse_declaration_name();
+  if (!name) return std::nullopt;
+  ast::ClassStatement statement{std::move(token), std::move(*name), {}};
+  next_token();
+  if (cur_is(TokenKind::INDENT)) next_token();
+  // A class holds methods only; anything else at class level is passed over token by token,
+  // and the step after each method consumes the DEDENT that closed its body.
+  while (!cur_is(TokenKind::EOF_) && !cur_is(TokenKind::DEDENT)) {
+    if (cur_is(TokenKind::DEF) || cur_is(TokenKind::FN)) {
+      if (std::optional<ast::FunctionStatement> method = parse_function(false)) {
+        statement.methods.push_back(std::move(*method));
+      }
+    }
+    next_token();
+  }
+  return statement;
+}
+
+std::optional<ast::Statement> Parser::parse_enum() {
+  Token token = cur_token_;
+  std::optional<ast::Identifier> name = parse_declaration_name();
+  if (!name) return std::nullopt;
+  ast::EnumStatement statement{std::move(token), std::move(*name), {}};
+  std::optional<std::int64_t> counter = 0;
+  if (peek_is(TokenKind::INDENT)) {
+    next_token();
+    next_token();
+    while (!cur_is(TokenKind::EOF_) && !cur_is(TokenKind::DEDENT)) {
+      if (cur_is(TokenKind::IDENT)) statement.members.push_back(parse_enum_member(counter));
+      next_token();
+    }
+    return statement;
+  }
+  next_token();
+  while (cur_is(TokenKind::IDENT)) {
+    statement.members.push_back(parse_enum_member(counter));
+    if (!peek_is(TokenKind::COMMA)) break;
+    next_token();
+    next_token();
+  }
+  return statement;
+}
+
+// The counter is the value of the next member written without one; it is empty once an explicit
+// value was the largest integer, since no integer follows it.
+ast::EnumMember Parser::parse_enum_member(std::optional<std::int64_t>& counter) {
+  ast::EnumMember member{cur_token_.literal, std::nullopt};
+  auto advance_counter = [&counter](std::int64_t value) {
+    if (value == std::numeric_limits<std::int64_t>::max()) {
+      counter.reset();
+    } else {
+      counter = value + 1;
+    }
+  };
+  if (peek_is(TokenKind::ASSIGN)) {
+    next_token();
+    next_token();
+    member.value = parse_expression(LOWEST);
+    if (member.value) {
+      if (const auto* integer = std::get_if<ast::IntegerLiteral>(&member.value->node)) {
+        advance_counter(integer->value);
+      }
+    }
+    return member;
+  }
+  if (!counter) {
+    error_at("enum member " + member.name + " has no value after the largest integer", cur_token_);
+    return member;
+  }
+  member.value = ast::IntegerLiteral{cur_token_, *counter};
+  advance_counter(*counter);
+  return member;
+}
+
+std::optional<ast::Statement> Parser::parse_protocol() {
+  Token token = cur_token_;
+  std::optional<ast::Identifier> name = parse_declaration_name();
+  if (!name) return std::nullopt;
+  ast::ProtocolStatement statement{std::move(token), std::move(*name), {}};
+  if (!peek_is(TokenKind::INDENT)) return statement;
+  next_token();
+  next_token();
+  // Signatures are one line each: what follows one on its line is passed over, and the first
+  // DEDENT ends the protocol.
+  while (!cur_is(TokenKind::EOF_) && !cur_is(TokenKind::DEDENT)) {
+    if (cur_is(TokenKind::DEF)) {
+      if (std::optional<ast::ProtocolMethod> method = parse_protocol_method()) {
+        statement.methods.push_back(std::move(*method));
+      }
+    }
+    next_token();
+  }
+  return statement;
+}
+
+std::optional<ast::ProtocolMethod> Parser::parse_protocol_method() {
+  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  std::string name = cur_token_.literal;
+  std::optional<Signature> signature = parse_signature();
+  if (!signature) return std::nullopt;
+  return ast::ProtocolMethod{std::move(name), std::move(signature->parameters),
+                             std::move(signature->return_type)};
+}
+
+}  // namespace orvalite

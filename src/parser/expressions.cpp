@@ -1,0 +1,333 @@
+// The Pratt expression parser: a prefix parser per token kind that can start an expression, an
+// infix parser and a binding power per token kind that can continue one.
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <utility>
+
+#include "parser/depth_guard.h"
+#include "parser/parser.h"
+
+namespace orvalite {
+
+namespace {
+
+namespace precedence {
+constexpr std::uint8_t LOWEST = 0;
+constexpr std::uint8_t OR = 1;
+constexpr std::uint8_t AND = 2;
+constexpr std::uint8_t NOT = 3;
+constexpr std::uint8_t EQUALS = 4;
+constexpr std::uint8_t LESSGREATER = 5;
+constexpr std::uint8_t IN = 6;
+constexpr std::uint8_t SUM = 7;
+constexpr std::uint8_t PRODUCT = 8;
+constexpr std::uint8_t POWER = 9;
+constexpr std::uint8_t PREFIX = 10;
+constexpr std::uint8_t CALL = 11;
+constexpr std::uint8_t INDEX = 12;
+constexpr std::uint8_t MEMBER = 13;
+}  // namespace precedence
+
+constexpr std::size_t index_of(TokenKind kind) { return static_cast<std::size_t>(kind); }
+
+// Every kind that is not listed binds with LOWEST and so never continues an expression.
+constexpr std::array<std::uint8_t, TOKEN_KIND_COUNT> PRECEDENCES = [] {
+  std::array<std::uint8_t, TOKEN_KIND_COUNT> table{};
+  const std::pair<TokenKind, std::uint8_t> entries[] = {
+      {TokenKind::OR, precedence::OR},           {TokenKind::AND, precedence::AND},
+      {TokenKind::EQ, precedence::EQUALS},       {TokenKind::NOT_EQ, precedence::EQUALS},
+      {TokenKind::LT, precedence::LESSGREATER},  {TokenKind::LT_EQ, precedence::LESSGREATER},
+      {TokenKind::GT, precedence::LESSGREATER},  {TokenKind::GT_EQ, precedence::LESSGREATER},
+      {TokenKind::IN, precedence::IN},           {TokenKind::PLUS, precedence::SUM},
+      {TokenKind::MINUS, precedence::SUM},       {TokenKind::ASTERISK, precedence::PRODUCT},
+      {TokenKind::SLASH, precedence::PRODUCT},   {TokenKind::FLOOR_DIV, precedence::PRODUCT},
+      {TokenKind::PERCENT, precedence::PRODUCT}, {TokenKind::POWER, precedence::POWER},
+      {TokenKind::LPAREN, precedence::CALL},     {TokenKind::LBRACKET, precedence::INDEX},
+      {TokenKind::DOT, precedence::MEMBER},
+  };
+  for (const auto& [kind, value] : entries) table[index_of(kind)] = value;
+  return table;
+}();
+
+std::uint8_t precedence_of(TokenKind kind) { return PRECEDENCES[index_of(kind)]; }
+
+std::string position_text(const Token& token) {
+  return std::to_string(token.line) + ":" + std::to_string(token.column);
+}
+
+}  // namespace
+
+void Parser::error_at(std::string text, const Token& token) {
+  text += " at ";
+  text += position_text(token);
+  errors_.push_back(std::move(text));
+}
+
+void Parser::peek_error(TokenKind expected) {
+  std::string text = "expected next token to be ";
+  text += token_kind_display(expected);
+  text += ", got ";
+  text += token_kind_display(peek_token_.kind);
+  text += " instead";
+  error_at(std::move(text), peek_token_);
+}
+
+bool Parser::expect_peek(TokenKind kind) {
+  if (peek_is(kind)) {
+    next_token();
+    return true;
+  }
+  peek_error(kind);
+  return false;
+}
+
+Parser::PrefixParser Parser::prefix_parser(TokenKind kind) {
+  static constexpr std::array<PrefixParser, TOKEN_KIND_COUNT> table = [] {
+    std::array<PrefixParser, TOKEN_KIND_COUNT> parsers{};
+    parsers[index_of(TokenKind::IDENT)] = &Parser::parse_identifier;
+    parsers[index_of(TokenKind::NUMBER)] = &Parser::parse_number;
+    parsers[index_of(TokenKind::STRING)] = &Parser::parse_string;
+    parsers[index_of(TokenKind::TRIPLE_STRING)] = &Parser::parse_string;
+    parsers[index_of(TokenKind::FSTRING)] = &Parser::parse_fstring;
+    parsers[index_of(TokenKind::TRUE)] = &Parser::parse_boolean;
+    parsers[index_of(TokenKind::FALSE)] = &Parser::parse_boolean;
+    parsers[index_of(TokenKind::NONE)] = &Parser::parse_none;
+    parsers[index_of(TokenKind::SELF)] = &Parser::parse_self;
+    parsers[index_of(TokenKind::MINUS)] = &Parser::parse_sign;
+    parsers[index_of(TokenKind::PLUS)] = &Parser::parse_sign;
+    parsers[index_of(TokenKind::NOT)] = &Parser::parse_not;
+    parsers[index_of(TokenKind::ORV)] = &Parser::parse_orv;
+    parsers[index_of(TokenKind::AWAIT)] = &Parser::parse_await;
+    parsers[index_of(TokenKind::LPAREN)] = &Parser::parse_grouped;
+    parsers[index_of(TokenKind::LBRACKET)] = &Parser::parse_list;
+    parsers[index_of(TokenKind::LBRACE)] = &Parser::parse_dict;
+    return parsers;
+  }();
+  return table[index_of(kind)];
+}
+
+Parser::InfixParser Parser::infix_parser(TokenKind kind) {
+  static constexpr std::array<InfixParser, TOKEN_KIND_COUNT> table = [] {
+    std::array<InfixParser, TOKEN_KIND_COUNT> parsers{};
+    for (TokenKind binary :
+         {TokenKind::OR, TokenKind::AND, TokenKind::IN, TokenKind::PLUS, TokenKind::MINUS,
+          TokenKind::ASTERISK, TokenKind::SLASH, TokenKind::FLOOR_DIV, TokenKind::PERCENT,
+          TokenKind::POWER, TokenKind::EQ, TokenKind::NOT_EQ, TokenKind::LT, TokenKind::LT_EQ,
+          TokenKind::GT, TokenKind::GT_EQ}) {
+      parsers[index_of(binary)] = &Parser::parse_infix;
+    }
+    parsers[index_of(TokenKind::DOT)] = &Parser::parse_member;
+    parsers[index_of(TokenKind::LPAREN)] = &Parser::parse_call;
+    parsers[index_of(TokenKind::LBRACKET)] = &Parser::parse_index;
+    return parsers;
+  }();
+  return table[index_of(kind)];
+}
+
+std::optional<ast::Expression> Parser::parse_expression(std::uint8_t precedence) {
+  DepthGuard depth(expression_depth_);
+  if (depth.exceeds(MAX_NESTING)) {
+    error_at("expression nested too deeply", cur_token_);
+    return std::nullopt;
+  }
+  PrefixParser prefix = prefix_parser(cur_token_.kind);
+  if (prefix == nullptr) {
+    std::string text = "no prefix parse function for ";
+    text += token_kind_display(cur_token_.kind);
+    text += " found";
+    error_at(std::move(text), cur_token_);
+    return std::nullopt;
+  }
+  std::optional<ast::Expression> left = (this->*prefix)();
+  // EOF and NEWLINE bind with LOWEST, and every kind that binds tighter has an infix parser.
+  while (left && precedence < precedence_of(peek_token_.kind)) {
+    InfixParser infix = infix_parser(peek_token_.kind);
+    next_token();
+    // Each operator puts the tree built so far one level deeper, and later phases walk it
+    // recursively, so a long operator chain counts as nesting too.
+    depth.deepen();
+    if (depth.exceeds(MAX_NESTING)) {
+      error_at("expression nested too deeply", cur_token_);
+      return std::nullopt;
+    }
+    left = (this->*infix)(std::move(*left));
+  }
+  return left;
+}
+
+std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenKind end) {
+  std::vector<ast::Expression> elements;
+  if (peek_is(end)) {
+    next_token();
+    return elements;
+  }
+  next_token();
+  std::optional<ast::Expression> element = parse_expression(precedence::LOWEST);
+  if (!element) return std::nullopt;
+  elements.push_back(std::move(*element));
+  while (peek_is(TokenKind::COMMA)) {
+    next_token();
+    next_token();
+    element = parse_expression(precedence::LOWEST);
+    if (!element) return std::nullopt;
+    elements.push_back(std::move(*element));
+  }
+  if (!expect_peek(end)) return std::nullopt;
+  return elements;
+}
+
+std::optional<ast::Expression> Parser::parse_identifier() {
+  return ast::Identifier{cur_token_, cur_token_.literal};
+}
+
+std::optional<ast::Expression> Parser::parse_number() {
+  const std::string& literal = cur_token_.literal;
+  const char* begin = literal.data();
+  const char* end = begin + literal.size();
+  if (literal.find('.') != std::string::npos) {
+    double value = 0.0;
+    auto [stop, problem] = std::from_chars(begin, end, value);
+    if (problem == std::errc::result_out_of_range) {
+      // Out of range covers both directions: a value too small is read as the nearest double,
+      // one too large for any double is an error.
+      value = std::strtod(literal.c_str(), nullptr);
+      if (std::isinf(value))
+        problem = std::errc::invalid_argument;
+      else
+        problem = std::errc{};
+      stop = end;
+    }
+    if (problem != std::errc{} || stop != end) {
+      errors_.push_back("could not parse \"" + literal + "\" as float");
+      return std::nullopt;
+    }
+    return ast::FloatLiteral{cur_token_, value};
+  }
+  std::int64_t value = 0;
+  auto [stop, problem] = std::from_chars(begin, end, value);
+  if (problem != std::errc{} || stop != end) {
+    errors_.push_back("could not parse \"" + literal + "\" as integer");
+    return std::nullopt;
+  }
+  return ast::IntegerLiteral{cur_token_, value};
+}
+
+std::optional<ast::Expression> Parser::parse_string() {
+  return ast::StringLiteral{cur_token_, cur_token_.literal};
+}
+
+std::optional<ast::Expression> Parser::parse_fstring() {
+  return ast::FStringLiteral{cur_token_, cur_token_.literal};
+}
+
+std::optional<ast::Expression> Parser::parse_boolean() {
+  return ast::BooleanLiteral{cur_token_, cur_is(TokenKind::TRUE)};
+}
+
+std::optional<ast::Expression> Parser::parse_none() { return ast::NoneLiteral{cur_token_}; }
+
+std::optional<ast::Expression> Parser::parse_self() { return ast::SelfExpression{cur_token_}; }
+
+std::optional<ast::Expression> Parser::parse_sign() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> right = parse_expression(precedence::PREFIX);
+  if (!right) return std::nullopt;
+  std::string op = token.literal;
+  return ast::PrefixExpression{std::move(token), std::move(op), std::move(*right)};
+}
+
+std::optional<ast::Expression> Parser::parse_not() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> right = parse_expression(precedence::NOT);
+  if (!right) return std::nullopt;
+  return ast::PrefixExpression{std::move(token), "not", std::move(*right)};
+}
+
+std::optional<ast::Expression> Parser::parse_orv() {
+  Token token = cur_token_;
+  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  std::optional<ast::Expression> task = parse_expression(precedence::LOWEST);
+  if (!task) return std::nullopt;
+  return ast::OrvExpression{std::move(token), std::move(*task)};
+}
+
+std::optional<ast::Expression> Parser::parse_await() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> awaited = parse_expression(precedence::LOWEST);
+  if (!awaited) return std::nullopt;
+  return ast::AwaitExpression{std::move(token), std::move(*awaited)};
+}
+
+std::optional<ast::Expression> Parser::parse_grouped() {
+  next_token();
+  std::optional<ast::Expression> inner = parse_expression(precedence::LOWEST);
+  if (!inner || !expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  return inner;
+}
+
+std::optional<ast::Expression> Parser::parse_list() {
+  Token token = cur_token_;
+  std::optional<std::vector<ast::Expression>> elements = parse_expression_list(TokenKind::RBRACKET);
+  if (!elements) return std::nullopt;
+  return ast::ListLiteral{std::move(token), std::move(*elements)};
+}
+
+std::optional<ast::Expression> Parser::parse_dict() {
+  ast::DictLiteral dict{cur_token_, {}};
+  while (!peek_is(TokenKind::RBRACE)) {
+    next_token();
+    std::optional<ast::Expression> key = parse_expression(precedence::LOWEST);
+    if (!key || !expect_peek(TokenKind::COLON)) return std::nullopt;
+    next_token();
+    std::optional<ast::Expression> value = parse_expression(precedence::LOWEST);
+    if (!value) return std::nullopt;
+    dict.pairs.push_back(ast::DictPair{std::move(*key), std::move(*value)});
+    if (peek_is(TokenKind::RBRACE)) break;
+    if (!expect_peek(TokenKind::COMMA)) return std::nullopt;
+  }
+  if (!expect_peek(TokenKind::RBRACE)) return std::nullopt;
+  return dict;
+}
+
+std::optional<ast::Expression> Parser::parse_infix(ast::Expression left) {
+  Token token = cur_token_;
+  // The right operand binds at the operator's own level, so every operator, ** included, groups
+  // to the left.
+  std::uint8_t own = precedence_of(token.kind);
+  next_token();
+  std::optional<ast::Expression> right = parse_expression(own);
+  if (!right) return std::nullopt;
+  std::string op = token.literal;
+  return ast::InfixExpression{std::move(token), std::move(left), std::move(op), std::move(*right)};
+}
+
+std::optional<ast::Expression> Parser::parse_member(ast::Expression left) {
+  Token token = cur_token_;
+  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  return ast::MemberExpression{std::move(token), std::move(left),
+                               ast::Identifier{cur_token_, cur_token_.literal}};
+}
+
+std::optional<ast::Expression> Parser::parse_call(ast::Expression left) {
+  Token token = cur_token_;
+  std::optional<std::vector<ast::Expression>> arguments = parse_expression_list(TokenKind::RPAREN);
+  if (!arguments) return std::nullopt;
+  return ast::CallExpression{std::move(token), std::move(left), std::move(*arguments)};
+}
+
+std::optional<ast::Expression> Parser::parse_index(ast::Expression left) {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> index = parse_expression(precedence::LOWEST);
+  if (!index || !expect_peek(TokenKind::RBRACKET)) return std::nullopt;
+  return ast::IndexExpression{std::move(token), std::move(left), std::move(*index)};
+}
+
+}  // namespace orvalite

@@ -1,0 +1,443 @@
+// The parser's token window, the program and block loops, written types and every statement
+// form except the declarations.
+
+#include "parser/parser.h"
+
+#include <utility>
+
+#include "parser/depth_guard.h"
+
+namespace orvalite {
+
+namespace {
+
+constexpr std::uint8_t LOWEST = 0;
+
+// The tokens at which a block ends without consuming them: the end of its indentation, or the
+// keyword of the compound statement's next clause.
+bool ends_block(TokenKind kind) {
+  switch (kind) {
+    case TokenKind::EOF_:
+    case TokenKind::DEDENT:
+    case TokenKind::ELSE:
+    case TokenKind::ELIF:
+    case TokenKind::EXCEPT:
+    case TokenKind::FINALLY:
+    case TokenKind::CASE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool starts_try_clause(TokenKind kind) {
+  return kind == TokenKind::EXCEPT || kind == TokenKind::ELSE || kind == TokenKind::FINALLY;
+}
+
+std::optional<ast::Statement> as_statement(std::optional<ast::FunctionStatement> function) {
+  if (!function) return std::nullopt;
+  return ast::Statement(std::move(*function));
+}
+
+}  // namespace
+
+Parser::Parser(Lexer lexer) : lexer_(std::move(lexer)) {
+  cur_token_ = lexer_.next_token();
+  peek_token_ = lexer_.next_token();
+}
+
+void Parser::next_token() {
+  cur_token_ = std::move(peek_token_);
+  peek_token_ = lexer_.next_token();
+}
+
+ast::Program Parser::parse_program() {
+  ast::Program program;
+  while (!cur_is(TokenKind::EOF_)) {
+    if (!cur_is(TokenKind::NEWLINE) && !cur_is(TokenKind::DEDENT)) {
+      if (std::optional<ast::Statement> statement = parse_statement()) {
+        program.statements.push_back(std::move(*statement));
+      }
+    }
+    next_token();
+  }
+  return program;
+}
+
+std::optional<ast::Statement> Parser::parse_statement() {
+  DepthGuard depth(statement_depth_);
+  if (depth.exceeds(MAX_NESTING)) {
+    error_at("block nested too deeply", cur_token_);
+    return std::nullopt;
+  }
+  switch (cur_token_.kind) {
+    case TokenKind::IDENT:
+      if (peek_is(TokenKind::ASSIGN) || peek_is(TokenKind::COLON)) return parse_assignment();
+      return parse_expression_statement();
+    case TokenKind::DEF:
+    case TokenKind::FN:
+      return as_statement(parse_function(false));
+    case TokenKind::ASYNC:
+      if (!expect_peek(TokenKind::DEF)) return std::nullopt;
+      return as_statement(parse_function(true));
+    case TokenKind::RETURN:
+      return parse_return();
+    case TokenKind::RAISE:
+      return parse_raise();
+    case TokenKind::BREAK:
+      return ast::BreakStatement{cur_token_};
+    case TokenKind::CONTINUE:
+      return ast::ContinueStatement{cur_token_};
+    case TokenKind::IF:
+      return parse_if();
+    case TokenKind::WHILE:
+      return parse_while();
+    case TokenKind::FOR:
+      return parse_for();
+    case TokenKind::WITH:
+      return parse_with();
+    case TokenKind::TRY:
+      return parse_try();
+    case TokenKind::MATCH:
+      return parse_match();
+    case TokenKind::IMPORT:
+      return parse_import();
+    case TokenKind::FROM:
+      return parse_from_import();
+    case TokenKind::DOLLAR:
+      return parse_error_context();
+    case TokenKind::CLASS:
+      return parse_class();
+    case TokenKind::ENUM:
+      return parse_enum();
+    case TokenKind::PROTOCOL:
+      return parse_protocol();
+    default:
+      return parse_expression_statement();
+  }
+}
+
+ast::BlockStatement Parser::parse_block() {
+  ast::BlockStatement block{cur_token_, {}};
+  if (cur_is(TokenKind::INDENT)) next_token();
+  while (!ends_block(cur_token_.kind)) {
+    if (!cur_is(TokenKind::NEWLINE)) {
+      if (std::optional<ast::Statement> statement = parse_statement()) {
+        block.statements.push_back(std::move(*statement));
+      }
+    }
+    next_token();
+  }
+  return block;
+}
+
+ast::BlockStatement Parser::parse_body() {
+  while (peek_is(TokenKind::NEWLINE)) next_token();
+  next_token();
+  return parse_block();
+}
+
+std::optional<ast::TypeAnnotation> Parser::parse_type() {
+  // Type arguments nest like expressions do.
+  DepthGuard depth(expression_depth_);
+  if (depth.exceeds(MAX_NESTING)) {
+    error_at("expression nested too deeply", cur_token_);
+    return std::nullopt;
+  }
+  ast::TypeAnnotation type{cur_token_, cur_token_.literal, {}};
+  if (!peek_is(TokenKind::LBRACKET)) return type;
+  do {
+    next_token();
+    next_token();
+    std::optional<ast::TypeAnnotation> argument = parse_type();
+    if (!argument) return std::nullopt;
+    type.type_arguments.push_back(std::move(*argument));
+  } while (peek_is(TokenKind::COMMA));
+  if (!expect_peek(TokenKind::RBRACKET)) return std::nullopt;
+  return type;
+}
+
+std::optional<ast::Statement> Parser::parse_assignment() {
+  ast::Identifier name{cur_token_, cur_token_.literal};
+  std::optional<ast::TypeAnnotation> type;
+  if (peek_is(TokenKind::COLON)) {
+    next_token();
+    next_token();
+    type = parse_type();
+    if (!type) return std::nullopt;
+  }
+  if (!expect_peek(TokenKind::ASSIGN)) return std::nullopt;
+  next_token();
+  std::optional<ast::Expression> value = parse_expression(LOWEST);
+  if (!value) return std::nullopt;
+  if (peek_is(TokenKind::NEWLINE)) next_token();
+  Token token = name.token;
+  return ast::AssignStatement{std::move(token), std::move(name), std::move(type),
+                              std::move(*value)};
+}
+
+std::optional<ast::Statement> Parser::parse_expression_statement() {
+  Token token = cur_token_;
+  std::optional<ast::Expression> expression = parse_expression(LOWEST);
+  if (!expression) return std::nullopt;
+  if (peek_is(TokenKind::NEWLINE)) {
+    next_token();
+    return ast::ExpressionStatement{std::move(token), std::move(*expression)};
+  }
+  auto* member = std::get_if<ast::MemberExpression>(&expression->node);
+  if (member == nullptr || !peek_is(TokenKind::ASSIGN)) {
+    return ast::ExpressionStatement{std::move(token), std::move(*expression)};
+  }
+  next_token();
+  next_token();
+  std::optional<ast::Expression> value = parse_expression(LOWEST);
+  if (!value) return std::nullopt;
+  if (peek_is(TokenKind::NEWLINE)) next_token();
+  return ast::AttributeAssignStatement{std::move(token), std::move(*member->object),
+                                       std::move(member->property), std::move(*value)};
+}
+
+std::optional<ast::Statement> Parser::parse_return() {
+  ast::ReturnStatement statement{cur_token_, std::nullopt};
+  next_token();
+  if (cur_is(TokenKind::EOF_) || cur_is(TokenKind::NEWLINE)) return statement;
+  // A value that fails to parse has its message recorded; the return itself still stands.
+  statement.value = parse_expression(LOWEST);
+  if (peek_is(TokenKind::NEWLINE)) next_token();
+  return statement;
+}
+
+std::optional<ast::Statement> Parser::parse_raise() {
+  ast::RaiseStatement statement{cur_token_, std::nullopt};
+  if (peek_is(TokenKind::EOF_) || peek_is(TokenKind::NEWLINE)) return statement;
+  next_token();
+  statement.value = parse_expression(LOWEST);
+  return statement;
+}
+
+std::optional<ast::Statement> Parser::parse_if() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> condition = parse_expression(LOWEST);
+  if (!condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
+  ast::IfStatement statement{std::move(token), std::move(*condition), parse_body(), {}, {}};
+  auto step_onto_next_clause = [this] {
+    if (cur_is(TokenKind::DEDENT) && (peek_is(TokenKind::ELIF) || peek_is(TokenKind::ELSE))) {
+      next_token();
+    }
+  };
+  step_onto_next_clause();
+  while (cur_is(TokenKind::ELIF)) {
+    Token elif_token = cur_token_;
+    next_token();
+    std::optional<ast::Expression> elif_condition = parse_expression(LOWEST);
+    if (!elif_condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
+    statement.elif_clauses.push_back(
+        ast::ElifClause{std::move(elif_token), std::move(*elif_condition), parse_body()});
+    step_onto_next_clause();
+  }
+  if (cur_is(TokenKind::ELSE)) {
+    if (!expect_peek(TokenKind::COLON)) return std::nullopt;
+    statement.alternative = parse_body();
+  }
+  return statement;
+}
+
+std::optional<ast::Statement> Parser::parse_while() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> condition = parse_expression(LOWEST);
+  if (!condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
+  return ast::WhileStatement{std::move(token), std::move(*condition), parse_body()};
+}
+
+std::optional<ast::Statement> Parser::parse_for() {
+  Token token = cur_token_;
+  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  ast::Identifier variable{cur_token_, cur_token_.literal};
+  if (!expect_peek(TokenKind::IN)) return std::nullopt;
+  next_token();
+  std::optional<ast::Expression> iterable = parse_expression(LOWEST);
+  if (!iterable || !expect_peek(TokenKind::COLON)) return std::nullopt;
+  return ast::ForStatement{std::move(token), std::move(variable), std::move(*iterable),
+                           parse_body()};
+}
+
+std::optional<ast::Statement> Parser::parse_with() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> context = parse_expression(LOWEST);
+  if (!context) return std::nullopt;
+  std::optional<ast::Identifier> target;
+  if (peek_is(TokenKind::AS)) {
+    next_token();
+    if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+    target = ast::Identifier{cur_token_, cur_token_.literal};
+  }
+  if (!expect_peek(TokenKind::COLON)) return std::nullopt;
+  return ast::WithStatement{std::move(token), std::move(*context), std::move(target), parse_body()};
+}
+
+std::optional<ast::Statement> Parser::parse_try() {
+  Token token = cur_token_;
+  if (!expect_peek(TokenKind::COLON)) return std::nullopt;
+  ast::TryStatement statement{std::move(token), parse_body(), {}, {}, {}};
+  auto step_onto_next_clause = [this](bool (*is_clause)(TokenKind)) {
+    if (cur_is(TokenKind::DEDENT) && is_clause(peek_token_.kind)) next_token();
+  };
+  // Without a clause after the body the try stands alone, which the language allows.
+  step_onto_next_clause(starts_try_clause);
+  while (cur_is(TokenKind::EXCEPT)) {
+    Token except_token = cur_token_;
+    next_token();
+    std::optional<ast::Identifier> exception_type;
+    std::optional<ast::Identifier> name;
+    if (cur_is(TokenKind::IDENT)) {
+      exception_type = ast::Identifier{cur_token_, cur_token_.literal};
+      if (peek_is(TokenKind::AS)) {
+        next_token();
+        if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+        name = ast::Identifier{cur_token_, cur_token_.literal};
+      }
+      next_token();
+    }
+    if (!cur_is(TokenKind::COLON)) {
+      errors_.push_back("expected : after except clause");
+      return std::nullopt;
+    }
+    statement.handlers.push_back(ast::ExceptClause{
+        std::move(except_token), std::move(exception_type), std::move(name), parse_body()});
+    step_onto_next_clause(starts_try_clause);
+  }
+  if (cur_is(TokenKind::ELSE)) {
+    if (!expect_peek(TokenKind::COLON)) return std::nullopt;
+    statement.else_body = parse_body();
+    step_onto_next_clause([](TokenKind kind) { return kind == TokenKind::FINALLY; });
+  }
+  if (cur_is(TokenKind::FINALLY)) {
+    if (!expect_peek(TokenKind::COLON)) return std::nullopt;
+    statement.finally_body = parse_body();
+  }
+  return statement;
+}
+
+std::optional<ast::Statement> Parser::parse_match() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> subject = parse_expression(LOWEST);
+  if (!subject || !expect_peek(TokenKind::COLON)) return std::nullopt;
+  ast::MatchStatement statement{std::move(token), std::move(*subject), {}};
+  while (peek_is(TokenKind::NEWLINE)) next_token();
+  next_token();
+  if (cur_is(TokenKind::INDENT)) next_token();
+  while (!cur_is(TokenKind::EOF_) && !cur_is(TokenKind::DEDENT)) {
+    if (!cur_is(TokenKind::CASE)) {
+      next_token();
+      continue;
+    }
+    Token case_token = cur_token_;
+    next_token();
+    // Only the name _ is the wildcard; a string holding an underscore is a literal like any other.
+    std::optional<ast::Pattern> pattern;
+    if (cur_is(TokenKind::IDENT)) {
+      if (cur_token_.literal == "_") {
+        pattern = ast::WildcardPattern{cur_token_};
+      } else {
+        pattern = ast::IdentifierPattern{ast::Identifier{cur_token_, cur_token_.literal}};
+      }
+    } else {
+      std::optional<ast::Expression> value = parse_expression(LOWEST);
+      if (!value) return std::nullopt;
+      pattern = ast::LiteralPattern{std::move(*value)};
+    }
+    if (!expect_peek(TokenKind::COLON)) return std::nullopt;
+    statement.cases.push_back(
+        ast::MatchCase{std::move(case_token), std::move(*pattern), parse_body()});
+    if (cur_is(TokenKind::DEDENT) && peek_is(TokenKind::CASE)) next_token();
+  }
+  // An indented last arm ends on its own DEDENT; the one right after it closes the match body,
+  // and leaving it to the enclosing block would end that block early.
+  if (!statement.cases.empty() && statement.cases.back().body.token.kind == TokenKind::INDENT &&
+      cur_is(TokenKind::DEDENT) && peek_is(TokenKind::DEDENT)) {
+    next_token();
+  }
+  return statement;
+}
+
+std::optional<ast::Statement> Parser::parse_import() {
+  Token token = cur_token_;
+  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  std::string module = cur_token_.literal;
+  std::optional<std::string> alias;
+  if (peek_is(TokenKind::AS)) {
+    next_token();
+    if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+    alias = cur_token_.literal;
+  }
+  return ast::ImportStatement{std::move(token), std::move(module), {}, std::move(alias)};
+}
+
+std::optional<ast::Statement> Parser::parse_from_import() {
+  Token token = cur_token_;
+  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  std::string module = cur_token_.literal;
+  if (!expect_peek(TokenKind::IMPORT)) return std::nullopt;
+  std::vector<std::string> names;
+  if (peek_is(TokenKind::ASTERISK)) {
+    next_token();
+    names.push_back("*");
+  } else {
+    if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+    names.push_back(cur_token_.literal);
+    while (peek_is(TokenKind::COMMA)) {
+      next_token();
+      if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+      names.push_back(cur_token_.literal);
+    }
+  }
+  return ast::ImportStatement{std::move(token), std::move(module), std::move(names), {}};
+}
+
+std::optional<ast::Statement> Parser::parse_error_context() {
+  Token token = cur_token_;
+  next_token();
+  std::optional<ast::Expression> kind;
+  std::optional<ast::Expression> message;
+  if (cur_is(TokenKind::LPAREN)) {
+    next_token();
+    kind = parse_expression(LOWEST);
+    if (!kind || !expect_peek(TokenKind::COMMA)) return std::nullopt;
+    next_token();
+    message = parse_expression(LOWEST);
+    if (!message || !expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  } else {
+    message = parse_expression(LOWEST);
+    if (!message) return std::nullopt;
+  }
+  if (peek_is(TokenKind::NEWLINE)) next_token();
+  next_token();
+  std::optional<ast::Statement> guarded = parse_statement();
+  if (!guarded) return std::nullopt;
+  ast::ErrorContext context{token, std::move(*message), std::move(kind)};
+  return ast::ErrorContextStatement{std::move(token), std::move(context), std::move(*guarded)};
+}
+
+ParseResult parse_source(std::string_view source) {
+  Parser parser{Lexer(source)};
+  ast::Program program = parser.parse_program();
+  return ParseResult{std::move(program), parser.errors()};
+}
+
+std::optional<ast::Expression> parse_expression_text(std::string_view text) {
+  Parser parser{Lexer(text)};
+  std::optional<ast::Expression> expression = parser.parse_expression(LOWEST);
+  if (!expression || !parser.errors().empty()) return std::nullopt;
+  parser.next_token();
+  while (!parser.cur_is(TokenKind::EOF_)) {
+    if (!parser.cur_is(TokenKind::NEWLINE)) return std::nullopt;
+    parser.next_token();
+  }
+  return expression;
+}
+
+}  // namespace orvalite
