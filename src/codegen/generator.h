@@ -5,6 +5,7 @@
 // calls.cpp and strings.cpp write expressions, calls and string literals.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,37 @@ class CodeGenerator {
   // types.cpp). ----
   void generate_statement(const ast::Statement& statement, bool in_main);
   void generate_block(const ast::BlockStatement& block, bool in_main);
+  // The lines inside a Go function made from a definition (a top-level function, a method or a
+  // nested definition): parameters other than `self` become locals, names first bound inside a
+  // nested block are declared at the top, and "return nil, nil" ends it unless its last
+  // statement returns.
+  void generate_function_body(const ast::FunctionStatement& function);
+  // Go declarations of the three kinds of type definition, at the current indentation.
+  void emit_enum(const ast::EnumStatement& definition);
+  void emit_protocol(const ast::ProtocolStatement& definition);
+  void emit_class(const ast::ClassStatement& definition);
+  // Records "{message} at {line}:{column}" as the generation failure.
+  void fail_at(std::string_view message, const Token& token);
+  // Calls record(name, direct) for every name that `statement` binds: assignments, `as` names,
+  // match captures, imports, nested function definitions and, when asked, loop variables.
+  // `direct` is the given flag for the statement's own binding and false for bindings inside its
+  // blocks. The bodies of functions and classes are not entered.
+  static void for_each_binding(const ast::Statement& statement, bool direct,
+                               bool include_loop_variables,
+                               const std::function<void(const std::string&, bool)>& record);
+
+  // A construct around the statement being written, innermost last: a loop, a Go switch (which
+  // captures a plain `break`), or a closure that hands return/break/continue out as a code.
+  struct FlowFrame {
+    enum class Kind { Loop, Switch, Closure };
+    Kind kind;
+    // A loop's label number (0 when it has none) or a closure's depth.
+    int number = 0;
+  };
+  std::vector<FlowFrame> flow;
+  // Greater than zero while writing an `except` body, where a bare `raise` re-raises `r`.
+  int except_depth = 0;
+  int label_count = 0;
 
   // ---- Expressions, calls and strings (expressions.cpp, calls.cpp, strings.cpp). ----
   // Appends the Go text of an expression to the current line.
@@ -90,6 +122,10 @@ class CodeGenerator {
 // A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
 // generated code's own names get a trailing underscore.
 std::string go_identifier(std::string_view name);
+// The Go name of a top-level function: `main` is "orvaliteMain", any other name go_identifier's.
+std::string go_function_name(std::string_view name);
+// The Go type of a written type annotation (`list[int]` is "[]int64"; unknown names are "any").
+std::string go_type(const ast::TypeAnnotation& annotation);
 
 // A method name as its Go method name: the first character by the full Unicode upper-case
 // mapping (`ß` gives "SS"), the rest unchanged.

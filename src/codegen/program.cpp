@@ -1,0 +1,258 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codegen/blocks.h"
+#include "codegen/generator.h"
+
+namespace orvalite::codegen {
+
+CodeGenerator::CodeGenerator(GenerateOptions generate_options)
+    : options(std::move(generate_options)) {}
+
+void CodeGenerator::emit_line(std::string_view text) {
+  begin_line();
+  write(text);
+  end_line();
+}
+
+void CodeGenerator::emit_line_then_blank(std::string_view text) {
+  emit_line(text);
+  emit_line("");
+}
+
+void CodeGenerator::begin_line() { output.append(indent, '\t'); }
+
+void CodeGenerator::write(std::string_view text) { output += text; }
+
+void CodeGenerator::end_line() { output += '\n'; }
+
+void CodeGenerator::fail(std::string message) {
+  if (!error) error = CompilerError{CodeGenError{std::move(message)}};
+}
+
+void CodeGenerator::fail_at(std::string_view message, const Token& token) {
+  fail(std::string(message) + " at " + std::to_string(token.line) + ":" +
+       std::to_string(token.column));
+}
+
+namespace {
+
+struct TypeDefinitions {
+  std::vector<const ast::EnumStatement*> enums;
+  std::vector<const ast::ProtocolStatement*> protocols;
+  std::vector<const ast::ClassStatement*> classes;
+};
+
+// Type definitions anywhere in the program, in order of appearance: Go declares methods only at
+// the top level of a file, so nested ones are written there too. A name defined twice keeps its
+// first definition (Go rejects a second declaration).
+void collect_type_definitions(std::span<const ast::Statement> statements, TypeDefinitions& found,
+                              ProgramInfo& info) {
+  for (const ast::Statement& statement : statements) {
+    if (const auto* definition = std::get_if<ast::EnumStatement>(&statement.node)) {
+      if (!info.enums.contains(definition->name.value)) {
+        found.enums.push_back(definition);
+        auto& members = info.enums[definition->name.value];
+        for (const ast::EnumMember& member : definition->members) members.push_back(member.name);
+      }
+    } else if (const auto* definition = std::get_if<ast::ProtocolStatement>(&statement.node)) {
+      if (info.protocols.insert(definition->name.value).second)
+        found.protocols.push_back(definition);
+    } else if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
+      if (!info.classes.contains(definition->name.value)) {
+        found.classes.push_back(definition);
+        auto& methods = info.classes[definition->name.value].methods;
+        for (const ast::FunctionStatement& method : definition->methods) {
+          methods.insert(method.name.value);
+        }
+      }
+    }
+    for_each_block(statement, [&](std::span<const ast::Statement> block) {
+      collect_type_definitions(block, found, info);
+    });
+  }
+}
+
+bool calls_main(const ast::Expression& expression);
+
+bool any_calls_main(const std::vector<ast::Expression>& expressions) {
+  for (const ast::Expression& expression : expressions) {
+    if (calls_main(expression)) return true;
+  }
+  return false;
+}
+
+bool calls_main(const ast::Expression& expression) {
+  return std::visit(
+      [](const auto& node) -> bool {
+        using Node = std::decay_t<decltype(node)>;
+        if constexpr (std::is_same_v<Node, ast::CallExpression>) {
+          const auto* callee = std::get_if<ast::Identifier>(&node.function->node);
+          return (callee && callee->value == "main") || calls_main(*node.function) ||
+                 any_calls_main(node.arguments);
+        } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
+          return calls_main(*node.right);
+        } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
+          return calls_main(*node.left) || calls_main(*node.right);
+        } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
+          return any_calls_main(node.elements);
+        } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
+          for (const ast::DictPair& pair : node.pairs) {
+            if (calls_main(pair.key) || calls_main(pair.value)) return true;
+          }
+          return false;
+        } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
+          return calls_main(*node.left) || calls_main(*node.index);
+        } else if constexpr (std::is_same_v<Node, ast::OrvExpression> ||
+                             std::is_same_v<Node, ast::AwaitExpression>) {
+          return calls_main(*node.expression);
+        } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
+          return calls_main(*node.object);
+        } else {
+          return false;
+        }
+      },
+      expression.node);
+}
+
+// Whether the top-level code calls `main` itself (a habit from other languages), in which case
+// the Go `main` must not call it a second time. Function bodies do not count.
+bool top_level_calls_main(std::span<const ast::Statement> statements) {
+  for (const ast::Statement& statement : statements) {
+    bool found = std::visit(
+        [](const auto& node) -> bool {
+          using Node = std::decay_t<decltype(node)>;
+          if constexpr (std::is_same_v<Node, ast::ExpressionStatement>) {
+            return calls_main(node.expression);
+          } else if constexpr (std::is_same_v<Node, ast::AssignStatement> ||
+                               std::is_same_v<Node, ast::AttributeAssignStatement>) {
+            return calls_main(node.value);
+          } else if constexpr (std::is_same_v<Node, ast::ReturnStatement> ||
+                               std::is_same_v<Node, ast::RaiseStatement>) {
+            return node.value && calls_main(*node.value);
+          } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
+            if (calls_main(node.condition)) return true;
+            for (const ast::ElifClause& clause : node.elif_clauses) {
+              if (calls_main(clause.condition)) return true;
+            }
+            return false;
+          } else if constexpr (std::is_same_v<Node, ast::WhileStatement>) {
+            return calls_main(node.condition);
+          } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
+            return calls_main(node.iterable);
+          } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
+            return calls_main(node.subject);
+          } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
+            return calls_main(node.context);
+          } else {
+            return false;
+          }
+        },
+        statement.node);
+    if (found) return true;
+    if (is_definition(statement)) continue;
+    bool nested = false;
+    for_each_block(statement, [&](std::span<const ast::Statement> block) {
+      nested = nested || top_level_calls_main(block);
+    });
+    if (nested) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Program& program) {
+  output.clear();
+  indent = 0;
+  error.reset();
+  info = ProgramInfo{};
+  global_names.clear();
+
+  // Sort the top-level statements. A function defined twice is written once, as its last
+  // definition: Go rejects a second declaration, and the later one is what calls reach.
+  std::vector<const ast::FunctionStatement*> functions;
+  std::vector<const ast::Statement*> top_level;
+  bool has_main = false;
+  for (const ast::Statement& statement : program.statements) {
+    if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
+      if (function->name.value == "main") has_main = true;
+      std::erase_if(functions, [&](const ast::FunctionStatement* earlier) {
+        return earlier->name.value == function->name.value;
+      });
+      functions.push_back(function);
+      info.functions.insert(function->name.value);
+    } else if (!std::holds_alternative<ast::ClassStatement>(statement.node) &&
+               !std::holds_alternative<ast::EnumStatement>(statement.node) &&
+               !std::holds_alternative<ast::ProtocolStatement>(statement.node)) {
+      top_level.push_back(&statement);
+      for_each_binding(statement, true, true,
+                       [&](const std::string& name, bool) { global_names.insert(name); });
+    }
+  }
+  TypeDefinitions types;
+  collect_type_definitions(program.statements, types, info);
+  note_parameter_counts(program);
+
+  emit_line_then_blank("package main");
+  emit_line("import (");
+  ++indent;
+  emit_line("\"orvalite/runtime\"");
+  emit_line("\"fmt\"");
+  emit_line("\"os\"");
+  --indent;
+  emit_line_then_blank(")");
+  emit_line("var globals = make(map[string]any)");
+  emit_line("var _ = fmt.Sprintf");
+  emit_line_then_blank("var _ = os.Exit");
+
+  for (const ast::EnumStatement* definition : types.enums) emit_enum(*definition);
+  for (const ast::ProtocolStatement* definition : types.protocols) emit_protocol(*definition);
+  for (const ast::ClassStatement* definition : types.classes) emit_class(*definition);
+
+  for (const ast::FunctionStatement* function : functions) {
+    declared_locals.clear();
+    std::string line = "func " + go_function_name(function->name.value) + "(ctx *runtime.Ctx";
+    for (const ast::Parameter& parameter : function->parameters) {
+      line += ", " + go_identifier(parameter.name.value) + " any";
+    }
+    emit_line(line + ") (any, error) {");
+    ++indent;
+    generate_function_body(*function);
+    --indent;
+    emit_line_then_blank("}");
+  }
+
+  declared_locals.clear();
+  emit_line("func main() {");
+  ++indent;
+  emit_line("// Initialize concurrency context");
+  emit_line("ctx := runtime.NewCtx()");
+  emit_line_then_blank("defer ctx.Cancel()");
+  if (!top_level.empty()) {
+    emit_line("// Execute top-level statements");
+    for (const ast::Statement* statement : top_level) generate_statement(*statement, true);
+    emit_line("");
+  }
+  if (has_main && !top_level_calls_main(program.statements)) {
+    emit_line("// Call user's main function");
+    emit_line("if result, err := orvaliteMain(ctx); err != nil {");
+    ++indent;
+    emit_line("fmt.Fprintf(os.Stderr, \"Runtime error: %v\\n\", err)");
+    emit_line("os.Exit(1)");
+    --indent;
+    emit_line("} else if exitCode, ok := result.(int64); ok {");
+    ++indent;
+    emit_line("os.Exit(int(exitCode))");
+    --indent;
+    emit_line("}");
+  }
+  --indent;
+  emit_line("}");
+
+  if (error) return *error;
+  return output;
+}
+
+}  // namespace orvalite::codegen

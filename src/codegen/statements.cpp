@@ -1,0 +1,665 @@
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "codegen/blocks.h"
+#include "codegen/generator.h"
+
+namespace orvalite::codegen {
+
+using Statements = std::span<const ast::Statement>;
+using FlowKind = CodeGenerator::FlowFrame::Kind;
+
+void CodeGenerator::for_each_binding(const ast::Statement& statement, bool direct,
+                                     bool include_loop_variables,
+                                     const std::function<void(const std::string&, bool)>& record) {
+  std::visit(
+      [&](const auto& node) {
+        using Node = std::decay_t<decltype(node)>;
+        if constexpr (std::is_same_v<Node, ast::AssignStatement>) {
+          record(node.name.value, direct);
+        } else if constexpr (std::is_same_v<Node, ast::FunctionStatement>) {
+          record(node.name.value, direct);
+        } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
+          if (include_loop_variables) record(node.variable.value, false);
+        } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
+          if (node.target) record(node.target->value, false);
+        } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
+          for (const ast::ExceptClause& clause : node.handlers) {
+            if (clause.name) record(clause.name->value, false);
+          }
+        } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
+          for (const ast::MatchCase& match_case : node.cases) {
+            if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
+              record(capture->name.value, false);
+            }
+          }
+        } else if constexpr (std::is_same_v<Node, ast::ImportStatement>) {
+          if (node.names.empty()) {
+            record(node.alias.value_or(node.module), direct);
+          } else if (node.names.size() == 1 && node.names[0] == "*") {
+            if (node.module == "csv") {
+              record("Reader", direct);
+              record("Writer", direct);
+            }
+          } else {
+            for (const std::string& name : node.names) record(name, direct);
+          }
+        }
+      },
+      statement.node);
+  if (is_definition(statement)) return;
+  for_each_block(statement, [&](Statements block) {
+    for (const ast::Statement& inner : block) {
+      for_each_binding(inner, false, include_loop_variables, record);
+    }
+  });
+}
+
+namespace {
+
+constexpr int RETURN_CODE = 1;
+constexpr int BREAK_CODE = 2;
+constexpr int CONTINUE_CODE = 3;
+
+// The control codes that statements inside a closure hand out: a `return` anywhere but in a
+// definition, a `break` or `continue` not inside a loop of their own.
+struct ControlCodes {
+  bool returns = false;
+  bool breaks = false;
+  bool continues = false;
+
+  bool any() const { return returns || breaks || continues; }
+};
+
+void collect_codes(Statements statements, bool in_loop, ControlCodes& codes) {
+  for (const ast::Statement& statement : statements) {
+    if (std::holds_alternative<ast::ReturnStatement>(statement.node)) {
+      codes.returns = true;
+    } else if (std::holds_alternative<ast::BreakStatement>(statement.node)) {
+      codes.breaks = codes.breaks || !in_loop;
+    } else if (std::holds_alternative<ast::ContinueStatement>(statement.node)) {
+      codes.continues = codes.continues || !in_loop;
+    } else if (!is_definition(statement)) {
+      bool loop = std::holds_alternative<ast::ForStatement>(statement.node) ||
+                  std::holds_alternative<ast::WhileStatement>(statement.node);
+      for_each_block(statement,
+                     [&](Statements block) { collect_codes(block, in_loop || loop, codes); });
+    }
+  }
+}
+
+// Whether a `break` of this loop body stands inside a `match`, whose Go switch would capture a
+// plain `break`: the loop then needs a label.
+bool breaks_inside_match(Statements statements, bool in_match) {
+  for (const ast::Statement& statement : statements) {
+    if (std::holds_alternative<ast::BreakStatement>(statement.node)) {
+      if (in_match) return true;
+    } else if (!is_definition(statement) &&
+               !std::holds_alternative<ast::ForStatement>(statement.node) &&
+               !std::holds_alternative<ast::WhileStatement>(statement.node)) {
+      bool match = std::holds_alternative<ast::MatchStatement>(statement.node);
+      bool found = false;
+      for_each_block(statement, [&](Statements block) {
+        found = found || breaks_inside_match(block, in_match || match);
+      });
+      if (found) return true;
+    }
+  }
+  return false;
+}
+
+std::string globals_entry(const std::string& name) { return "globals[\"" + name + "\"]"; }
+
+class StatementWriter {
+ public:
+  StatementWriter(CodeGenerator& generator, bool in_main) : g_(generator), in_main_(in_main) {}
+
+  void statement(const ast::Statement& statement) {
+    std::visit([&](const auto& node) { write(node); }, statement.node);
+  }
+
+ private:
+  void block(Statements statements) {
+    for (const ast::Statement& statement : statements) this->statement(statement);
+  }
+
+  std::string text(const ast::Expression& expression) {
+    return g_.expression_text(expression, in_main_);
+  }
+
+  // The Go text before the value in a binding of `name`, declaring a Go local on the first
+  // binding in a function; `declared` receives that local's Go name.
+  std::string binding_prefix(const std::string& name, std::string& declared) {
+    if (in_main_) {
+      g_.global_names.insert(name);
+      return globals_entry(name) + " = ";
+    }
+    if (name == "_") return "_ = ";
+    std::string go_name = go_identifier(name);
+    if (g_.declared_locals.contains(name)) return go_name + " = ";
+    if (g_.global_names.contains(name)) return globals_entry(name) + " = ";
+    g_.declared_locals.insert(name);
+    declared = go_name;
+    return "var " + go_name + " any = ";
+  }
+
+  // A use of a Go local that the program may never read, which Go would reject otherwise.
+  void use(const std::string& go_name) {
+    if (!go_name.empty()) g_.emit_line("_ = " + go_name);
+  }
+
+  void bind(const std::string& name, const std::string& value) {
+    std::string declared;
+    g_.emit_line(binding_prefix(name, declared) + value);
+    use(declared);
+  }
+
+  std::string read(const ast::Identifier& name) {
+    return g_.expression_text(ast::Expression(name), in_main_);
+  }
+
+  void write(const ast::AssignStatement& node) { bind(node.name.value, text(node.value)); }
+
+  void write(const ast::AttributeAssignStatement& node) {
+    if (std::holds_alternative<ast::SelfExpression>(node.object.node)) {
+      g_.emit_line(text(node.object) + ".Fields[\"" + node.attribute.value +
+                   "\"] = " + text(node.value));
+    } else {
+      g_.emit_line("runtime.SetField(" + text(node.object) + ", \"" + node.attribute.value +
+                   "\", " + text(node.value) + ")");
+    }
+  }
+
+  void write(const ast::ReturnStatement& node) {
+    if (in_main_) {
+      g_.fail_at("'return' outside function", node.token);
+      return;
+    }
+    if (const CodeGenerator::FlowFrame* closure = innermost_closure()) {
+      std::string n = std::to_string(closure->number);
+      g_.emit_line("_ctl" + n + " = " + std::to_string(RETURN_CODE));
+      if (node.value) g_.emit_line("_res" + n + ", _err" + n + " = " + text(*node.value) + ", nil");
+      g_.emit_line("return");
+      return;
+    }
+    if (node.value) {
+      g_.emit_line("return " + g_.returned_text(*node.value, false));
+    } else {
+      g_.emit_line("return nil, nil");
+    }
+  }
+
+  void write(const ast::ExpressionStatement& node) {
+    if (std::holds_alternative<ast::CallExpression>(node.expression.node)) {
+      g_.begin_line();
+      g_.generate_expression(node.expression, in_main_, GenerationMode::Statement);
+      g_.end_line();
+    } else {
+      g_.emit_line("_ = any(" + text(node.expression) + ")");
+    }
+  }
+
+  // A definition inside a block is a Go function value bound to its name, so that it can be
+  // called where it is visible and can call itself.
+  void write(const ast::FunctionStatement& node) {
+    const std::string& name = node.name.value;
+    if (!in_main_ && name != "_" && !g_.declared_locals.contains(name) &&
+        !g_.global_names.contains(name)) {
+      std::string go_name = go_identifier(name);
+      g_.emit_line("var " + go_name + " any");
+      g_.emit_line("_ = " + go_name);
+      g_.declared_locals.insert(name);
+    }
+    std::string declared;
+    std::string line = binding_prefix(name, declared) + "func(ctx *runtime.Ctx";
+    for (const ast::Parameter& parameter : node.parameters) {
+      line += ", " + go_identifier(parameter.name.value) + " any";
+    }
+    g_.emit_line(line + ") (any, error) {");
+    auto enclosing_locals = g_.declared_locals;
+    ++g_.indent;
+    g_.generate_function_body(node);
+    --g_.indent;
+    g_.declared_locals = std::move(enclosing_locals);
+    g_.emit_line("}");
+  }
+
+  // Type definitions are written at the top of the file (Go has no method declarations inside
+  // functions).
+  void write(const ast::ClassStatement&) {}
+  void write(const ast::EnumStatement&) {}
+  void write(const ast::ProtocolStatement&) {}
+
+  void write(const ast::IfStatement& node) {
+    g_.emit_line("if runtime.IsTruthy(" + text(node.condition) + ") {");
+    nested(node.consequence.statements);
+    for (const ast::ElifClause& clause : node.elif_clauses) {
+      g_.emit_line("} else if runtime.IsTruthy(" + text(clause.condition) + ") {");
+      nested(clause.body.statements);
+    }
+    if (node.alternative) {
+      g_.emit_line("} else {");
+      nested(node.alternative->statements);
+    }
+    g_.emit_line("}");
+  }
+
+  void nested(Statements statements) {
+    ++g_.indent;
+    block(statements);
+    --g_.indent;
+  }
+
+  int loop_label(Statements body) {
+    if (!breaks_inside_match(body, false)) return 0;
+    int label = ++g_.label_count;
+    g_.emit_line("_loop" + std::to_string(label) + ":");
+    return label;
+  }
+
+  void loop_body(Statements body, int label) {
+    g_.flow.push_back({FlowKind::Loop, label});
+    block(body);
+    g_.flow.pop_back();
+  }
+
+  void write(const ast::WhileStatement& node) {
+    int label = loop_label(node.body.statements);
+    g_.emit_line("for runtime.IsTruthy(" + text(node.condition) + ") {");
+    ++g_.indent;
+    loop_body(node.body.statements, label);
+    --g_.indent;
+    g_.emit_line("}");
+  }
+
+  void write(const ast::ForStatement& node) {
+    int label = loop_label(node.body.statements);
+    const std::string& name = node.variable.value;
+    std::string go_name = go_identifier(name);
+    std::string range = " range runtime.ToIterable(" + text(node.iterable) + ") {";
+    bool scoped_local = false;
+    if (name == "_") {
+      g_.emit_line("for _, _ =" + range);
+      ++g_.indent;
+    } else if (in_main_) {
+      g_.global_names.insert(name);
+      g_.emit_line("for _, " + go_name + " :=" + range);
+      ++g_.indent;
+      g_.emit_line(globals_entry(name) + " = " + go_name);
+    } else if (g_.declared_locals.contains(name)) {
+      g_.emit_line("for _, " + go_name + " =" + range);
+      ++g_.indent;
+    } else {
+      g_.emit_line("for _, " + go_name + " :=" + range);
+      ++g_.indent;
+      g_.emit_line("_ = " + go_name);
+      g_.declared_locals.insert(name);
+      scoped_local = true;
+    }
+    loop_body(node.body.statements, label);
+    if (scoped_local) g_.declared_locals.erase(name);
+    --g_.indent;
+    g_.emit_line("}");
+  }
+
+  bool inside_loop() const {
+    return std::any_of(g_.flow.begin(), g_.flow.end(), [](const CodeGenerator::FlowFrame& frame) {
+      return frame.kind == FlowKind::Loop;
+    });
+  }
+
+  const CodeGenerator::FlowFrame* innermost_closure() const {
+    for (auto frame = g_.flow.rbegin(); frame != g_.flow.rend(); ++frame) {
+      if (frame->kind == FlowKind::Closure) return &*frame;
+    }
+    return nullptr;
+  }
+
+  // Leaves the innermost closure with a control code.
+  void hand_out(const CodeGenerator::FlowFrame& closure, int code) {
+    g_.emit_line("_ctl" + std::to_string(closure.number) + " = " + std::to_string(code));
+    g_.emit_line("return");
+  }
+
+  void emit_break() {
+    bool through_switch = false;
+    for (auto frame = g_.flow.rbegin(); frame != g_.flow.rend(); ++frame) {
+      switch (frame->kind) {
+        case FlowKind::Closure:
+          hand_out(*frame, BREAK_CODE);
+          return;
+        case FlowKind::Switch:
+          through_switch = true;
+          break;
+        case FlowKind::Loop:
+          g_.emit_line(through_switch ? "break _loop" + std::to_string(frame->number) : "break");
+          return;
+      }
+    }
+  }
+
+  void emit_continue() {
+    for (auto frame = g_.flow.rbegin(); frame != g_.flow.rend(); ++frame) {
+      if (frame->kind == FlowKind::Closure) {
+        hand_out(*frame, CONTINUE_CODE);
+        return;
+      }
+      if (frame->kind == FlowKind::Loop) {
+        g_.emit_line("continue");
+        return;
+      }
+    }
+  }
+
+  void write(const ast::BreakStatement& node) {
+    if (!inside_loop()) {
+      g_.fail_at("'break' outside loop", node.token);
+      return;
+    }
+    emit_break();
+  }
+
+  void write(const ast::ContinueStatement& node) {
+    if (!inside_loop()) {
+      g_.fail_at("'continue' outside loop", node.token);
+      return;
+    }
+    emit_continue();
+  }
+
+  void write(const ast::RaiseStatement& node) {
+    if (node.value) {
+      g_.emit_line("panic(" + text(*node.value) + ")");
+    } else if (g_.except_depth > 0) {
+      g_.emit_line("panic(r)");
+    } else {
+      g_.emit_line("panic(runtime.NewError(\"RuntimeError\", \"No active exception to reraise\"))");
+    }
+  }
+
+  void write(const ast::MatchStatement& node) {
+    // Only the cases up to the first one that matches everything are written.
+    bool uses_subject = false;
+    for (const ast::MatchCase& match_case : node.cases) {
+      if (std::holds_alternative<ast::WildcardPattern>(match_case.pattern)) break;
+      uses_subject = true;
+      if (std::holds_alternative<ast::IdentifierPattern>(match_case.pattern)) break;
+    }
+    g_.emit_line(std::string(uses_subject ? "switch _matchSubject := " : "switch _ = ") +
+                 text(node.subject) + "; {");
+    g_.flow.push_back({FlowKind::Switch});
+    for (const ast::MatchCase& match_case : node.cases) {
+      if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
+        g_.emit_line("case func() bool { r, _ := runtime.Equal(_matchSubject, " +
+                     text(literal->value) + "); return r }():");
+        nested(match_case.body.statements);
+        continue;
+      }
+      g_.emit_line("default:");
+      ++g_.indent;
+      if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
+        bind(capture->name.value, "_matchSubject");
+      }
+      block(match_case.body.statements);
+      --g_.indent;
+      // A case after one that matches everything can never run (and Go allows one default).
+      break;
+    }
+    g_.flow.pop_back();
+    g_.emit_line("}");
+  }
+
+  // A Go closure called on the spot around `body`. When statements inside it return, break or
+  // continue out of it, the closure returns a control code (and the returned value) and the code
+  // after the call acts on it; its variables are numbered by closure depth.
+  void closure(const ControlCodes& codes, const std::function<void()>& body) {
+    if (!codes.any()) {
+      g_.emit_line("func() {");
+      ++g_.indent;
+      body();
+      --g_.indent;
+      g_.emit_line("}()");
+      return;
+    }
+    const CodeGenerator::FlowFrame* outer = innermost_closure();
+    int depth = outer ? outer->number + 1 : 1;
+    std::string n = std::to_string(depth);
+    std::string results = codes.returns ? "_res" + n + ", _err" + n : "_, _";
+    g_.emit_line("if " + results + ", _ctl" + n + " := func() (_res" + n + " any, _err" + n +
+                 " error, _ctl" + n + " int) {");
+    ++g_.indent;
+    g_.flow.push_back({FlowKind::Closure, depth});
+    body();
+    g_.flow.pop_back();
+    g_.emit_line("return");
+    --g_.indent;
+    std::string opening = "}(); ";
+    auto branch = [&](int code, const std::function<void()>& action) {
+      g_.emit_line(opening + "_ctl" + n + " == " + std::to_string(code) + " {");
+      opening = "} else if ";
+      ++g_.indent;
+      action();
+      --g_.indent;
+    };
+    if (codes.returns) {
+      branch(RETURN_CODE, [&] {
+        if (const CodeGenerator::FlowFrame* enclosing = innermost_closure()) {
+          std::string m = std::to_string(enclosing->number);
+          g_.emit_line("_ctl" + m + " = " + std::to_string(RETURN_CODE));
+          g_.emit_line("_res" + m + ", _err" + m + " = _res" + n + ", _err" + n);
+          g_.emit_line("return");
+        } else {
+          g_.emit_line("return _res" + n + ", _err" + n);
+        }
+      });
+    }
+    if (codes.breaks) branch(BREAK_CODE, [&] { emit_break(); });
+    if (codes.continues) branch(CONTINUE_CODE, [&] { emit_continue(); });
+    g_.emit_line("}");
+  }
+
+  void write(const ast::TryStatement& node) {
+    ControlCodes codes;
+    collect_codes(node.body.statements, false, codes);
+    for (const ast::ExceptClause& clause : node.handlers) {
+      collect_codes(clause.body.statements, false, codes);
+    }
+    if (node.else_body) collect_codes(node.else_body->statements, false, codes);
+    if (node.finally_body) collect_codes(node.finally_body->statements, false, codes);
+    closure(codes, [&] {
+      // Deferred first, so it runs last: after a handler, and also while an error that no
+      // handler takes goes on.
+      if (node.finally_body) {
+        g_.emit_line("defer func() {");
+        nested(node.finally_body->statements);
+        g_.emit_line("}()");
+      }
+      if (!node.handlers.empty() || !node.finally_body) handlers(node.handlers);
+      block(node.body.statements);
+      if (node.else_body) {
+        g_.emit_line("// else block");
+        block(node.else_body->statements);
+      }
+    });
+  }
+
+  void handlers(const std::vector<ast::ExceptClause>& clauses) {
+    g_.emit_line("defer func() {");
+    ++g_.indent;
+    g_.emit_line("if r := recover(); r != nil {");
+    ++g_.indent;
+    std::string opening = "if ";
+    for (const ast::ExceptClause& clause : clauses) {
+      if (clause.exception_type) {
+        g_.emit_line(opening + "err, ok := runtime.ExceptionMatches(r, \"" +
+                     clause.exception_type->value + "\"); ok {");
+        ++g_.indent;
+        g_.emit_line("_ = err");
+      } else {
+        g_.emit_line(opening + "true {");
+        ++g_.indent;
+      }
+      opening = "} else if ";
+      if (clause.name) bind(clause.name->value, "r");
+      ++g_.except_depth;
+      block(clause.body.statements);
+      --g_.except_depth;
+      g_.emit_line("return");
+      --g_.indent;
+    }
+    if (!clauses.empty()) {
+      g_.emit_line("} else {");
+      ++g_.indent;
+      g_.emit_line("panic(r)");
+      --g_.indent;
+    }
+    g_.emit_line("}");
+    --g_.indent;
+    g_.emit_line("}");
+    --g_.indent;
+    g_.emit_line("}()");
+  }
+
+  void write(const ast::WithStatement& node) {
+    ControlCodes codes;
+    collect_codes(node.body.statements, false, codes);
+    g_.emit_line("// with statement - context manager");
+    closure(codes, [&] {
+      std::string closed;
+      if (node.target) {
+        bind(node.target->value, text(node.context));
+        closed = read(*node.target);
+      } else {
+        closed = text(node.context);
+      }
+      g_.emit_line("defer runtime.Close(" + closed + ")");
+      block(node.body.statements);
+    });
+  }
+
+  void write(const ast::ErrorContextStatement& node) {
+    ControlCodes codes;
+    collect_codes(Statements(&*node.body, 1), false, codes);
+    std::string location =
+        quote_text(g_.options.source_name + ":" + std::to_string(node.context.token.line));
+    closure(codes, [&] {
+      g_.emit_line("defer func() {");
+      ++g_.indent;
+      g_.emit_line("if r := recover(); r != nil {");
+      ++g_.indent;
+      std::string kind =
+          node.context.kind ? "runtime.Key(" + text(*node.context.kind) + ")" : "\"Error\"";
+      g_.emit_line("wrappedErr := runtime.NewPError(" + kind + ", " + text(node.context.message) +
+                   ", " + location + ", r)");
+      g_.emit_line("runtime.LogError(wrappedErr, " + location + ")");
+      g_.emit_line("panic(wrappedErr)");
+      --g_.indent;
+      g_.emit_line("}");
+      --g_.indent;
+      g_.emit_line("}()");
+      statement(*node.body);
+    });
+  }
+
+  void write(const ast::ImportStatement& node) {
+    if (node.names.empty()) {
+      std::string alias = node.alias.value_or(node.module);
+      g_.emit_line("// import " + node.module + " as " + alias);
+      if (node.module != "csv") {
+        bind(alias, "runtime.Import(" + quote_text(node.module) + ")");
+        return;
+      }
+      std::string declared;
+      g_.emit_line(binding_prefix(alias, declared) + "struct {");
+      ++g_.indent;
+      g_.emit_line("Reader func(string) (*runtime.CSVReader, error)");
+      g_.emit_line("Writer func(string, []string) (*runtime.CSVWriter, error)");
+      --g_.indent;
+      g_.emit_line("}{");
+      ++g_.indent;
+      g_.emit_line("Reader: runtime.NewCSVReader,");
+      g_.emit_line("Writer: runtime.NewCSVWriter,");
+      --g_.indent;
+      g_.emit_line("}");
+      use(declared);
+      return;
+    }
+    std::string joined;
+    for (const std::string& name : node.names) joined += (joined.empty() ? "" : ", ") + name;
+    g_.emit_line("// from " + node.module + " import " + joined);
+    if (node.names.size() == 1 && node.names[0] == "*") {
+      if (node.module == "csv") {
+        bind("Reader", "runtime.NewCSVReader");
+        bind("Writer", "runtime.NewCSVWriter");
+      }
+      return;
+    }
+    for (const std::string& name : node.names) {
+      if (node.module == "csv" && (name == "Reader" || name == "reader")) {
+        bind(name, "runtime.NewCSVReader");
+      } else if (node.module == "csv" && (name == "Writer" || name == "writer")) {
+        bind(name, "runtime.NewCSVWriter");
+      } else {
+        bind(name, "runtime.ImportName(" + quote_text(node.module) + ", " + quote_text(name) + ")");
+      }
+    }
+  }
+
+  CodeGenerator& g_;
+  bool in_main_;
+};
+
+}  // namespace
+
+void CodeGenerator::generate_statement(const ast::Statement& statement, bool in_main) {
+  StatementWriter(*this, in_main).statement(statement);
+}
+
+void CodeGenerator::generate_block(const ast::BlockStatement& block, bool in_main) {
+  for (const ast::Statement& statement : block.statements) generate_statement(statement, in_main);
+}
+
+void CodeGenerator::generate_function_body(const ast::FunctionStatement& function) {
+  std::vector<FlowFrame> enclosing_flow = std::move(flow);
+  flow.clear();
+  int enclosing_except_depth = except_depth;
+  except_depth = 0;
+
+  for (const ast::Parameter& parameter : function.parameters) {
+    if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
+  }
+  // A name first bound inside a block is declared at the top of the function, so that it is
+  // still visible after that block and can be set in several branches.
+  std::vector<std::string> order;
+  std::unordered_map<std::string, bool> first_binding_direct;
+  for (const ast::Statement& statement : function.body.statements) {
+    for_each_binding(statement, true, false, [&](const std::string& name, bool direct) {
+      if (first_binding_direct.emplace(name, direct).second) order.push_back(name);
+    });
+  }
+  for (const std::string& name : order) {
+    if (first_binding_direct[name] || name == "_" || declared_locals.contains(name) ||
+        global_names.contains(name)) {
+      continue;
+    }
+    std::string go_name = go_identifier(name);
+    emit_line("var " + go_name + " any");
+    emit_line("_ = " + go_name);
+    declared_locals.insert(name);
+  }
+
+  generate_block(function.body, false);
+  const auto& statements = function.body.statements;
+  if (statements.empty() || !std::holds_alternative<ast::ReturnStatement>(statements.back().node)) {
+    emit_line("return nil, nil");
+  }
+
+  flow = std::move(enclosing_flow);
+  except_depth = enclosing_except_depth;
+}
+
+}  // namespace orvalite::codegen

@@ -1,0 +1,164 @@
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "codegen/generator.h"
+
+namespace orvalite::codegen {
+
+std::string go_type(const ast::TypeAnnotation& annotation) {
+  const std::string& name = annotation.name;
+  const auto& arguments = annotation.type_arguments;
+  if (name == "int") return "int64";
+  if (name == "float") return "float64";
+  if (name == "str" || name == "string") return "string";
+  if (name == "bool") return "bool";
+  if (name == "list") return arguments.empty() ? "[]any" : "[]" + go_type(arguments[0]);
+  if (name == "dict") {
+    if (arguments.size() < 2) return "map[string]any";
+    return "map[" + go_type(arguments[0]) + "]" + go_type(arguments[1]);
+  }
+  return "any";
+}
+
+namespace {
+
+// The value of an enum member as a Go constant expression, when it has one: a whole number,
+// possibly negated. Any other value is generated as an expression.
+std::optional<std::int64_t> constant_member_value(const ast::Expression& value) {
+  if (const auto* integer = std::get_if<ast::IntegerLiteral>(&value.node)) return integer->value;
+  if (const auto* prefix = std::get_if<ast::PrefixExpression>(&value.node)) {
+    if (prefix->op == "-") {
+      if (const auto* integer = std::get_if<ast::IntegerLiteral>(&prefix->right->node)) {
+        return -integer->value;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
+  const std::string& name = definition.name.value;
+  emit_line_then_blank("type " + name + " int64");
+  emit_line("const (");
+  ++indent;
+  for (const ast::EnumMember& member : definition.members) {
+    begin_line();
+    write(name + "_" + member.name + " " + name + " = " + name + "(");
+    if (!member.value) {
+      write("0");
+    } else if (auto constant = constant_member_value(*member.value)) {
+      write(std::to_string(*constant));
+    } else {
+      generate_expression(*member.value, false);
+    }
+    write(")");
+    end_line();
+  }
+  --indent;
+  emit_line_then_blank(")");
+  emit_line("var " + name + "_names = map[" + name + "]string{");
+  ++indent;
+  // Members that share a value (aliases) would be duplicate keys, which Go rejects: the first
+  // member of a value names it.
+  std::unordered_set<std::int64_t> named_values;
+  for (const ast::EnumMember& member : definition.members) {
+    if (member.value) {
+      auto constant = constant_member_value(*member.value);
+      if (constant && !named_values.insert(*constant).second) continue;
+    }
+    emit_line(name + "_" + member.name + ": \"" + member.name + "\",");
+  }
+  --indent;
+  emit_line_then_blank("}");
+}
+
+void CodeGenerator::emit_protocol(const ast::ProtocolStatement& definition) {
+  emit_line("type " + definition.name.value + " interface {");
+  ++indent;
+  std::unordered_set<std::string> written;
+  for (const ast::ProtocolMethod& method : definition.methods) {
+    std::string method_name = go_identifier(method.name);
+    if (!written.insert(method_name).second) continue;  // Go rejects a repeated method
+    std::string line = method_name + "(ctx *runtime.Ctx";
+    for (const ast::Parameter& parameter : method.parameters) {
+      if (parameter.name.value == "self") continue;
+      line += ", " + go_identifier(parameter.name.value) + " " +
+              (parameter.type_annotation ? go_type(*parameter.type_annotation) : "any");
+    }
+    line += ")";
+    line += method.return_type ? " (" + go_type(*method.return_type) + ")" : " any";
+    emit_line(line);
+  }
+  --indent;
+  emit_line_then_blank("}");
+}
+
+namespace {
+
+// The methods that the Go type gets: a method defined twice keeps its last definition, as the
+// class body's later definition replaces the earlier one.
+std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassStatement& definition) {
+  std::vector<const ast::FunctionStatement*> methods;
+  for (std::size_t i = 0; i < definition.methods.size(); ++i) {
+    bool redefined = false;
+    for (std::size_t j = i + 1; j < definition.methods.size(); ++j) {
+      if (capitalize_first(definition.methods[j].name.value) ==
+          capitalize_first(definition.methods[i].name.value)) {
+        redefined = true;
+      }
+    }
+    if (!redefined) methods.push_back(&definition.methods[i]);
+  }
+  return methods;
+}
+
+}  // namespace
+
+void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
+  const std::string& name = definition.name.value;
+  std::vector<const ast::FunctionStatement*> methods = written_methods(definition);
+
+  emit_line("type " + name + " struct {");
+  ++indent;
+  emit_line("Fields map[string]any");
+  --indent;
+  emit_line_then_blank("}");
+
+  emit_line("func New" + name + "(ctx *runtime.Ctx, args ...any) *" + name + " {");
+  ++indent;
+  emit_line("obj := &" + name + "{Fields: make(map[string]any)}");
+  for (const ast::FunctionStatement* method : methods) {
+    if (method->name.value != "init") continue;
+    std::string call = "obj.Init(ctx";
+    for (std::size_t i = 1; i < method->parameters.size(); ++i) {
+      call += ", args[" + std::to_string(i - 1) + "]";
+    }
+    emit_line(call + ")");
+  }
+  emit_line("return obj");
+  --indent;
+  emit_line_then_blank("}");
+
+  std::optional<std::string> enclosing_class = current_class;
+  current_class = name;
+  for (const ast::FunctionStatement* method : methods) {
+    declared_locals.clear();
+    std::string line =
+        "func (self *" + name + ") " + capitalize_first(method->name.value) + "(ctx *runtime.Ctx";
+    for (const ast::Parameter& parameter : method->parameters) {
+      if (parameter.name.value == "self") continue;
+      line += ", " + go_identifier(parameter.name.value) + " any";
+    }
+    emit_line(line + ") (any, error) {");
+    ++indent;
+    generate_function_body(*method);
+    --indent;
+    emit_line_then_blank("}");
+  }
+  current_class = enclosing_class;
+}
+
+}  // namespace orvalite::codegen
