@@ -3,22 +3,36 @@
 #include <cstring>
 #include <string>
 
+#include "orvalite/overloaded.h"
+
 namespace orvalite {
 
 namespace {
 
-template <typename... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <typename... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
+// The text between double quotes, with quotes, backslashes and line breaks escaped so that the
+// debug text stays on one line.
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+    }
   }
   return out + "\"";
 }
@@ -44,21 +58,20 @@ std::string IoError::debug() const {
 }
 
 std::string CompilerError::display() const {
-  return std::visit(
-      Overloaded{
-          [](const LexerError& e) {
-            return "Lexer error at " + position(e.line, e.column) + ": " + e.message;
-          },
-          [](const ParseError& e) {
-            return "Parse error at " + position(e.line, e.column) + ": " + e.message;
-          },
-          [](const SemanticError& e) { return "Semantic error: " + e.message; },
-          [](const CodeGenError& e) { return "Code generation error: " + e.message; },
-          [](const RuntimeError& e) { return "Runtime error: " + e.message; },
-          [](const IoErrorVariant& e) { return "IO error: " + e.error.display(); },
-          [](const CompilationError& e) { return "Compilation error: " + e.message; },
-      },
-      value);
+  return std::visit(Overloaded{
+                        [](const LexerError& e) {
+                          return "Lexer error at " + position(e.line, e.column) + ": " + e.message;
+                        },
+                        [](const ParseError& e) {
+                          return "Parse error at " + position(e.line, e.column) + ": " + e.message;
+                        },
+                        [](const SemanticError& e) { return "Semantic error: " + e.message; },
+                        [](const CodeGenError& e) { return "Code generation error: " + e.message; },
+                        [](const RuntimeError& e) { return "Runtime error: " + e.message; },
+                        [](const IoErrorVariant& e) { return "IO error: " + e.error.display(); },
+                        [](const CompilationError& e) { return "Compilation error: " + e.message; },
+                    },
+                    value);
 }
 
 std::string CompilerError::debug() const {

@@ -83,4 +83,7 @@ class BoxedError {
 template <typename T>
 using Result = std::variant<T, BoxedError>;
 
+// Success, or the failure that ended the operation.
+using Status = std::optional<BoxedError>;
+
 }  // namespace orvalite

@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "orvalite/entry.h"
 
-int main() {
-  std::puts("Orvalite v0.6.5");
-  return 0;
-}
+int main(int argc, char** argv) { return orvalite::entry(argc, argv, ORVALITE_INSTALL_DIR); }

@@ -1,0 +1,88 @@
+#include "orvalite/pipeline.h"
+
+#include <vector>
+
+#include "codegen/codegen.h"
+#include "orvalite/console.h"
+#include "orvalite/go_build.h"
+#include "orvalite/platform.h"
+#include "orvalite/utf8.h"
+#include "parser/parser.h"
+#include "semantic/semantic.h"
+
+namespace orvalite {
+
+namespace {
+
+std::string file_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void print_error_block(const char* heading, const std::vector<std::string>& messages) {
+  print_error_line(paint(heading, Style::ErrorBold));
+  for (const std::string& message : messages) print_error_line("  " + message);
+}
+
+}  // namespace
+
+std::optional<std::string> source_extension(const std::string& source) {
+  const std::string name = file_name(source);
+  const std::size_t dot = name.rfind('.');
+  if (name == ".." || dot == std::string::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+std::string default_output_name(const std::string& source) {
+  const std::string name = file_name(source);
+  std::string stem = name;
+  if (source_extension(source)) stem = name.substr(0, name.rfind('.'));
+  return is_valid_utf8(stem) ? stem : "output";
+}
+
+Result<std::string> compile_source(const std::string& source,
+                                   const std::optional<std::string>& output, bool verbose,
+                                   bool keep_temp) {
+  const auto extension = source_extension(source);
+  if (!extension || (*extension != "orv" && *extension != "orval")) {
+    return BoxedError(MessageError{"source file must have .orv or .orval extension"});
+  }
+  const std::string output_name = output.value_or(default_output_name(source));
+  if (verbose) {
+    print_line(paint("Compiling", Style::ProgressBold) + " " + source + " to " + output_name);
+  }
+
+  auto read = platform::read_file(source);
+  if (auto* failure = std::get_if<IoError>(&read)) return BoxedError(*failure);
+  const std::string& text = std::get<std::string>(read);
+  if (!is_valid_utf8(text)) {
+    return BoxedError(IoError::with_text("stream did not contain valid UTF-8"));
+  }
+
+  // The lexer runs on demand inside the parser, so both lines come before the first token.
+  if (verbose) {
+    print_line(paint("Lexical analysis...", Style::Progress));
+    print_line(paint("Parsing...", Style::Progress));
+  }
+  ParseResult parsed = parse_source(text);
+  if (!parsed.errors.empty()) {
+    print_error_block("Parsing errors:", parsed.errors);
+    return BoxedError(MessageError{"parsing failed"});
+  }
+
+  if (verbose) print_line(paint("Semantic analysis...", Style::Progress));
+  const std::vector<std::string> semantic_errors = SemanticAnalyzer().analyze(parsed.program);
+  if (!semantic_errors.empty()) {
+    print_error_block("Semantic errors:", semantic_errors);
+    return BoxedError(MessageError{"semantic analysis failed"});
+  }
+
+  if (verbose) print_line(paint("Generating Go code...", Style::Progress));
+  auto generated = generate(parsed.program, GenerateOptions{source});
+  if (auto* failure = std::get_if<CompilerError>(&generated)) {
+    return BoxedError(std::move(*failure));
+  }
+  return build_with_go(output_name, std::get<std::string>(generated), verbose, keep_temp);
+}
+
+}  // namespace orvalite

@@ -1,0 +1,78 @@
+#pragma once
+
+// Scratch folders, environment and working-directory changes undone at scope end, and starting
+// the real compiler executable.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvalite/platform.h"
+
+namespace orvalite::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return platform::join(path_, name); }
+  // Writes a file below the folder, creating its parent folders.
+  std::string write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+// Sets (or, with nullopt, unsets) one environment variable for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// Changes the working directory for the scope.
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const std::string& dir);
+  ScopedCwd(const ScopedCwd&) = delete;
+  ScopedCwd& operator=(const ScopedCwd&) = delete;
+  ~ScopedCwd();
+
+ private:
+  std::string saved_;
+};
+
+// Writes an executable shell script.
+void write_script(const std::string& path, const std::string& body);
+
+struct Invocation {
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;
+  std::optional<std::string> cwd;
+};
+
+// Runs `binary` with the arguments and extra environment, standard input empty, output captured.
+// The colour variables of the test's own environment are not passed on.
+platform::ChildResult run_binary(const std::string& binary, const Invocation& invocation);
+
+// The compiler built from this tree.
+platform::ChildResult run_orvalite(const Invocation& invocation);
+
+// Whether the Go toolchain and the runtime module are present for end-to-end builds.
+bool go_toolchain_ready();
+
+}  // namespace orvalite::testing
