@@ -1,0 +1,543 @@
+// Calls: built-in functions, string functions, the program's functions and classes, methods,
+// function values, and tasks started with `orv`.
+//
+// A call is first resolved to a target from its callee's shape and the program's definitions,
+// then written from the texts of its inputs (the callee value or receiver, then the arguments)
+// in the form that the generation mode asks for.
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "codegen/expression_writer.h"
+
+namespace orvalite::codegen {
+namespace {
+
+// The string functions of the runtime, by the method name that calls them.
+constexpr std::array<std::string_view, 95> STRING_FUNCTION_NAMES = {
+    "upper",
+    "lower",
+    "strip",
+    "lstrip",
+    "rstrip",
+    "split",
+    "join",
+    "replace",
+    "startswith",
+    "endswith",
+    "find",
+    "count",
+    "title",
+    "capitalize",
+    "reverse",
+    "swapcase",
+    "zfill",
+    "rfind",
+    "partition",
+    "rpartition",
+    "expandtabs",
+    "isspace",
+    "isupper",
+    "islower",
+    "istitle",
+    "isnumeric",
+    "to_snake_case",
+    "to_camel_case",
+    "to_pascal_case",
+    "to_kebab_case",
+    "to_title_case",
+    "to_sentence_case",
+    "humanize",
+    "dehumanize",
+    "words",
+    "lines",
+    "truncate",
+    "center",
+    "pad_left",
+    "pad_right",
+    "between",
+    "mask",
+    "slugify",
+    "indent",
+    "dedent",
+    "wrap",
+    "repeat",
+    "squeeze",
+    "remove",
+    "extract_numbers",
+    "extract_emails",
+    "extract_urls",
+    "extract_hashtags",
+    "extract_mentions",
+    "remove_html",
+    "remove_punctuation",
+    "normalize_whitespace",
+    "to_ascii",
+    "transliterate",
+    "is_empty",
+    "is_digit",
+    "is_alpha",
+    "is_alnum",
+    "is_email",
+    "is_url",
+    "is_ip",
+    "is_uuid",
+    "is_json",
+    "is_hex",
+    "is_base64",
+    "matches",
+    "rot13",
+    "reverse_words",
+    "shuffle",
+    "sort_chars",
+    "unique_chars",
+    "char_frequency",
+    "word_count",
+    "reading_time",
+    "levenshtein",
+    "similarity",
+    "soundex",
+    "pluralize",
+    "ordinalize",
+    "chunk",
+    "first",
+    "last",
+    "at",
+    "safe_slice",
+    "insert",
+    "delete",
+    "overlay",
+    "redact",
+    "obfuscate",
+    "deobfuscate",
+};
+
+// "to_snake_case" gives "StrToSnakeCase": "Str", then each word with its first letter in upper
+// case (the names are ASCII).
+std::string runtime_string_function(std::string_view method) {
+  std::string name = "Str";
+  bool word_start = true;
+  for (const char c : method) {
+    if (c == '_') {
+      word_start = true;
+      continue;
+    }
+    name += word_start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    word_start = false;
+  }
+  return name;
+}
+
+const std::string* string_method_function(std::string_view method) {
+  static const std::unordered_map<std::string_view, std::string> table = [] {
+    std::unordered_map<std::string_view, std::string> functions;
+    for (const auto name : STRING_FUNCTION_NAMES) {
+      functions.emplace(name, runtime_string_function(name));
+    }
+    return functions;
+  }();
+  const auto found = table.find(method);
+  return found == table.end() ? nullptr : &found->second;
+}
+
+// Built-ins written as a runtime function of all the call's arguments giving (value, error).
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> CONVERTING_BUILTINS = {{
+    {"str", "ToStr"},
+    {"int", "ToInt"},
+    {"float", "ToFloat"},
+    {"bool", "ToBool"},
+    {"abs", "Abs"},
+    {"min", "Min"},
+    {"max", "Max"},
+    {"sum", "Sum"},
+    {"sorted", "Sorted"},
+    {"reversed", "Reversed"},
+    {"list", "ToList"},
+    {"dict", "ToDict"},
+    {"set", "ToSet"},
+    {"type", "TypeName"},
+}};
+
+// The error kinds the runtime raises; calling one that the program does not define builds it.
+constexpr std::array<std::string_view, 15> ERROR_KINDS = {
+    "Exception",      "ValueError",          "TypeError",
+    "KeyError",       "IndexError",          "ZeroDivisionError",
+    "AttributeError", "RuntimeError",        "OverflowError",
+    "EOFError",       "FileNotFoundError",   "PermissionError",
+    "OSError",        "NotImplementedError", "ModuleNotFoundError"};
+
+enum class TargetKind {
+  Print,
+  Input,
+  Len,
+  Range,
+  Enumerate,
+  Open,
+  Converting,      // name: the runtime function
+  StringFunction,  // name: the runtime function; the receiver, if any, comes first
+  Constructor,     // name: the class
+  ErrorKind,       // name: the kind
+  Function,        // name: the Go function
+  Value,           // the receiver is the called value
+  SelfMethod,      // name: the Go method
+  Method,          // name: the Go method; the receiver is the object
+};
+
+struct CallTarget {
+  TargetKind kind;
+  std::string name;
+  // Evaluated before the arguments and passed to the call: the called value or the object.
+  const ast::Expression* receiver = nullptr;
+  // A capitalized called name gives one value in every mode (statement generation writes
+  // `return Point(1, 2)` with ", nil" after it).
+  bool one_value_everywhere = false;
+};
+
+bool has_other_count(const CodeGenerator& generator, const std::string& key, std::size_t count) {
+  const auto found = generator.parameter_counts.find(key);
+  return found != generator.parameter_counts.end() && found->second != count;
+}
+
+std::optional<CallTarget> builtin_target(std::string_view name) {
+  static const std::unordered_map<std::string_view, TargetKind> fixed = {
+      {"print", TargetKind::Print},
+      {"input", TargetKind::Input},
+      {"len", TargetKind::Len},
+      {"range", TargetKind::Range},
+      {"enumerate", TargetKind::Enumerate},
+      {"open", TargetKind::Open},
+  };
+  if (const auto found = fixed.find(name); found != fixed.end()) {
+    return CallTarget{found->second, {}};
+  }
+  for (const auto& [builtin, function] : CONVERTING_BUILTINS) {
+    if (builtin == name) return CallTarget{TargetKind::Converting, std::string(function)};
+  }
+  return std::nullopt;
+}
+
+CallTarget resolve_named(const CodeGenerator& generator, bool in_main,
+                         const ast::CallExpression& call, const std::string& name) {
+  const ast::Expression* callee = &*call.function;
+  // A variable holding a function, then the program's own definitions, then the built-ins.
+  if (names_variable(generator, name, in_main)) return {TargetKind::Value, {}, callee};
+  if (generator.info.functions.contains(name)) {
+    if (has_other_count(generator, name, call.arguments.size())) {
+      return {TargetKind::Value, {}, callee};
+    }
+    return {TargetKind::Function, go_function_name(name)};
+  }
+  if (generator.info.classes.contains(name)) return {TargetKind::Constructor, name};
+  if (auto builtin = builtin_target(name)) return *builtin;
+  if (const std::string* function = string_method_function(name)) {
+    return {TargetKind::StringFunction, *function};
+  }
+  for (const auto kind : ERROR_KINDS) {
+    if (kind == name) return {TargetKind::ErrorKind, name};
+  }
+  if (starts_upper_case(name)) return {TargetKind::Constructor, name};
+  return {TargetKind::Function, go_function_name(name)};
+}
+
+CallTarget resolve_method(const CodeGenerator& generator, const ast::CallExpression& call,
+                          const ast::MemberExpression& member) {
+  const std::string& name = member.property.value;
+  const ast::Expression* object = &*member.object;
+  if (std::holds_alternative<ast::SelfExpression>(object->node) && generator.current_class) {
+    // The class's own methods come first, even those named like a string function.
+    const auto found = generator.info.classes.find(*generator.current_class);
+    if (found != generator.info.classes.end() && found->second.methods.contains(name) &&
+        !has_other_count(generator, *generator.current_class + "." + name, call.arguments.size())) {
+      return {TargetKind::SelfMethod, capitalize_first(name)};
+    }
+  }
+  if (const std::string* function = string_method_function(name)) {
+    return {TargetKind::StringFunction, *function, object};
+  }
+  return {TargetKind::Method, capitalize_first(name), object};
+}
+
+CallTarget resolve_call(const CodeGenerator& generator, bool in_main,
+                        const ast::CallExpression& call) {
+  CallTarget target = [&]() -> CallTarget {
+    if (const auto* name = std::get_if<ast::Identifier>(&call.function->node)) {
+      return resolve_named(generator, in_main, call, name->value);
+    }
+    if (const auto* member = std::get_if<ast::MemberExpression>(&call.function->node)) {
+      return resolve_method(generator, call, *member);
+    }
+    // A call of any other value: the result of a call, an element of a list, ...
+    return {TargetKind::Value, {}, &*call.function};
+  }();
+  const auto* name = std::get_if<ast::Identifier>(&call.function->node);
+  target.one_value_everywhere = name != nullptr && starts_upper_case(name->value);
+  return target;
+}
+
+// The texts of a call's inputs: its receiver (when the target takes one), then its arguments.
+struct CallInputs {
+  std::optional<std::string> receiver;
+  std::vector<std::string> arguments;
+};
+
+std::string joined(const std::vector<std::string>& texts, std::string_view first = {}) {
+  std::string text(first);
+  for (const auto& argument : texts) {
+    if (!text.empty()) text += ", ";
+    text += argument;
+  }
+  return text;
+}
+
+// How the call's Go text gives its value.
+enum class Results { Pair, One, Nothing };
+
+struct GoCall {
+  std::string text;
+  Results results;
+  // For Pair: the Go type of the value and the variable that holds it in the wrapped form.
+  std::string_view value_type = "any";
+  std::string_view value_name = "result";
+};
+
+std::string open_arguments(const std::vector<std::string>& arguments) {
+  std::string text =
+      "any(" + (arguments.empty() ? std::string("\"\"") : arguments[0]) + ").(string), ";
+  text += arguments.size() >= 2 ? "any(" + arguments[1] + ").(string)" : std::string("\"r\"");
+  return text;
+}
+
+GoCall go_call(const CallTarget& target, const CallInputs& inputs) {
+  const auto& arguments = inputs.arguments;
+  const std::string receiver = inputs.receiver.value_or("");
+  switch (target.kind) {
+    case TargetKind::Print:
+      return {"runtime.Print(" + joined(arguments) + ")", Results::Nothing};
+    case TargetKind::Input:
+      return {"runtime.Input(" + joined(arguments) + ")", Results::One};
+    case TargetKind::Len:
+      return {"runtime.Len(" + joined(arguments) + ")", Results::Pair, "int64", "l"};
+    case TargetKind::Range:
+      return {"runtime.Range(" + joined(arguments) + ")", Results::One};
+    case TargetKind::Enumerate:
+      return {"runtime.Enumerate(" + joined(arguments) + ")", Results::One};
+    case TargetKind::Open:
+      return {"runtime.OpenFile(" + open_arguments(arguments) + ")", Results::Pair, "*runtime.File",
+              "f"};
+    case TargetKind::Converting:
+      return {"runtime." + target.name + "(" + joined(arguments) + ")", Results::Pair, "any", "r"};
+    case TargetKind::StringFunction:
+      return {"runtime." + target.name + "(" + joined(arguments, receiver) + ")", Results::Pair};
+    case TargetKind::Constructor:
+      return {"New" + target.name + "(" + joined(arguments, "ctx") + ")", Results::One};
+    case TargetKind::ErrorKind:
+      return {"runtime.NewError(" + joined(arguments, quote_text(target.name)) + ")", Results::One};
+    case TargetKind::Function:
+      return {target.name + "(" + joined(arguments, "ctx") + ")", Results::Pair};
+    case TargetKind::Value:
+      return {"runtime.CallValue(" + joined(arguments, receiver + ", ctx") + ")", Results::Pair};
+    case TargetKind::SelfMethod:
+      return {"self." + target.name + "(" + joined(arguments, "ctx") + ")", Results::Pair};
+    case TargetKind::Method:
+      return {"runtime.CallMethod(" +
+                  joined(arguments, receiver + ", " + quote_text(target.name) + ", ctx") + ")",
+              Results::Pair};
+  }
+  return {};
+}
+
+std::string checked_value(const GoCall& call) {
+  std::string text = "func() ";
+  text += call.value_type;
+  text += " { if ";
+  text += call.value_name;
+  text += ", err := ";
+  text += call.text;
+  text += "; err != nil { panic(err) } else { return ";
+  text += call.value_name;
+  text += " } }()";
+  return text;
+}
+
+// The call in the form its position needs: a value ("normal"), a Go statement that raises a
+// failure ("statement"), or a (value, error) pair ("orv").
+std::string in_mode(const CallTarget& target, const GoCall& call, GenerationMode mode) {
+  switch (call.results) {
+    case Results::Pair:
+      if (mode == GenerationMode::Statement) {
+        return "if _, err := " + call.text + "; err != nil { panic(err) }";
+      }
+      if (mode == GenerationMode::Orv && !target.one_value_everywhere) return call.text;
+      return checked_value(call);
+    case Results::One:
+      if (mode == GenerationMode::Orv && !target.one_value_everywhere) {
+        return "func() (any, error) { return " + call.text + ", nil }()";
+      }
+      return call.text;
+    case Results::Nothing:
+      if (mode == GenerationMode::Statement) return call.text;
+      if (mode == GenerationMode::Orv)
+        return "func() (any, error) { " + call.text + "; return nil, nil }()";
+      return "func() any { " + call.text + "; return nil }()";
+  }
+  return call.text;
+}
+
+CallInputs call_inputs(ExpressionWriter& writer, const CallTarget& target,
+                       const ast::CallExpression& call) {
+  CallInputs inputs;
+  if (target.receiver != nullptr) inputs.receiver = writer.text_of(*target.receiver);
+  inputs.arguments.reserve(call.arguments.size());
+  for (const auto& argument : call.arguments) inputs.arguments.push_back(writer.text_of(argument));
+  return inputs;
+}
+
+}  // namespace
+
+bool starts_upper_case(std::string_view name) {
+  if (name.empty()) return false;
+  std::int32_t offset = 0;
+  UChar32 first = 0;
+  U8_NEXT(name.data(), offset, static_cast<std::int32_t>(name.size()), first);
+  return first >= 0 && u_isUUppercase(first) && u_isUAlphabetic(first);
+}
+
+std::string capitalize_first(std::string_view name) {
+  if (name.empty()) return {};
+  std::int32_t length = 0;
+  UChar32 first = 0;
+  U8_NEXT(name.data(), length, static_cast<std::int32_t>(name.size()), first);
+  std::string text;
+  if (first >= 0 && first < 0x80) {
+    text += static_cast<char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
+  } else {
+    icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), length))
+        .toUpper(icu::Locale::getRoot())
+        .toUTF8String(text);
+  }
+  text.append(name.substr(static_cast<std::size_t>(length)));
+  return text;
+}
+
+void CodeGenerator::note_parameter_counts(const ast::Program& program) {
+  for (const auto& statement : program.statements) {
+    if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
+      parameter_counts[function->name.value] = function->parameters.size();
+    }
+  }
+  // Classes are written at the top level wherever they stand, so every one counts.
+  std::vector<const ast::Statement*> pending;
+  for (const auto& statement : program.statements) pending.push_back(&statement);
+  const auto add_block = [&](const ast::BlockStatement& block) {
+    for (const auto& statement : block.statements) pending.push_back(&statement);
+  };
+  while (!pending.empty()) {
+    const ast::Statement& statement = *pending.back();
+    pending.pop_back();
+    std::visit(
+        [&](const auto& node) {
+          using Node = std::decay_t<decltype(node)>;
+          if constexpr (std::is_same_v<Node, ast::ClassStatement>) {
+            for (const auto& method : node.methods) {
+              std::size_t count = 0;
+              for (const auto& parameter : method.parameters) {
+                count += parameter.name.value != "self" ? 1 : 0;
+              }
+              parameter_counts[node.name.value + "." + method.name.value] = count;
+              add_block(method.body);
+            }
+          } else if constexpr (std::is_same_v<Node, ast::FunctionStatement> ||
+                               std::is_same_v<Node, ast::WithStatement> ||
+                               std::is_same_v<Node, ast::ForStatement> ||
+                               std::is_same_v<Node, ast::WhileStatement>) {
+            add_block(node.body);
+          } else if constexpr (std::is_same_v<Node, ast::ErrorContextStatement>) {
+            pending.push_back(&*node.body);
+          } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
+            add_block(node.consequence);
+            for (const auto& clause : node.elif_clauses) add_block(clause.body);
+            if (node.alternative) add_block(*node.alternative);
+          } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
+            add_block(node.body);
+            for (const auto& handler : node.handlers) add_block(handler.body);
+            if (node.else_body) add_block(*node.else_body);
+            if (node.finally_body) add_block(*node.finally_body);
+          } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
+            for (const auto& match_case : node.cases) add_block(match_case.body);
+          }
+        },
+        statement.node);
+  }
+}
+
+void ExpressionWriter::call(const ast::CallExpression& call, GenerationMode mode) {
+  const CallTarget target = resolve_call(generator_, in_main_, call);
+  if (target.kind == TargetKind::Print && mode == GenerationMode::Statement &&
+      call.arguments.size() == 1) {
+    // A lone sum or awaited value is printed straight from the checked result.
+    const ast::Expression& argument = call.arguments.front();
+    const auto* sum = std::get_if<ast::InfixExpression>(&argument.node);
+    if (sum != nullptr && sum->op == "+") {
+      out_ += "if result, err := runtime.Add(";
+      expression(*sum->left);
+      out_ += ", ";
+      expression(*sum->right);
+      out_ += "); err != nil { panic(err) } else { runtime.Print(result) }";
+      return;
+    }
+    if (const auto* awaited = std::get_if<ast::AwaitExpression>(&argument.node)) {
+      out_ += "if result, err := runtime.Await(";
+      expression(*awaited->expression);
+      out_ += "); err != nil { panic(err) } else { runtime.Print(result) }";
+      return;
+    }
+  }
+  out_ += in_mode(target, go_call(target, call_inputs(*this, target, call)), mode);
+}
+
+void ExpressionWriter::returned_call(const ast::CallExpression& call) {
+  const CallTarget target = resolve_call(generator_, in_main_, call);
+  out_ += in_mode(target, go_call(target, call_inputs(*this, target, call)), GenerationMode::Orv);
+  if (target.one_value_everywhere) out_ += ", nil";
+}
+
+void ExpressionWriter::task(const ast::OrvExpression& orv) {
+  const auto* call_node = std::get_if<ast::CallExpression>(&orv.expression->node);
+  if (call_node == nullptr) {
+    out_ += "runtime.NewOrvTask(ctx, func() (any, error) { return ";
+    returned(*orv.expression);
+    out_ += " })";
+    return;
+  }
+  // The called value, the receiver and the arguments are evaluated where the task starts, so
+  // a task started in a loop sees that iteration's values; the task reads them from `_args`.
+  const CallTarget target = resolve_call(generator_, in_main_, *call_node);
+  const CallInputs values = call_inputs(*this, target, *call_node);
+  CallInputs inputs;
+  std::size_t next = 0;
+  const auto slot = [&next] { return "_args[" + std::to_string(next++) + "]"; };
+  if (values.receiver) inputs.receiver = slot();
+  for (std::size_t i = 0; i < values.arguments.size(); ++i) inputs.arguments.push_back(slot());
+  std::string body = in_mode(target, go_call(target, inputs), GenerationMode::Orv);
+  if (target.one_value_everywhere) body += ", nil";
+  if (next == 0) {
+    out_ += "runtime.NewOrvTask(ctx, func() (any, error) { return " + body + " })";
+    return;
+  }
+  std::vector<std::string> evaluated = values.arguments;
+  if (values.receiver) evaluated.insert(evaluated.begin(), *values.receiver);
+  out_ += "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{" +
+          joined(evaluated) + "}; return func() (any, error) { return " + body + " } }())";
+}
+
+}  // namespace orvalite::codegen

@@ -1,0 +1,59 @@
+#pragma once
+
+// The writer of expression text shared by expressions.cpp (operators, names, literals,
+// containers), calls.cpp (calls and tasks) and strings.cpp (string literals and interpolation).
+
+#include <string>
+
+#include "ast/ast.h"
+#include "codegen/generator.h"
+
+namespace orvalite::codegen {
+
+// Appends the Go text of expressions to one buffer, in one context (top level or a function).
+class ExpressionWriter {
+ public:
+  ExpressionWriter(CodeGenerator& generator, bool in_main, std::string& out)
+      : generator_(generator), in_main_(in_main), out_(out) {}
+
+  void expression(const ast::Expression& expression, GenerationMode mode = GenerationMode::Normal);
+  // The Go results of `return {value}`, as CodeGenerator::returned_text describes them.
+  void returned(const ast::Expression& value);
+
+  // calls.cpp
+  void call(const ast::CallExpression& call, GenerationMode mode);
+  void returned_call(const ast::CallExpression& call);
+  void task(const ast::OrvExpression& orv);
+
+  // strings.cpp
+  void interpolated(const ast::FStringLiteral& literal);
+
+  // The Go text of a sub-expression in mode "normal", in this writer's context.
+  std::string text_of(const ast::Expression& expression);
+
+ private:
+  // expressions.cpp
+  void identifier(const ast::Identifier& identifier);
+  void float_literal(double value);
+  void prefix(const ast::PrefixExpression& prefix);
+  void infix(const ast::InfixExpression& infix);
+  void await_value(const ast::Expression& operand);
+  void list(const ast::ListLiteral& list);
+  void dict(const ast::DictLiteral& dict);
+  void index(const ast::IndexExpression& index);
+  void member(const ast::MemberExpression& member);
+  void self(const ast::SelfExpression& self);
+
+  CodeGenerator& generator_;
+  bool in_main_;
+  std::string& out_;
+};
+
+// Whether a local variable, parameter or top-level variable of this name is in scope, so that
+// the name stands for that variable's value rather than for a definition or a built-in.
+bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main);
+
+// Whether the first character of a name is an upper-case letter.
+bool starts_upper_case(std::string_view name);
+
+}  // namespace orvalite::codegen

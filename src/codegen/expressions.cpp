@@ -1,0 +1,326 @@
+// Expressions: names, literals, operators, containers, indexing, members and await. Every
+// expression becomes one Go expression; a runtime operation that can fail is wrapped in a
+// function literal, invoked on the spot, that panics with the error.
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <variant>
+
+#include "codegen/expression_writer.h"
+
+namespace orvalite::codegen {
+namespace {
+
+template <typename... Visitors>
+struct Overloaded : Visitors... {
+  using Visitors::operator()...;
+};
+template <typename... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
+
+struct BinaryOperator {
+  std::string_view op;
+  std::string_view function;
+};
+
+// The operators that map to one runtime function of two operands.
+constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
+    {"+", "Add"},
+    {"-", "Sub"},
+    {"*", "Mul"},
+    {"/", "Div"},
+    {"//", "FloorDiv"},
+    {"%", "Mod"},
+    {"**", "Pow"},
+    {"==", "Equal"},
+    {"!=", "NotEqual"},
+    {"<", "Less"},
+    {">", "Greater"},
+    {"<=", "LessEqual"},
+    {">=", "GreaterEqual"},
+}};
+
+constexpr std::string_view CHECKED_RESULT =
+    "; err != nil { panic(err) } else { return result } }()";
+
+}  // namespace
+
+bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main) {
+  return (!in_main && generator.declared_locals.contains(name)) ||
+         generator.global_names.contains(name);
+}
+
+void CodeGenerator::generate_expression(const ast::Expression& expression, bool in_main,
+                                        GenerationMode mode) {
+  write(expression_text(expression, in_main, mode));
+}
+
+std::string CodeGenerator::expression_text(const ast::Expression& expression, bool in_main,
+                                           GenerationMode mode) {
+  std::string text;
+  ExpressionWriter(*this, in_main, text).expression(expression, mode);
+  return text;
+}
+
+std::string CodeGenerator::returned_text(const ast::Expression& value, bool in_main) {
+  std::string text;
+  ExpressionWriter(*this, in_main, text).returned(value);
+  return text;
+}
+
+std::string ExpressionWriter::text_of(const ast::Expression& expression) {
+  std::string text;
+  ExpressionWriter(generator_, in_main_, text).expression(expression);
+  return text;
+}
+
+void ExpressionWriter::expression(const ast::Expression& expression, GenerationMode mode) {
+  std::visit(Overloaded{
+                 [&](const ast::Identifier& node) { identifier(node); },
+                 [&](const ast::IntegerLiteral& node) {
+                   out_ += "int64(";
+                   out_ += std::to_string(node.value);
+                   out_ += ')';
+                 },
+                 [&](const ast::FloatLiteral& node) { float_literal(node.value); },
+                 [&](const ast::StringLiteral& node) { out_ += escape_string_literal(node.value); },
+                 [&](const ast::FStringLiteral& node) { interpolated(node); },
+                 [&](const ast::BooleanLiteral& node) { out_ += node.value ? "true" : "false"; },
+                 [&](const ast::NoneLiteral&) { out_ += "nil"; },
+                 [&](const ast::PrefixExpression& node) { prefix(node); },
+                 [&](const ast::InfixExpression& node) { infix(node); },
+                 [&](const ast::CallExpression& node) { call(node, mode); },
+                 [&](const ast::ListLiteral& node) { list(node); },
+                 [&](const ast::DictLiteral& node) { dict(node); },
+                 [&](const ast::IndexExpression& node) { index(node); },
+                 [&](const ast::OrvExpression& node) { task(node); },
+                 [&](const ast::AwaitExpression& node) { await_value(*node.expression); },
+                 [&](const ast::MemberExpression& node) { member(node); },
+                 [&](const ast::SelfExpression& node) { self(node); },
+             },
+             expression.node);
+}
+
+void ExpressionWriter::returned(const ast::Expression& value) {
+  if (const auto* call_node = std::get_if<ast::CallExpression>(&value.node)) {
+    returned_call(*call_node);
+    return;
+  }
+  if (const auto* awaited = std::get_if<ast::AwaitExpression>(&value.node)) {
+    out_ += "runtime.Await(";
+    expression(*awaited->expression);
+    out_ += ')';
+    return;
+  }
+  expression(value);
+  out_ += ", nil";
+}
+
+void ExpressionWriter::identifier(const ast::Identifier& identifier) {
+  const std::string& name = identifier.value;
+  if (!in_main_ && generator_.declared_locals.contains(name)) {
+    out_ += go_identifier(name);
+  } else if (in_main_ || generator_.global_names.contains(name)) {
+    // A top-level function is a Go function in both contexts, unless a top-level variable of
+    // the same name replaced it.
+    if (!generator_.global_names.contains(name) && generator_.info.functions.contains(name)) {
+      out_ += go_function_name(name);
+      return;
+    }
+    out_ += "globals[";
+    out_ += quote_text(name);
+    out_ += ']';
+  } else if (generator_.info.functions.contains(name)) {
+    out_ += go_function_name(name);
+  } else {
+    out_ += go_identifier(name);
+  }
+}
+
+void ExpressionWriter::float_literal(double value) {
+  if (!std::isfinite(value)) {
+    // Go constants cannot be infinite; a literal too large for a double is one at run time.
+    out_ += "func() float64 { var zero float64; return 1 / zero }()";
+    return;
+  }
+  // Shortest digits that read back to the same double, always in positional notation.
+  std::array<char, 400> digits{};
+  const auto written =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  out_ += "float64(";
+  out_.append(digits.data(), written.ptr);
+  out_ += ')';
+}
+
+void ExpressionWriter::prefix(const ast::PrefixExpression& prefix) {
+  if (prefix.op == "not") {
+    out_ += "!runtime.IsTruthy(";
+    expression(*prefix.right);
+    out_ += ')';
+    return;
+  }
+  if (prefix.op != "-" && prefix.op != "+") {
+    generator_.fail_at("unsupported operator '" + prefix.op + "'", prefix.token);
+    return;
+  }
+  out_ += prefix.op == "-" ? "func() any { if result, err := runtime.Negate("
+                           : "func() any { if result, err := runtime.Positive(";
+  expression(*prefix.right);
+  out_ += ')';
+  out_ += CHECKED_RESULT;
+}
+
+void ExpressionWriter::infix(const ast::InfixExpression& infix) {
+  if (infix.op == "and" || infix.op == "or") {
+    // As in Python, the result is the operand that decided the outcome, not a bool; the right
+    // operand is evaluated only when needed.
+    out_ += "func() any { if left := any(";
+    expression(*infix.left);
+    out_ += infix.op == "and" ? "); !runtime.IsTruthy(left) { return left }; return "
+                              : "); runtime.IsTruthy(left) { return left }; return ";
+    expression(*infix.right);
+    out_ += " }()";
+    return;
+  }
+  if (infix.op == "in") {
+    out_ += "runtime.Contains(";
+    expression(*infix.right);
+    out_ += ", ";
+    expression(*infix.left);
+    out_ += ')';
+    return;
+  }
+  const BinaryOperator* binary = nullptr;
+  for (const auto& candidate : BINARY_OPERATORS) {
+    if (candidate.op == infix.op) binary = &candidate;
+  }
+  if (binary == nullptr) {
+    generator_.fail_at("unsupported operator '" + infix.op + "'", infix.token);
+    return;
+  }
+  const auto* left_await = std::get_if<ast::AwaitExpression>(&infix.left->node);
+  const auto* right_await = std::get_if<ast::AwaitExpression>(&infix.right->node);
+  out_ += "func() any { ";
+  if (left_await != nullptr) {
+    out_ += "left := ";
+    await_value(*left_await->expression);
+    out_ += "; ";
+  }
+  if (right_await != nullptr) {
+    out_ += "right := ";
+    await_value(*right_await->expression);
+    out_ += "; ";
+  }
+  out_ += "if result, err := runtime.";
+  out_ += binary->function;
+  out_ += '(';
+  if (left_await != nullptr) {
+    out_ += "left";
+  } else {
+    expression(*infix.left);
+  }
+  out_ += ", ";
+  if (right_await != nullptr) {
+    out_ += "right";
+  } else {
+    expression(*infix.right);
+  }
+  out_ += ')';
+  out_ += CHECKED_RESULT;
+}
+
+void ExpressionWriter::await_value(const ast::Expression& operand) {
+  out_ += "func() any { if result, err := runtime.Await(";
+  expression(operand);
+  out_ += ')';
+  out_ += CHECKED_RESULT;
+}
+
+void ExpressionWriter::list(const ast::ListLiteral& list) {
+  out_ += "&[]any{";
+  for (std::size_t i = 0; i < list.elements.size(); ++i) {
+    if (i > 0) out_ += ", ";
+    expression(list.elements[i]);
+  }
+  out_ += '}';
+}
+
+void ExpressionWriter::dict(const ast::DictLiteral& dict) {
+  out_ += "map[string]any{";
+  // Go rejects a map literal that repeats a constant key; a repeated string key is written as a
+  // run-time key instead, so the later value wins as in Python.
+  std::unordered_set<std::string> constant_keys;
+  for (std::size_t i = 0; i < dict.pairs.size(); ++i) {
+    if (i > 0) out_ += ", ";
+    const ast::Expression& key = dict.pairs[i].key;
+    const auto* text = std::get_if<ast::StringLiteral>(&key.node);
+    if (text != nullptr && constant_keys.insert(text->value).second) {
+      out_ += quote_text(text->value);
+    } else {
+      out_ += "runtime.Key(";
+      expression(key);
+      out_ += ')';
+    }
+    out_ += ": ";
+    expression(dict.pairs[i].value);
+  }
+  out_ += '}';
+}
+
+void ExpressionWriter::index(const ast::IndexExpression& index) {
+  // The object and the index are evaluated once each, in source order; a string index looks up
+  // a dictionary key, any other index a position.
+  out_ += "func() any { var object, index any = ";
+  expression(*index.left);
+  out_ += ", ";
+  expression(*index.index);
+  out_ +=
+      "; if strKey, ok := index.(string); ok { if result, err := runtime.GetDict(object, strKey); "
+      "err != nil { panic(err) } else { return result } } else { if result, err := "
+      "runtime.IndexList(object, index); err != nil { panic(err) } else { return result } } }()";
+}
+
+void ExpressionWriter::member(const ast::MemberExpression& member) {
+  const std::string& name = member.property.value;
+  if (const auto* object = std::get_if<ast::Identifier>(&member.object->node);
+      object != nullptr && !names_variable(generator_, object->value, in_main_)) {
+    if (const auto found = generator_.info.enums.find(object->value);
+        found != generator_.info.enums.end()) {
+      bool is_member = false;
+      for (const auto& candidate : found->second) is_member = is_member || candidate == name;
+      if (!is_member) {
+        generator_.fail_at("'" + object->value + "' has no member '" + name + "'",
+                           member.property.token);
+      }
+      out_ += object->value;
+      out_ += '_';
+      out_ += name;
+      return;
+    }
+  }
+  if (const auto* self_node = std::get_if<ast::SelfExpression>(&member.object->node)) {
+    self(*self_node);
+    out_ += ".Fields[";
+    out_ += quote_text(name);
+    out_ += ']';
+    return;
+  }
+  out_ += "runtime.GetField(";
+  expression(*member.object);
+  out_ += ", ";
+  out_ += quote_text(name);
+  out_ += ')';
+}
+
+void ExpressionWriter::self(const ast::SelfExpression& self) {
+  if (!generator_.current_class) {
+    generator_.fail_at("'self' outside method", self.token);
+  }
+  out_ += "self";
+}
+
+}  // namespace orvalite::codegen

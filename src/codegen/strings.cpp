@@ -1,0 +1,146 @@
+// String literals and interpolated strings as Go text.
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "codegen/expression_writer.h"
+#include "parser/fstring.h"
+
+namespace orvalite::codegen {
+namespace {
+
+constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+
+void append_hex(std::string& out, std::uint32_t value, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+    out += HEX_DIGITS[(value >> shift) & 0xF];
+  }
+}
+
+// Characters written as escapes: those Go source cannot hold (NUL, a byte-order mark) and those
+// a reader of the Go text would not see (controls, format and separator characters other than
+// the blank, unassigned and private code points, combining marks).
+bool needs_escape(UChar32 c) {
+  if (c < 0x80) return c < 0x20 || c == 0x7F;
+  switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR:
+      return true;
+    default:
+      return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) != 0;
+  }
+}
+
+}  // namespace
+
+std::string quote_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t offset = 0;
+  while (offset < length) {
+    const std::int32_t start = offset;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), offset, length, c);
+    if (c < 0) {
+      // Bytes that are not UTF-8 keep their value as byte escapes.
+      for (std::int32_t i = start; i < offset; ++i) {
+        out += "\\x";
+        append_hex(out, static_cast<unsigned char>(text[static_cast<std::size_t>(i)]), 2);
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      default:
+        break;
+    }
+    if (!needs_escape(c)) {
+      out.append(
+          text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+    } else if (c < 0x80) {
+      out += "\\x";
+      append_hex(out, static_cast<std::uint32_t>(c), 2);
+    } else if (c <= 0xFFFF) {
+      out += "\\u";
+      append_hex(out, static_cast<std::uint32_t>(c), 4);
+    } else {
+      out += "\\U";
+      append_hex(out, static_cast<std::uint32_t>(c), 8);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// Go's interpreted string literal holds the same value as the source string; every character
+// that Go source cannot hold raw is escaped, so the file always builds.
+std::string escape_string_literal(std::string_view value) { return quote_text(value); }
+
+void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
+  // The literal text alone, and the same text as a format with one "%s" per placeholder.
+  std::string plain;
+  std::string format;
+  std::string values;
+  for (const auto& piece : split_fstring(literal)) {
+    if (const auto* text = std::get_if<std::string>(&piece)) {
+      plain += *text;
+      for (const char c : *text) {
+        if (c == '%') format += '%';
+        format += c;
+      }
+      continue;
+    }
+    const auto& placeholder = std::get<FStringPlaceholder>(piece);
+    if (!placeholder.expression) {
+      generator_.fail("invalid expression in interpolated string at " +
+                      std::to_string(placeholder.line) + ":" + std::to_string(placeholder.column) +
+                      ": " + placeholder.text);
+      continue;
+    }
+    // The conversion travels to the runtime in the spec text: "!r", or "!r:{spec}".
+    std::string spec = placeholder.format_spec;
+    if (placeholder.conversion == "r") spec = spec.empty() ? "!r" : "!r:" + spec;
+    format += "%s";
+    values += ", runtime.Format(";
+    values += text_of(*placeholder.expression);
+    values += ", ";
+    values += quote_text(spec);
+    values += ')';
+  }
+  if (values.empty()) {
+    out_ += quote_text(plain);
+    return;
+  }
+  out_ += "fmt.Sprintf(";
+  out_ += quote_text(format);
+  out_ += values;
+  out_ += ')';
+}
+
+}  // namespace orvalite::codegen

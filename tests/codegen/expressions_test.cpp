@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "codegen/generator.h"
+#include "expression_fixture.h"
+
+namespace orvalite::codegen {
+namespace {
+
+const std::string INDEX_TAIL =
+    "; if strKey, ok := index.(string); ok { if result, err := runtime.GetDict(object, strKey); "
+    "err != nil { panic(err) } else { return result } } else { if result, err := "
+    "runtime.IndexList(object, index); err != nil { panic(err) } else { return result } } }()";
+
+TEST_F(ExpressionTest, NamesFollowTheirScope) {
+  generator.declared_locals.insert("g2");
+  generator.global_names.insert("g2");
+  expect_all({
+      {"x", "x"},
+      {"g", "globals[\"g\"]"},
+      // A parameter or local named like a top-level variable is the local.
+      {"g2", "g2"},
+      {"x", "globals[\"x\"]", Place::TopLevel},
+      {"undefined_here", "globals[\"undefined_here\"]", Place::TopLevel},
+      // Top-level functions are Go functions in both contexts.
+      {"compute", "compute"},
+      {"compute", "compute", Place::TopLevel},
+      {"main", "orvaliteMain"},
+      // A top-level variable that took a function's name is that variable.
+      {"shadow", "shadow"},
+      {"type", "type_"},
+      {"unknown", "unknown"},
+  });
+}
+
+TEST_F(ExpressionTest, Literals) {
+  expect_all({
+      {"42", "int64(42)"},
+      {"0", "int64(0)"},
+      {"9223372036854775807", "int64(9223372036854775807)"},
+      {"2.0", "float64(2)"},
+      {"0.5", "float64(0.5)"},
+      {"0.1", "float64(0.1)"},
+      {"1000000000000000000000.0", "float64(1000000000000000000000)"},
+      {"0.0000001", "float64(0.0000001)"},
+      {"123456.789", "float64(123456.789)"},
+      {"True", "true"},
+      {"False", "false"},
+      {"None", "nil"},
+      {"\"a\\tb\"", "\"a\\tb\""},
+  });
+}
+
+TEST_F(ExpressionTest, Operators) {
+  expect_all({
+      {"not x", "!runtime.IsTruthy(x)"},
+      {"not not x", "!runtime.IsTruthy(!runtime.IsTruthy(x))"},
+      {"-x", checked("runtime.Negate(x)")},
+      {"+x", checked("runtime.Positive(x)")},
+      {"a + b", checked("runtime.Add(a, b)")},
+      {"a - b", checked("runtime.Sub(a, b)")},
+      {"a * b", checked("runtime.Mul(a, b)")},
+      {"a / b", checked("runtime.Div(a, b)")},
+      {"a // b", checked("runtime.FloorDiv(a, b)")},
+      {"a % b", checked("runtime.Mod(a, b)")},
+      {"a ** b", checked("runtime.Pow(a, b)")},
+      {"a == b", checked("runtime.Equal(a, b)")},
+      {"a != b", checked("runtime.NotEqual(a, b)")},
+      {"a < b", checked("runtime.Less(a, b)")},
+      {"a > b", checked("runtime.Greater(a, b)")},
+      {"a <= b", checked("runtime.LessEqual(a, b)")},
+      {"a >= b", checked("runtime.GreaterEqual(a, b)")},
+      {"a + b * c", checked("runtime.Add(a, " + checked("runtime.Mul(b, c)") + ")")},
+      {"x in items", "runtime.Contains(items, x)"},
+      // `and` and `or` give the deciding operand, as in Python; nil needs the any conversion.
+      {"a and b",
+       "func() any { if left := any(a); !runtime.IsTruthy(left) { return left }; return b }()"},
+      {"None or 5",
+       "func() any { if left := any(nil); runtime.IsTruthy(left) { return left }; return "
+       "int64(5) }()"},
+      {"a and b or c",
+       "func() any { if left := any(func() any { if left := any(a); !runtime.IsTruthy(left) { "
+       "return left }; return b }()); runtime.IsTruthy(left) { return left }; return c }()"},
+  });
+}
+
+TEST_F(ExpressionTest, AwaitedOperandsAreHoisted) {
+  const std::string await_t =
+      "func() any { if result, err := runtime.Await(t); err != nil { panic(err) } else { return "
+      "result } }()";
+  const std::string await_a =
+      "func() any { if result, err := runtime.Await(a); err != nil { panic(err) } else { return "
+      "result } }()";
+  const std::string await_b =
+      "func() any { if result, err := runtime.Await(b); err != nil { panic(err) } else { return "
+      "result } }()";
+  expect_all({
+      {"await t", await_t},
+      {"(await t) * 2", "func() any { left := " + await_t +
+                            "; if result, err := runtime.Mul(left, int64(2)); err != nil { "
+                            "panic(err) } else { return result } }()"},
+      {"(await a) + (await b)", "func() any { left := " + await_a + "; right := " + await_b +
+                                    "; if result, err := runtime.Add(left, right); err != nil { "
+                                    "panic(err) } else { return result } }()"},
+      {"x in (await t)", "runtime.Contains(" + await_t + ", x)"},
+  });
+}
+
+TEST_F(ExpressionTest, Containers) {
+  expect_all({
+      {"[]", "&[]any{}"},
+      {"[1, 2.5, \"a\", None, True]", "&[]any{int64(1), float64(2.5), \"a\", nil, true}"},
+      {"[[x]]", "&[]any{&[]any{x}}"},
+      {"{}", "map[string]any{}"},
+      {"{\"a b\": x}", "map[string]any{\"a b\": x}"},
+      // Other keys are the text of their value; a name key reads the variable.
+      {"{1: \"one\", name: 2, g: 3}",
+       "map[string]any{runtime.Key(int64(1)): \"one\", runtime.Key(name): int64(2), "
+       "runtime.Key(globals[\"g\"]): int64(3)}"},
+      // Go rejects a repeated constant key; the later value wins.
+      {"{\"a\": 1, \"a\": 2}", "map[string]any{\"a\": int64(1), runtime.Key(\"a\"): int64(2)}"},
+  });
+}
+
+TEST_F(ExpressionTest, IndexingEvaluatesObjectThenIndexOnce) {
+  expect_all({
+      {"xs[0]", "func() any { var object, index any = xs, int64(0)" + INDEX_TAIL},
+      {"d[\"k\"]", "func() any { var object, index any = d, \"k\"" + INDEX_TAIL},
+      {"g[\"k\"]", "func() any { var object, index any = globals[\"g\"], \"k\"" + INDEX_TAIL},
+  });
+}
+
+TEST_F(ExpressionTest, Members) {
+  expect_all({
+      {"Color.Red", "Color_Red"},
+      {"Color.GREEN", "Color_GREEN"},
+      {"Color.Red", "Color_Red", Place::TopLevel},
+      {"p.age", "runtime.GetField(p, \"age\")"},
+      {"math.pi", "runtime.GetField(globals[\"math\"], \"pi\")"},
+      {"RED.x", "runtime.GetField(RED, \"x\")"},
+      {"self.name", "self.Fields[\"name\"]", Place::Method},
+      {"self.owner.name", "runtime.GetField(self.Fields[\"owner\"], \"name\")", Place::Method},
+      {"xs[0].name", "runtime.GetField(func() any { var object, index any = xs, int64(0)" +
+                         INDEX_TAIL + ", \"name\")"},
+  });
+}
+
+TEST_F(ExpressionTest, MisplacedNamesAreReported) {
+  expect_all({
+      {"self", "error: 'self' outside method at 1:1"},
+      {"x + self.a", "error: 'self' outside method at 1:5", Place::TopLevel},
+      {"Color.Blue", "error: 'Color' has no member 'Blue' at 1:7"},
+  });
+}
+
+TEST_F(ExpressionTest, TasksEvaluateTheirInputsWhenStarted) {
+  expect_all({
+      {"orv compute()", "runtime.NewOrvTask(ctx, func() (any, error) { return compute(ctx) })"},
+      {"orv compute(x, 1)",
+       "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{x, int64(1)}; return "
+       "func() (any, error) { return compute(ctx, _args[0], _args[1]) } }())"},
+      {"orv obj.run(x)",
+       "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{obj, x}; return "
+       "func() (any, error) { return runtime.CallMethod(_args[0], \"Run\", ctx, _args[1]) } }())"},
+      {"orv f(x)",
+       "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{f_, x}; return "
+       "func() (any, error) { return runtime.CallValue(_args[0], ctx, _args[1]) } }())"},
+      {"orv Point(1)",
+       "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{int64(1)}; return "
+       "func() (any, error) { return NewPoint(ctx, _args[0]), nil } }())"},
+      {"orv s.upper()",
+       "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{s}; return "
+       "func() (any, error) { return runtime.StrUpper(_args[0]) } }())"},
+      {"orv x", "runtime.NewOrvTask(ctx, func() (any, error) { return x, nil })"},
+  });
+}
+
+TEST_F(ExpressionTest, ModeMattersOnlyForTheCallItself) {
+  expect_all({
+      {"a + b", checked("runtime.Add(a, b)"), Place::Function, GenerationMode::Orv},
+      {"[compute()]", "&[]any{" + checked("compute(ctx)") + "}", Place::Function,
+       GenerationMode::Statement},
+  });
+}
+
+TEST_F(ExpressionTest, GeneratedExpressionIsAppendedToTheCurrentLine) {
+  generator.output = "x := ";
+  generator.generate_expression(*parse_expression_text("[1]"), false);
+  EXPECT_EQ(generator.output, "x := &[]any{int64(1)}");
+}
+
+}  // namespace
+}  // namespace orvalite::codegen
