@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "parser/parser.h"
@@ -10,21 +11,11 @@
 namespace orvalite {
 namespace {
 
+// Line and column from 1 and offset from 0, all counted in characters, as tokens count them.
 struct SourcePosition {
   std::uint64_t line = 0;
   std::uint64_t column = 0;
-};
-
-// The body of the literal as the program means it, in UTF-8, with the source position of the
-// character each byte belongs to.
-struct Body {
-  std::string text;
-  std::vector<SourcePosition> positions;
-
-  void append(char byte, SourcePosition at) {
-    text.push_back(byte);
-    positions.push_back(at);
-  }
+  std::uint64_t offset = 0;
 };
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -62,36 +53,67 @@ enum class BodyForm {
   resolved,
 };
 
-// Copies `raw` into a Body, counting lines and columns in characters from `start`.
-Body read_body(std::string_view raw, SourcePosition start, BodyForm form) {
-  Body body;
-  body.text.reserve(raw.size());
-  body.positions.reserve(raw.size());
-  SourcePosition at = start;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    const char byte = raw[i];
-    if (is_continuation_byte(byte)) {
-      body.append(byte, body.positions.empty() ? at : body.positions.back());
-      continue;
-    }
-    if (form == BodyForm::escaped && byte == '\\' && i + 1 < raw.size()) {
-      if (const char escaped = escaped_character(raw[i + 1]); escaped != 0) {
-        body.append(escaped, at);
+// The body of the literal as the program means it, in UTF-8, and where its characters stand in
+// the source, found by walking forward from the body's start.
+class Body {
+ public:
+  Body(std::string_view raw, SourcePosition start, BodyForm form)
+      : raw_(raw), form_(form), text_(raw), at_(start) {
+    if (form != BodyForm::escaped || raw.find('\\') == std::string_view::npos) return;
+    resolved_.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      const char escaped = raw[i] == '\\' && i + 1 < raw.size() ? escaped_character(raw[i + 1]) : 0;
+      if (escaped != 0) {
+        escapes_.push_back(resolved_.size());
+        resolved_.push_back(escaped);
         ++i;
-        at.column += 2;
-        continue;
+      } else {
+        resolved_.push_back(raw[i]);
       }
     }
-    body.append(byte, at);
-    if (byte == '\n' && form != BodyForm::resolved) {
-      ++at.line;
-      at.column = 1;
-    } else {
-      ++at.column;
-    }
+    text_ = resolved_;
   }
-  return body;
-}
+  // The text may view the body's own storage.
+  Body(const Body&) = delete;
+  Body& operator=(const Body&) = delete;
+
+  std::string_view text() const { return text_; }
+
+  // The source position of the character at `index` of the text; successive calls must not go
+  // back.
+  SourcePosition position_of(std::size_t index) {
+    while (escapes_passed_ < escapes_.size() && escapes_[escapes_passed_] < index) {
+      ++escapes_passed_;
+    }
+    // Each escape before the character took two source characters for its one.
+    const std::size_t raw_index = index + escapes_passed_;
+    for (; raw_index_ < raw_index && raw_index_ < raw_.size(); ++raw_index_) {
+      const char byte = raw_[raw_index_];
+      if (is_continuation_byte(byte)) continue;
+      ++at_.offset;
+      if (byte == '\n' && form_ != BodyForm::resolved) {
+        ++at_.line;
+        at_.column = 1;
+      } else {
+        ++at_.column;
+      }
+    }
+    return at_;
+  }
+
+ private:
+  std::string_view raw_;
+  BodyForm form_;
+  // The raw text itself unless escapes had to be resolved into `resolved_`.
+  std::string_view text_;
+  std::string resolved_;
+  // Indexes into the text of the characters that stand for two-character escapes, increasing.
+  std::vector<std::size_t> escapes_;
+  // How far the walk has come: into the raw text, past escapes, and where that is.
+  std::size_t raw_index_ = 0;
+  std::size_t escapes_passed_ = 0;
+  SourcePosition at_;
+};
 
 // The Unicode White_Space characters.
 bool is_white_space(char32_t c) {
@@ -172,8 +194,54 @@ std::size_t expression_end(std::string_view text) {
   return text.size();
 }
 
-// The inside of one non-empty placeholder, split into expression, conversion and format spec.
-FStringPlaceholder read_placeholder(std::string_view inside, SourcePosition at) {
+// Moves a token of a placeholder's own text, which starts at line 1, column 1, offset 0, to where
+// it stands in the source when that text starts at `start`.
+void place(Token& token, const SourcePosition& start) {
+  if (token.line == 1) token.column += start.column - 1;
+  token.line += start.line - 1;
+  token.offset += start.offset;
+}
+
+// Places every token of a placeholder's expression, so that later messages point into the source.
+void place_tokens(ast::Expression& expression, const SourcePosition& start) {
+  std::visit(
+      [&start](auto& node) {
+        using Node = std::decay_t<decltype(node)>;
+        place(node.token, start);
+        if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
+          place_tokens(*node.right, start);
+        } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
+          place_tokens(*node.left, start);
+          place_tokens(*node.right, start);
+        } else if constexpr (std::is_same_v<Node, ast::CallExpression>) {
+          place_tokens(*node.function, start);
+          for (auto& argument : node.arguments) place_tokens(argument, start);
+        } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
+          for (auto& element : node.elements) place_tokens(element, start);
+        } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
+          for (auto& pair : node.pairs) {
+            place_tokens(pair.key, start);
+            place_tokens(pair.value, start);
+          }
+        } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
+          place_tokens(*node.left, start);
+          place_tokens(*node.index, start);
+        } else if constexpr (std::is_same_v<Node, ast::OrvExpression> ||
+                             std::is_same_v<Node, ast::AwaitExpression>) {
+          place_tokens(*node.expression, start);
+        } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
+          place_tokens(*node.object, start);
+          place(node.property.token, start);
+        }
+      },
+      expression.node);
+}
+
+// The placeholder between the braces at `open` and `close`, whose inside is not blank, split into
+// expression, conversion and format spec.
+FStringPlaceholder read_placeholder(Body& body, std::size_t open, std::size_t close) {
+  const SourcePosition brace = body.position_of(open);
+  const std::string_view inside = body.text().substr(open + 1, close - open - 1);
   const std::size_t end = expression_end(inside);
   std::string_view expression = inside.substr(0, end);
   // Empty, or the conversion and spec starting with '!', or the spec starting with ':'.
@@ -191,15 +259,16 @@ FStringPlaceholder read_placeholder(std::string_view inside, SourcePosition at) 
     }
     rest = rest.substr(colon);
   }
-  std::string text(trim_white_space(expression));
-  std::optional<ast::Expression> parsed = parse_expression_text(text);
+  const std::string_view trimmed = trim_white_space(expression);
+  std::optional<ast::Expression> parsed = parse_expression_text(trimmed);
+  if (parsed) place_tokens(*parsed, body.position_of(trimmed.data() - body.text().data()));
   return FStringPlaceholder{
-      .text = std::move(text),
+      .text = std::string(trimmed),
       .expression = std::move(parsed),
       .conversion = std::move(conversion),
       .format_spec = rest.empty() ? std::string() : std::string(rest.substr(1)),
-      .line = at.line,
-      .column = at.column,
+      .line = brace.line,
+      .column = brace.column,
   };
 }
 
@@ -217,10 +286,10 @@ std::optional<std::size_t> matching_brace(std::string_view text, std::size_t ope
   return std::nullopt;
 }
 
-std::vector<FStringPiece> split_body(const Body& body) {
+std::vector<FStringPiece> split_body(Body& body) {
   std::vector<FStringPiece> pieces;
   std::string literal;
-  const std::string_view text = body.text;
+  const std::string_view text = body.text();
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
@@ -232,10 +301,9 @@ std::vector<FStringPiece> split_body(const Body& body) {
     }
     if (c == '{') {
       if (const auto close = matching_brace(text, i)) {
-        const std::string_view inside = text.substr(i + 1, *close - i - 1);
-        if (!trim_white_space(inside).empty()) {
+        if (!trim_white_space(text.substr(i + 1, *close - i - 1)).empty()) {
           if (!literal.empty()) pieces.emplace_back(std::exchange(literal, {}));
-          pieces.emplace_back(read_placeholder(inside, body.positions[i]));
+          pieces.emplace_back(read_placeholder(body, i, *close));
         }
         i = *close + 1;
         continue;
@@ -261,18 +329,23 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
     if (value.size() >= 7 && after_prefix.starts_with(quotes) && value.ends_with(quotes)) {
       // Triple-quoted bodies are raw in both forms. The token stands at the `f`, or at the
       // first quote of a plain string.
-      const SourcePosition start{literal.token.line,
-                                 literal.token.column + (written_with_f ? 4 : 3)};
-      return split_body(read_body(value.substr(4, value.size() - 7), start, BodyForm::raw));
+      const std::uint64_t opening = written_with_f ? 4 : 3;
+      const SourcePosition start{literal.token.line, literal.token.column + opening,
+                                 literal.token.offset + opening};
+      Body body(value.substr(4, value.size() - 7), start, BodyForm::raw);
+      return split_body(body);
     }
   }
   if (value.size() >= 3 && (value[1] == '"' || value[1] == '\'')) {
     // Written with `f`, the body is the source text, so its escapes are resolved here as for any
     // quoted string; a plain string arrives with its escapes resolved, so a placeholder's column
     // after an escape is one less per escape before it on the line.
-    const SourcePosition start{literal.token.line, literal.token.column + (written_with_f ? 2 : 1)};
+    const std::uint64_t opening = written_with_f ? 2 : 1;
+    const SourcePosition start{literal.token.line, literal.token.column + opening,
+                               literal.token.offset + opening};
     const BodyForm form = written_with_f ? BodyForm::escaped : BodyForm::resolved;
-    return split_body(read_body(value.substr(2, value.size() - 3), start, form));
+    Body body(value.substr(2, value.size() - 3), start, form);
+    return split_body(body);
   }
   return {std::string(value)};
 }

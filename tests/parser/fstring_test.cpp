@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "ast/dump.h"
+
 namespace orvalite {
 namespace {
 
@@ -54,8 +56,9 @@ std::ostream& operator<<(std::ostream& out, const Piece& piece) {
              << "\" conversion \"" << piece.conversion << "\")";
 }
 
-ast::FStringLiteral literal_of(const std::string& value, std::uint64_t line, std::uint64_t column) {
-  return {.token = Token{TokenKind::FSTRING, value, line, column, 0}, .value = value};
+ast::FStringLiteral literal_of(const std::string& value, std::uint64_t line, std::uint64_t column,
+                               std::uint64_t offset = 0) {
+  return {.token = Token{TokenKind::FSTRING, value, line, column, offset}, .value = value};
 }
 
 std::vector<Piece> pieces_of(const std::string& value, std::uint64_t line, std::uint64_t column) {
@@ -190,16 +193,39 @@ INSTANTIATE_TEST_SUITE_P(
              {text("\u00e9\u00e9 "), hole("x", 1, 6)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SplitFString, PlaceholderHoldsTheParsedExpression) {
-  const auto pieces = split_fstring(literal_of("f\"{a + b * c}\"", 1, 1));
-  ASSERT_EQ(pieces.size(), 1u);
-  const auto& placeholder = std::get<FStringPlaceholder>(pieces[0]);
+// The last placeholder's expression is parsed, and its tokens stand where they are in the source.
+struct ParsedCase {
+  const char* name;
+  std::string value;
+  std::uint64_t line;
+  std::uint64_t column;
+  std::uint64_t offset;
+  std::string expected_dump;
+  std::uint64_t expected_offset;  // of the expression's own token
+};
+
+class ParsePlaceholder : public testing::TestWithParam<ParsedCase> {};
+
+TEST_P(ParsePlaceholder, PlacesTokensInTheSource) {
+  const ParsedCase& c = GetParam();
+  const auto pieces = split_fstring(literal_of(c.value, c.line, c.column, c.offset));
+  ASSERT_FALSE(pieces.empty());
+  const auto& placeholder = std::get<FStringPlaceholder>(pieces.back());
   ASSERT_TRUE(placeholder.expression.has_value());
-  const auto* sum = std::get_if<ast::InfixExpression>(&placeholder.expression->node);
-  ASSERT_NE(sum, nullptr);
-  EXPECT_EQ(sum->op, "+");
-  EXPECT_TRUE(std::holds_alternative<ast::InfixExpression>(sum->right->node));
+  EXPECT_EQ(ast::dump(*placeholder.expression), c.expected_dump);
+  EXPECT_EQ(ast::token_of(*placeholder.expression).offset, c.expected_offset);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, ParsePlaceholder,
+    testing::Values(
+        ParsedCase{"precedence", "f\"{a + b * c}\"", 1, 1, 0,
+                   "(infix 1:6 + (ident 1:4 a) (infix 1:10 * (ident 1:8 b) (ident 1:12 c)))", 5},
+        ParsedCase{"after_an_escape", "f\"\\t{a(b)}\"", 2, 3, 10,
+                   "(call 2:9 (ident 2:8 a) (ident 2:10 b))", 16},
+        ParsedCase{"on_a_later_line", "f\"\"\"ab\n  {x + y.z}\"\"\"", 3, 5, 40,
+                   "(infix 4:6 + (ident 4:4 x) (member 4:9 (ident 4:8 y) (ident 4:10 z)))", 52}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvalite

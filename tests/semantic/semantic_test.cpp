@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"placeholder_sees_local_scope",
              "def f(p):\n    return f\"{p} {q}\"\n",
              {undefined("q")}},
+        Case{"nested_interpolation", "print(f\"{f'{inner}'}\")\n", {undefined("inner")}},
         Case{"doubled_braces_are_text",
              "print(f\"{{hidden}} {{{shown}}}\")\n",
              {undefined("shown")}},
