@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
+#include <cstring>
 #include <utility>
 
 namespace orvalite {
 
 namespace {
 
-constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // Lead bytes of multi-byte UTF-8 sequences. The allowed range of the second byte excludes
 // overlong forms, surrogates and values above U+10FFFF; later bytes are always 0x80..0xBF.
@@ -31,82 +32,144 @@ constexpr std::array<LeadByte, 7> LEAD_BYTES = {{
     {0xF1, 0xF4, 4, 0x80, 0xBF},
 }};
 
-// Each maximal ill-formed piece becomes one U+FFFD, so a lead byte followed by a bad byte does
-// not swallow that byte.
-std::vector<char32_t> decode_source(std::string_view source) {
+// Zero bytes after the text: a scan stops at the first zero, and a peek up to two bytes past
+// the next character stays inside the string.
+constexpr std::size_t END_PADDING = 4;
+
+std::uint64_t load_word(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Eight bytes at once: none has its high bit set and none is zero.
+bool is_ascii_without_zero(std::uint64_t word) {
+  constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
+  constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+  const bool has_zero_byte = ((word - LOW_BITS) & ~word & HIGH_BITS) != 0;
+  return (word & HIGH_BITS) == 0 && !has_zero_byte;
+}
+
+// The source as the lexer reads it: without a leading byte-order mark, cut at the first zero
+// byte, each maximal ill-formed piece replaced by U+FFFD (so a lead byte followed by a bad byte
+// does not swallow that byte), then END_PADDING zero bytes.
+std::string well_formed_source(std::string_view source) {
+  if (source.starts_with(BYTE_ORDER_MARK)) {
+    source.remove_prefix(BYTE_ORDER_MARK.size());
+  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
   const std::size_t size = source.size();
-  std::vector<char32_t> chars;
-  chars.reserve(size);
+  std::string out;
+  out.reserve(size + END_PADDING);
   std::size_t i = 0;
-  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-    i = 3;
-  }
   while (i < size) {
     const unsigned char lead = bytes[i];
     if (lead < 0x80) {
-      if (lead == 0) {
+      const std::size_t start = i;
+      while (i + 8 <= size && is_ascii_without_zero(load_word(bytes + i))) {
+        i += 8;
+      }
+      while (i < size && bytes[i] < 0x80 && bytes[i] != 0) {
+        ++i;
+      }
+      out.append(source.substr(start, i - start));
+      if (i < size && bytes[i] == 0) {
         break;
       }
-      chars.push_back(lead);
-      ++i;
       continue;
     }
     const auto* form =
         std::find_if(LEAD_BYTES.begin(), LEAD_BYTES.end(),
                      [lead](const LeadByte& b) { return lead >= b.first && lead <= b.last; });
     if (form == LEAD_BYTES.end()) {
-      chars.push_back(REPLACEMENT_CHARACTER);
+      out.append(REPLACEMENT_CHARACTER);
       ++i;
       continue;
     }
-    // The payload bits of the lead byte: 5, 4 or 3 of them for lengths 2, 3 and 4.
-    char32_t value = lead & (0x7F >> form->length);
     std::size_t used = 1;
-    for (; used < form->length; ++used) {
-      if (i + used >= size) {
-        break;
-      }
+    while (used < form->length && i + used < size) {
       const unsigned char next = bytes[i + used];
       const unsigned char min = used == 1 ? form->second_min : 0x80;
       const unsigned char max = used == 1 ? form->second_max : 0xBF;
       if (next < min || next > max) {
         break;
       }
-      value = (value << 6) | (next & 0x3F);
+      ++used;
     }
-    chars.push_back(used == form->length ? value : REPLACEMENT_CHARACTER);
+    out.append(used == form->length ? source.substr(i, used) : REPLACEMENT_CHARACTER);
     i += used;
   }
-  return chars;
+  out.append(END_PADDING, '\0');
+  return out;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+enum CharClass : std::uint8_t {
+  IDENT_START = 1,
+  IDENT_PART = 2,
+  DIGIT = 4,
+  BLANK = 8,
+};
+
+// Indexed by byte; bytes of non-ASCII characters have no class.
+constexpr std::array<std::uint8_t, 256> CHAR_CLASSES = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (char c = 'a'; c <= 'z'; ++c) {
+    classes[c] = IDENT_START | IDENT_PART;
+    classes[c - 'a' + 'A'] = IDENT_START | IDENT_PART;
   }
+  classes['_'] = IDENT_START | IDENT_PART;
+  for (char c = '0'; c <= '9'; ++c) {
+    classes[c] = IDENT_PART | DIGIT;
+  }
+  for (char c : {' ', '\t', '\r'}) {
+    classes[c] = BLANK;
+  }
+  return classes;
+}();
+
+bool has_class(char32_t c, CharClass char_class) {
+  return c < 0x80 && (CHAR_CLASSES[c] & char_class) != 0;
 }
 
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool has_class(char byte, CharClass char_class) {
+  return (CHAR_CLASSES[static_cast<unsigned char>(byte)] & char_class) != 0;
+}
 
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+// What the first character of a token starts, so that one jump picks the rule.
+enum class TokenStart : std::uint8_t {
+  OTHER,
+  END,
+  NEWLINE,
+  LETTER,
+  LETTER_F,
+  DIGIT,
+  QUOTE,
+};
+
+constexpr std::array<TokenStart, 128> TOKEN_STARTS = [] {
+  std::array<TokenStart, 128> starts{};
+  starts.fill(TokenStart::OTHER);
+  for (std::size_t c = 0; c < starts.size(); ++c) {
+    if (CHAR_CLASSES[c] & IDENT_START) {
+      starts[c] = TokenStart::LETTER;
+    } else if (CHAR_CLASSES[c] & DIGIT) {
+      starts[c] = TokenStart::DIGIT;
+    }
+  }
+  starts[0] = TokenStart::END;
+  starts['\n'] = TokenStart::NEWLINE;
+  starts['f'] = TokenStart::LETTER_F;
+  starts['"'] = TokenStart::QUOTE;
+  starts['\''] = TokenStart::QUOTE;
+  return starts;
+}();
 
 bool is_quote(char32_t c) { return c == '"' || c == '\''; }
 
+bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 // A `{` not doubled into `{{` makes a plain string an interpolated one.
-bool has_lone_brace(std::span<const char32_t> raw) {
+bool has_lone_brace(std::string_view raw) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '{') {
       if (i + 1 < raw.size() && raw[i + 1] == '{') {
@@ -119,42 +182,36 @@ bool has_lone_brace(std::span<const char32_t> raw) {
   return false;
 }
 
+char escaped_char(char after_backslash) {
+  switch (after_backslash) {
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case '\\':
+    case '"':
+    case '\'':
+      return after_backslash;
+    default:
+      return 0;
+  }
+}
+
 // Unknown escapes and a trailing backslash keep their backslash.
-std::string process_escapes(std::span<const char32_t> raw) {
+std::string process_escapes(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\\' && i + 1 < raw.size()) {
-      char escaped = 0;
-      switch (raw[i + 1]) {
-        case 'n':
-          escaped = '\n';
-          break;
-        case 'r':
-          escaped = '\r';
-          break;
-        case 't':
-          escaped = '\t';
-          break;
-        case '\\':
-          escaped = '\\';
-          break;
-        case '"':
-          escaped = '"';
-          break;
-        case '\'':
-          escaped = '\'';
-          break;
-        default:
-          break;
-      }
-      if (escaped != 0) {
+      if (const char escaped = escaped_char(raw[i + 1])) {
         out.push_back(escaped);
         ++i;
         continue;
       }
     }
-    append_utf8(out, raw[i]);
+    out.push_back(raw[i]);
   }
   return out;
 }
@@ -164,7 +221,8 @@ struct Operator {
   TokenKind kind;
 };
 
-// Two-character operators are tried before the one-character ones.
+// Two-character operators are tried before the one-character ones. No two of them share a
+// first character.
 constexpr Operator TWO_CHAR_OPERATORS[] = {
     {"==", TokenKind::EQ},    {"!=", TokenKind::NOT_EQ}, {"<=", TokenKind::LT_EQ},
     {">=", TokenKind::GT_EQ}, {"->", TokenKind::ARROW},  {"//", TokenKind::FLOOR_DIV},
@@ -191,14 +249,49 @@ constexpr std::array<TokenKind, 128> ONE_CHAR_KINDS = [] {
   return kinds;
 }();
 
+// For each ASCII character, the two-character operator it starts, if any.
+struct PairOperator {
+  char second = 0;
+  TokenKind kind = TokenKind::ILLEGAL;
+};
+
+constexpr std::array<PairOperator, 128> PAIR_OPERATORS = [] {
+  std::array<PairOperator, 128> pairs{};
+  for (const Operator& op : TWO_CHAR_OPERATORS) {
+    pairs[static_cast<unsigned char>(op.text[0])] = PairOperator{op.text[1], op.kind};
+  }
+  return pairs;
+}();
+
 }  // namespace
 
-Lexer::Lexer(std::string_view source) : chars_(decode_source(source)) { read_char(); }
+Lexer::Lexer(std::string_view source)
+    : source_(well_formed_source(source)), length_(source_.size() - END_PADDING) {
+  read_char();
+}
 
-void Lexer::read_char() {
-  ch_ = read_position_ < chars_.size() ? chars_[read_position_] : 0;
+// The text is well-formed and holds no zero byte before the padding, so a zero lead byte is the
+// end, where the byte index stays while the character index goes on growing.
+inline void Lexer::read_char() {
   position_ = read_position_;
   ++read_position_;
+  byte_ = next_byte_;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source_.data()) + byte_;
+  const unsigned char lead = bytes[0];
+  if (lead < 0x80) {
+    ch_ = lead;
+    next_byte_ = byte_ + (lead != 0 ? 1 : 0);
+  } else if (lead < 0xE0) {
+    ch_ = (char32_t{lead & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
+    next_byte_ = byte_ + 2;
+  } else if (lead < 0xF0) {
+    ch_ = (char32_t{lead & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) | (bytes[2] & 0x3Fu);
+    next_byte_ = byte_ + 3;
+  } else {
+    ch_ = (char32_t{lead & 0x07u} << 18) | (char32_t{bytes[1] & 0x3Fu} << 12) |
+          (char32_t{bytes[2] & 0x3Fu} << 6) | (bytes[3] & 0x3Fu);
+    next_byte_ = byte_ + 4;
+  }
   if (ch_ == '\n') {
     ++line_;
     column_ = 0;
@@ -207,30 +300,34 @@ void Lexer::read_char() {
   }
 }
 
-char32_t Lexer::peek_char(std::uint64_t ahead) const {
-  const std::uint64_t index = read_position_ + ahead;
-  return index < chars_.size() ? chars_[index] : 0;
+inline void Lexer::advance_on_line(std::uint64_t end, std::uint64_t count) {
+  column_ += count - 1;
+  read_position_ = position_ + count;
+  next_byte_ = end;
+  read_char();
 }
 
-Lexer::Mark Lexer::mark() const { return Mark{line_, column_, position_}; }
+char32_t Lexer::peek_byte(std::uint64_t ahead) const {
+  return static_cast<unsigned char>(source_[next_byte_ + ahead]);
+}
 
-std::string Lexer::text_between(std::uint64_t begin, std::uint64_t end) const {
-  end = std::min<std::uint64_t>(end, chars_.size());
-  std::string out;
-  if (begin >= end) {
-    return out;
-  }
-  out.reserve(end - begin);
-  for (std::uint64_t i = begin; i < end; ++i) {
-    append_utf8(out, chars_[i]);
-  }
-  return out;
+Lexer::Mark Lexer::mark() const { return Mark{line_, column_, position_, byte_}; }
+
+std::string Lexer::text_between(std::uint64_t begin_byte, std::uint64_t end_byte) const {
+  return std::string(source_.data() + begin_byte, end_byte - begin_byte);
 }
 
 void Lexer::skip_to_line_end() {
-  while (ch_ != '\n' && ch_ != 0) {
-    read_char();
+  if (ch_ == '\n' || ch_ == 0) {
+    return;
   }
+  std::uint64_t end = next_byte_;
+  std::uint64_t count = 1;
+  while (source_[end] != '\n' && source_[end] != 0) {
+    count += is_continuation_byte(source_[end]) ? 0 : 1;
+    ++end;
+  }
+  advance_on_line(end, count);
 }
 
 Token Lexer::next_token() {
@@ -246,8 +343,12 @@ Token Lexer::next_token() {
   }
   // A comment yields no token: the newline that ends it does.
   for (;;) {
-    while (ch_ == ' ' || ch_ == '\t' || ch_ == '\r') {
-      read_char();
+    if (has_class(ch_, BLANK)) {
+      std::uint64_t end = next_byte_;
+      while (has_class(source_[end], BLANK)) {
+        ++end;
+      }
+      advance_on_line(end, end - byte_);
     }
     if (ch_ != '#') {
       break;
@@ -256,32 +357,32 @@ Token Lexer::next_token() {
   }
 
   const Mark at = mark();
-  if (ch_ == 0) {
-    return end_of_input(at);
-  }
-  if (ch_ == '\n') {
-    at_line_start_ = true;
-    read_char();
-    return Token{TokenKind::NEWLINE, "\n", at.line, at.column, at.offset};
-  }
-  if (is_quote(ch_)) {
-    if (peek_char(0) == ch_ && peek_char(1) == ch_) {
-      return triple_quoted_string(ch_, at);
-    }
-    return quoted_string(ch_, at);
-  }
-  if (ch_ == 'f' && is_quote(peek_char(0))) {
-    const char32_t quote = peek_char(0);
-    if (peek_char(1) == quote && peek_char(2) == quote) {
-      return triple_interpolated_string(quote, at);
-    }
-    return interpolated_string(quote, at);
-  }
-  if (is_ascii_letter(ch_) || ch_ == '_') {
-    return identifier(at);
-  }
-  if (is_ascii_digit(ch_)) {
-    return number(at);
+  switch (ch_ < TOKEN_STARTS.size() ? TOKEN_STARTS[ch_] : TokenStart::OTHER) {
+    case TokenStart::END:
+      return end_of_input(at);
+    case TokenStart::NEWLINE:
+      at_line_start_ = true;
+      read_char();
+      return Token{TokenKind::NEWLINE, "\n", at.line, at.column, at.offset};
+    case TokenStart::LETTER_F:
+      if (const char32_t quote = peek_byte(0); is_quote(quote)) {
+        if (peek_byte(1) == quote && peek_byte(2) == quote) {
+          return triple_interpolated_string(quote, at);
+        }
+        return interpolated_string(quote, at);
+      }
+      return identifier(at);
+    case TokenStart::LETTER:
+      return identifier(at);
+    case TokenStart::DIGIT:
+      return number(at);
+    case TokenStart::QUOTE:
+      if (peek_byte(0) == ch_ && peek_byte(1) == ch_) {
+        return triple_quoted_string(ch_, at);
+      }
+      return quoted_string(ch_, at);
+    case TokenStart::OTHER:
+      break;
   }
   return operator_or_illegal(at);
 }
@@ -298,14 +399,17 @@ std::optional<Token> Lexer::line_start() {
     }
   }
   const std::uint64_t line_offset = position_;
-  std::uint64_t width = 0;
-  while (ch_ == ' ') {
-    read_char();
-    ++width;
+  if (ch_ == ' ') {
+    std::uint64_t end = next_byte_;
+    while (source_[end] == ' ') {
+      ++end;
+    }
+    advance_on_line(end, end - byte_);
   }
+  const std::uint64_t width = position_ - line_offset;
   // A carriage return ending an otherwise blank line is the blank line of a CRLF file; it must
   // not close the enclosing block.
-  const bool blank_crlf_line = ch_ == '\r' && (peek_char() == '\n' || peek_char() == 0);
+  const bool blank_crlf_line = ch_ == '\r' && (peek_byte() == '\n' || peek_byte() == 0);
   if (ch_ == '\n' || ch_ == '#' || ch_ == 0 || blank_crlf_line) {
     return std::nullopt;
   }
@@ -346,35 +450,35 @@ Token Lexer::end_of_input(Mark at) {
 }
 
 Token Lexer::identifier(Mark at) {
-  std::string text;
-  while (is_ascii_letter(ch_) || is_ascii_digit(ch_) || ch_ == '_') {
-    text.push_back(static_cast<char>(ch_));
-    read_char();
+  std::uint64_t end = next_byte_;
+  while (has_class(source_[end], IDENT_PART)) {
+    ++end;
   }
+  std::string text = text_between(byte_, end);
+  advance_on_line(end, end - byte_);
   const TokenKind kind = lookup_identifier(text);
   return Token{kind, std::move(text), at.line, at.column, at.offset};
 }
 
 Token Lexer::number(Mark at) {
-  std::string text;
-  while (is_ascii_digit(ch_)) {
-    text.push_back(static_cast<char>(ch_));
-    read_char();
+  std::uint64_t end = next_byte_;
+  while (has_class(source_[end], DIGIT)) {
+    ++end;
   }
-  if (ch_ == '.' && is_ascii_digit(peek_char())) {
-    text.push_back('.');
-    read_char();
-    while (is_ascii_digit(ch_)) {
-      text.push_back(static_cast<char>(ch_));
-      read_char();
+  if (source_[end] == '.' && has_class(source_[end + 1], DIGIT)) {
+    end += 2;
+    while (has_class(source_[end], DIGIT)) {
+      ++end;
     }
   }
+  std::string text = text_between(byte_, end);
+  advance_on_line(end, end - byte_);
   return Token{TokenKind::NUMBER, std::move(text), at.line, at.column, at.offset};
 }
 
 // An unterminated quoted string is not an error: it runs to the end of the input.
 Token Lexer::quoted_string(char32_t quote, Mark at) {
-  const std::uint64_t begin = position_ + 1;
+  const std::uint64_t begin = next_byte_;
   read_char();
   while (ch_ != quote && ch_ != 0) {
     if (ch_ == '\\') {
@@ -382,8 +486,7 @@ Token Lexer::quoted_string(char32_t quote, Mark at) {
     }
     read_char();
   }
-  const std::uint64_t end = std::min<std::uint64_t>(position_, chars_.size());
-  const std::span<const char32_t> raw(chars_.data() + begin, end - begin);
+  const std::string_view raw = std::string_view(source_).substr(begin, byte_ - begin);
   read_char();
   std::string content = process_escapes(raw);
   if (!has_lone_brace(raw)) {
@@ -392,9 +495,9 @@ Token Lexer::quoted_string(char32_t quote, Mark at) {
   std::string literal;
   literal.reserve(content.size() + 3);
   literal.push_back('i');
-  append_utf8(literal, quote);
+  literal.push_back(static_cast<char>(quote));
   literal += content;
-  append_utf8(literal, quote);
+  literal.push_back(static_cast<char>(quote));
   return Token{TokenKind::FSTRING, std::move(literal), at.line, at.column, at.offset};
 }
 
@@ -402,20 +505,19 @@ Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
   read_char();
   read_char();
   read_char();
-  const std::uint64_t begin = position_;
-  while (!(ch_ == quote && peek_char(0) == quote && peek_char(1) == quote)) {
+  const std::uint64_t begin = byte_;
+  while (!(ch_ == quote && peek_byte(0) == quote && peek_byte(1) == quote)) {
     if (ch_ == 0) {
       return Token{TokenKind::ILLEGAL, "unclosed triple-quoted string", at.line, at.column,
                    at.offset};
     }
     read_char();
   }
-  const std::span<const char32_t> raw(chars_.data() + begin, position_ - begin);
-  std::string content = text_between(begin, position_);
+  std::string content = text_between(begin, byte_);
   read_char();
   read_char();
   read_char();
-  if (!has_lone_brace(raw)) {
+  if (!has_lone_brace(content)) {
     return Token{TokenKind::TRIPLE_STRING, std::move(content), at.line, at.column, at.offset};
   }
   std::string literal = "i";
@@ -436,10 +538,9 @@ Token Lexer::interpolated_string(char32_t quote, Mark at) {
     read_char();
   }
   if (ch_ == 0) {
-    return Token{TokenKind::ILLEGAL, text_between(at.offset, position_), at.line, at.column,
-                 at.offset};
+    return Token{TokenKind::ILLEGAL, text_between(at.byte, byte_), at.line, at.column, at.offset};
   }
-  std::string literal = text_between(at.offset, position_ + 1);
+  std::string literal = text_between(at.byte, byte_ + 1);
   read_char();
   return Token{TokenKind::FSTRING, std::move(literal), at.line, at.column, at.offset};
 }
@@ -448,33 +549,35 @@ Token Lexer::triple_interpolated_string(char32_t quote, Mark at) {
   for (int i = 0; i < 4; ++i) {
     read_char();
   }
-  while (!(ch_ == quote && peek_char(0) == quote && peek_char(1) == quote)) {
+  while (!(ch_ == quote && peek_byte(0) == quote && peek_byte(1) == quote)) {
     if (ch_ == 0) {
-      return Token{TokenKind::ILLEGAL, text_between(at.offset, position_), at.line, at.column,
-                   at.offset};
+      return Token{TokenKind::ILLEGAL, text_between(at.byte, byte_), at.line, at.column, at.offset};
     }
     read_char();
   }
-  std::string literal = text_between(at.offset, position_ + 3);
+  std::string literal = text_between(at.byte, byte_ + 3);
   read_char();
   read_char();
   read_char();
   return Token{TokenKind::FSTRING, std::move(literal), at.line, at.column, at.offset};
 }
 
+// An operator's display name is its text.
 Token Lexer::operator_or_illegal(Mark at) {
-  const char32_t next = peek_char();
-  for (const Operator& op : TWO_CHAR_OPERATORS) {
-    if (ch_ == static_cast<unsigned char>(op.text[0]) &&
-        next == static_cast<unsigned char>(op.text[1])) {
-      read_char();
-      read_char();
-      return Token{op.kind, std::string(op.text), at.line, at.column, at.offset};
-    }
+  if (ch_ >= 0x80) {
+    std::string literal = text_between(byte_, next_byte_);
+    read_char();
+    return Token{TokenKind::ILLEGAL, std::move(literal), at.line, at.column, at.offset};
   }
-  const TokenKind kind = ch_ < ONE_CHAR_KINDS.size() ? ONE_CHAR_KINDS[ch_] : TokenKind::ILLEGAL;
-  std::string literal;
-  append_utf8(literal, ch_);
+  if (const PairOperator pair = PAIR_OPERATORS[ch_];
+      pair.kind != TokenKind::ILLEGAL && peek_byte() == static_cast<unsigned char>(pair.second)) {
+    read_char();
+    read_char();
+    return Token{pair.kind, std::string(token_kind_display(pair.kind)), at.line, at.column,
+                 at.offset};
+  }
+  const TokenKind kind = ONE_CHAR_KINDS[ch_];
+  std::string literal(1, static_cast<char>(ch_));
   read_char();
   return Token{kind, std::move(literal), at.line, at.column, at.offset};
 }

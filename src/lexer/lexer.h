@@ -10,11 +10,13 @@
 
 namespace orvalite {
 
-// Turns source text into tokens on demand. The text is decoded once into Unicode scalar values;
-// positions count characters. Problems become ILLEGAL tokens.
+// Turns source text into tokens on demand. Problems become ILLEGAL tokens. Positions count
+// characters (Unicode scalar values), not bytes.
 //
-// A byte-order mark at the very start is dropped, the first U+0000 ends the input, and a byte
-// sequence that is not UTF-8 becomes U+FFFD (and so an ILLEGAL token), so any bytes can be lexed.
+// The text is checked once as UTF-8 and kept in that encoding: every character is decoded once,
+// when it is read, and a token's text is a slice of the bytes. A byte-order mark at the very
+// start is dropped, the first U+0000 ends the input, and each ill-formed byte sequence becomes
+// U+FFFD (and so an ILLEGAL token), so any bytes can be lexed.
 class Lexer {
  public:
   explicit Lexer(std::string_view source);
@@ -23,19 +25,25 @@ class Lexer {
   Token next_token();
 
  private:
-  // Where a token starts: line and column from 1, offset into the character array.
+  // Where a token starts: line and column from 1, character offset, and byte index.
   struct Mark {
     std::uint64_t line;
     std::uint64_t column;
     std::uint64_t offset;
+    std::uint64_t byte;
   };
 
   void read_char();
-  // The character `ahead` places after the current one; 0 past the end.
-  char32_t peek_char(std::uint64_t ahead = 0) const;
+  // Moves to the character that starts at byte `end`, `count` characters after the current
+  // one, none of them (the current one included) a newline: the fast form of reading
+  // characters one at a time.
+  void advance_on_line(std::uint64_t end, std::uint64_t count);
+  // The byte `ahead` places after the current character; 0 at and past the end. While the
+  // current character and the ones before `ahead` are ASCII this is the character there, and a
+  // non-ASCII character never equals the ASCII one it is compared with.
+  char32_t peek_byte(std::uint64_t ahead = 0) const;
   Mark mark() const;
-  // The source text of the characters [begin, end), clamped to the input, as UTF-8.
-  std::string text_between(std::uint64_t begin, std::uint64_t end) const;
+  std::string text_between(std::uint64_t begin_byte, std::uint64_t end_byte) const;
   void skip_to_line_end();
 
   std::optional<Token> line_start();
@@ -48,12 +56,17 @@ class Lexer {
   Token triple_interpolated_string(char32_t quote, Mark at);
   Token operator_or_illegal(Mark at);
 
-  std::vector<char32_t> chars_;
-  std::uint64_t position_ = 0;
-  std::uint64_t read_position_ = 0;
-  char32_t ch_ = 0;
+  // Well-formed UTF-8 followed by a few zero bytes, so that scans and peeks stop at the end
+  // without a bounds check.
+  std::string source_;
+  std::uint64_t length_ = 0;         // bytes before the padding
+  std::uint64_t byte_ = 0;           // byte index of the current character
+  std::uint64_t next_byte_ = 0;      // byte index of the next character
+  std::uint64_t position_ = 0;       // character index of the current character
+  std::uint64_t read_position_ = 0;  // character index of the next character
+  char32_t ch_ = 0;                  // the current character; 0 at the end
   std::uint64_t line_ = 1;
-  std::uint64_t column_ = 0;
+  std::uint64_t column_ = 0;  // 0 while the current character is a newline
   // Open indentation widths, strictly increasing; the bottom 0 is never removed.
   std::vector<std::uint64_t> indent_stack_{0};
   std::uint64_t pending_dedents_ = 0;

@@ -1,7 +1,7 @@
 #include "lexer/token.h"
 
 #include <array>
-#include <span>
+#include <cstdint>
 
 namespace orvalite {
 
@@ -40,52 +40,97 @@ struct Keyword {
   TokenKind kind;
 };
 
-// Grouped by length so a lookup compares the length once and then only same-length texts.
-constexpr Keyword KEYWORDS_2[] = {{"fn", TokenKind::FN},
-                                  {"as", TokenKind::AS},
-                                  {"if", TokenKind::IF},
-                                  {"in", TokenKind::IN},
-                                  {"or", TokenKind::OR}};
-constexpr Keyword KEYWORDS_3[] = {{"def", TokenKind::DEF}, {"orv", TokenKind::ORV},
-                                  {"try", TokenKind::TRY}, {"for", TokenKind::FOR},
-                                  {"and", TokenKind::AND}, {"not", TokenKind::NOT}};
-constexpr Keyword KEYWORDS_4[] = {{"True", TokenKind::TRUE}, {"None", TokenKind::NONE},
-                                  {"with", TokenKind::WITH}, {"else", TokenKind::ELSE},
-                                  {"elif", TokenKind::ELIF}, {"self", TokenKind::SELF},
-                                  {"init", TokenKind::INIT}, {"case", TokenKind::CASE},
-                                  {"from", TokenKind::FROM}, {"enum", TokenKind::ENUM}};
-constexpr Keyword KEYWORDS_5[] = {{"False", TokenKind::FALSE}, {"await", TokenKind::AWAIT},
-                                  {"async", TokenKind::ASYNC}, {"raise", TokenKind::RAISE},
-                                  {"while", TokenKind::WHILE}, {"break", TokenKind::BREAK},
-                                  {"class", TokenKind::CLASS}, {"match", TokenKind::MATCH}};
-constexpr Keyword KEYWORDS_6[] = {{"return", TokenKind::RETURN},
-                                  {"except", TokenKind::EXCEPT},
-                                  {"struct", TokenKind::STRUCT},
-                                  {"import", TokenKind::IMPORT}};
-constexpr Keyword KEYWORDS_7[] = {{"finally", TokenKind::FINALLY}};
-constexpr Keyword KEYWORDS_8[] = {{"continue", TokenKind::CONTINUE},
-                                  {"protocol", TokenKind::PROTOCOL}};
+constexpr Keyword KEYWORDS[] = {
+    {"fn", TokenKind::FN},
+    {"self", TokenKind::SELF},
+    {"as", TokenKind::AS},
+    {"init", TokenKind::INIT},
+    {"if", TokenKind::IF},
+    {"case", TokenKind::CASE},
+    {"in", TokenKind::IN},
+    {"from", TokenKind::FROM},
+    {"or", TokenKind::OR},
+    {"enum", TokenKind::ENUM},
+    {"def", TokenKind::DEF},
+    {"False", TokenKind::FALSE},
+    {"orv", TokenKind::ORV},
+    {"await", TokenKind::AWAIT},
+    {"try", TokenKind::TRY},
+    {"async", TokenKind::ASYNC},
+    {"for", TokenKind::FOR},
+    {"raise", TokenKind::RAISE},
+    {"and", TokenKind::AND},
+    {"while", TokenKind::WHILE},
+    {"not", TokenKind::NOT},
+    {"break", TokenKind::BREAK},
+    {"True", TokenKind::TRUE},
+    {"class", TokenKind::CLASS},
+    {"None", TokenKind::NONE},
+    {"match", TokenKind::MATCH},
+    {"with", TokenKind::WITH},
+    {"return", TokenKind::RETURN},
+    {"else", TokenKind::ELSE},
+    {"except", TokenKind::EXCEPT},
+    {"elif", TokenKind::ELIF},
+    {"struct", TokenKind::STRUCT},
+    {"finally", TokenKind::FINALLY},
+    {"import", TokenKind::IMPORT},
+    {"continue", TokenKind::CONTINUE},
+    {"protocol", TokenKind::PROTOCOL},
+};
 
-std::span<const Keyword> keywords_of_length(std::size_t length) {
-  switch (length) {
-    case 2:
-      return KEYWORDS_2;
-    case 3:
-      return KEYWORDS_3;
-    case 4:
-      return KEYWORDS_4;
-    case 5:
-      return KEYWORDS_5;
-    case 6:
-      return KEYWORDS_6;
-    case 7:
-      return KEYWORDS_7;
-    case 8:
-      return KEYWORDS_8;
-    default:
-      return {};
+// Identifiers are looked up on every token, so the table is a perfect hash: a text of at most
+// eight bytes is packed into one integer, a multiplier found at compile time sends every
+// keyword to its own slot, and one comparison of length and packed text decides.
+constexpr std::size_t LONGEST_KEYWORD = 8;
+constexpr int SLOT_BITS = 7;
+
+constexpr std::uint64_t pack(std::string_view text) {
+  std::uint64_t packed = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    packed |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
   }
+  return packed;
 }
+
+constexpr std::size_t slot_of(std::uint64_t packed, std::uint64_t multiplier) {
+  return static_cast<std::size_t>((packed * multiplier) >> (64 - SLOT_BITS));
+}
+
+struct KeywordSlot {
+  std::uint64_t packed = 0;
+  std::size_t length = 0;
+  TokenKind kind = TokenKind::IDENT;
+};
+
+struct KeywordHash {
+  std::uint64_t multiplier = 0;
+  std::array<KeywordSlot, std::size_t{1} << SLOT_BITS> slots{};
+};
+
+constexpr KeywordHash build_keyword_hash() {
+  std::uint64_t multiplier = 0x9E3779B97F4A7C15;
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    KeywordHash hash{multiplier, {}};
+    bool collision = false;
+    for (const Keyword& keyword : KEYWORDS) {
+      KeywordSlot& slot = hash.slots[slot_of(pack(keyword.text), multiplier)];
+      if (slot.length != 0) {
+        collision = true;
+        break;
+      }
+      slot = KeywordSlot{pack(keyword.text), keyword.text.size(), keyword.kind};
+    }
+    if (!collision) {
+      return hash;
+    }
+    multiplier += 0x2545F4914F6CDD1E;  // even step: the multiplier stays odd
+  }
+  return KeywordHash{};
+}
+
+constexpr KeywordHash KEYWORD_HASH = build_keyword_hash();
+static_assert(KEYWORD_HASH.multiplier != 0, "no collision-free multiplier for the keywords");
 
 }  // namespace
 
@@ -94,12 +139,12 @@ std::string_view token_kind_display(TokenKind kind) {
 }
 
 TokenKind lookup_identifier(std::string_view text) {
-  for (const Keyword& keyword : keywords_of_length(text.size())) {
-    if (keyword.text == text) {
-      return keyword.kind;
-    }
+  if (text.size() > LONGEST_KEYWORD) {
+    return TokenKind::IDENT;
   }
-  return TokenKind::IDENT;
+  const std::uint64_t packed = pack(text);
+  const KeywordSlot& slot = KEYWORD_HASH.slots[slot_of(packed, KEYWORD_HASH.multiplier)];
+  return slot.length == text.size() && slot.packed == packed ? slot.kind : TokenKind::IDENT;
 }
 
 }  // namespace orvalite
