@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "codegen/generator.h"
+#include "expression_fixture.h"
+
+namespace orvalite::codegen {
+namespace {
+
+constexpr auto NORMAL = GenerationMode::Normal;
+constexpr auto STATEMENT = GenerationMode::Statement;
+constexpr auto ORV = GenerationMode::Orv;
+constexpr auto IN_FUNCTION = Place::Function;
+
+std::string checked_as(const std::string& type, const std::string& name, const std::string& call) {
+  return "func() " + type + " { if " + name + ", err := " + call +
+         "; err != nil { panic(err) } else { return " + name + " } }()";
+}
+
+std::string raising(const std::string& call) {
+  return "if _, err := " + call + "; err != nil { panic(err) }";
+}
+
+TEST_F(ExpressionTest, PrintInEveryMode) {
+  expect_all({
+      {"print(\"a\", x)", "runtime.Print(\"a\", x)", IN_FUNCTION, STATEMENT},
+      {"print()", "runtime.Print()", IN_FUNCTION, STATEMENT},
+      {"print(a + b)",
+       "if result, err := runtime.Add(a, b); err != nil { panic(err) } else { "
+       "runtime.Print(result) }",
+       IN_FUNCTION, STATEMENT},
+      {"print(await t)",
+       "if result, err := runtime.Await(t); err != nil { panic(err) } else { "
+       "runtime.Print(result) }",
+       IN_FUNCTION, STATEMENT},
+      // Method results are plain values now, wrapped once.
+      {"print(obj.describe())",
+       "runtime.Print(" + checked("runtime.CallMethod(obj, \"Describe\", ctx)") + ")", IN_FUNCTION,
+       STATEMENT},
+      // As a value, print gives None.
+      {"print(a + b)",
+       "func() any { runtime.Print(" + checked("runtime.Add(a, b)") + "); return nil }()"},
+      {"print(x)", "func() (any, error) { runtime.Print(x); return nil, nil }()", IN_FUNCTION, ORV},
+  });
+}
+
+TEST_F(ExpressionTest, BuiltinFunctions) {
+  generator.declared_locals.erase("type");
+  expect_all({
+      {"input(\"? \")", "runtime.Input(\"? \")"},
+      {"input()", "func() (any, error) { return runtime.Input(), nil }()", IN_FUNCTION, ORV},
+      {"len(xs)", checked_as("int64", "l", "runtime.Len(xs)")},
+      // Every argument reaches the runtime, which reports a wrong count.
+      {"len(a, b)", checked_as("int64", "l", "runtime.Len(a, b)")},
+      {"len(xs)", "runtime.Len(xs)", IN_FUNCTION, ORV},
+      {"len(xs)", raising("runtime.Len(xs)"), IN_FUNCTION, STATEMENT},
+      {"str(n)", checked_as("any", "r", "runtime.ToStr(n)")},
+      {"str()", checked_as("any", "r", "runtime.ToStr()")},
+      {"str(n)", "runtime.ToStr(n)", IN_FUNCTION, ORV},
+      {"int(s)", checked_as("any", "r", "runtime.ToInt(s)")},
+      {"float(s)", checked_as("any", "r", "runtime.ToFloat(s)")},
+      {"bool(s)", checked_as("any", "r", "runtime.ToBool(s)")},
+      {"abs(x)", checked_as("any", "r", "runtime.Abs(x)")},
+      {"min(a, b)", checked_as("any", "r", "runtime.Min(a, b)")},
+      {"max(xs)", checked_as("any", "r", "runtime.Max(xs)")},
+      {"sum(xs)", checked_as("any", "r", "runtime.Sum(xs)")},
+      {"sorted(xs)", checked_as("any", "r", "runtime.Sorted(xs)")},
+      {"reversed(xs)", checked_as("any", "r", "runtime.Reversed(xs)")},
+      {"list(xs)", checked_as("any", "r", "runtime.ToList(xs)")},
+      {"dict(d)", checked_as("any", "r", "runtime.ToDict(d)")},
+      {"set(xs)", checked_as("any", "r", "runtime.ToSet(xs)")},
+      {"type(x)", checked_as("any", "r", "runtime.TypeName(x)")},
+      {"sorted(xs)", "runtime.Sorted(xs)", IN_FUNCTION, ORV},
+      {"range(1, n, 2)", "runtime.Range(int64(1), n, int64(2))"},
+      {"range(n)", "func() (any, error) { return runtime.Range(n), nil }()", IN_FUNCTION, ORV},
+      {"enumerate(xs)", "runtime.Enumerate(xs)"},
+      {"open(\"f.txt\")",
+       checked_as("*runtime.File", "f", "runtime.OpenFile(any(\"f.txt\").(string), \"r\")")},
+      {"open(name, \"w\", x)",
+       checked_as("*runtime.File", "f",
+                  "runtime.OpenFile(any(name).(string), any(\"w\").(string))")},
+      {"open()", checked_as("*runtime.File", "f", "runtime.OpenFile(any(\"\").(string), \"r\")")},
+      {"open(name)", "runtime.OpenFile(any(name).(string), \"r\")", IN_FUNCTION, ORV},
+  });
+}
+
+TEST_F(ExpressionTest, StringFunctions) {
+  expect_all({
+      {"upper(s)", checked("runtime.StrUpper(s)")},
+      {"s.upper()", checked("runtime.StrUpper(s)")},
+      {"s.upper()", "runtime.StrUpper(s)", IN_FUNCTION, ORV},
+      {"s.pad_left(10, \"*\")", checked("runtime.StrPadLeft(s, int64(10), \"*\")")},
+      {"s.pad_left(10, \"*\")", raising("runtime.StrPadLeft(s, int64(10), \"*\")"), IN_FUNCTION,
+       STATEMENT},
+      {"s.to_snake_case()", checked("runtime.StrToSnakeCase(s)")},
+      {"s.is_base64()", checked("runtime.StrIsBase64(s)")},
+      {"s.rot13()", checked("runtime.StrRot13(s)")},
+      {"s.normalize_whitespace()", checked("runtime.StrNormalizeWhitespace(s)")},
+      {"s.at(0)", checked("runtime.StrAt(s, int64(0))")},
+      {"xs.reverse()", checked("runtime.StrReverse(xs)")},
+      // The table is exact and case-sensitive.
+      {"s.Upper()", checked("runtime.CallMethod(s, \"Upper\", ctx)")},
+      {"\"-\".join(xs)", checked("runtime.StrJoin(\"-\", xs)")},
+  });
+}
+
+TEST_F(ExpressionTest, ProgramFunctionsAndValues) {
+  expect_all({
+      {"compute(x)", checked("compute(ctx, x)")},
+      {"compute(x)", raising("compute(ctx, x)"), IN_FUNCTION, STATEMENT},
+      {"compute(x)", "compute(ctx, x)", IN_FUNCTION, ORV},
+      {"main()", checked("orvaliteMain(ctx)")},
+      // The program's own function wins over the string function of the same name.
+      {"insert(xs, 1)", checked("insert(ctx, xs, int64(1))")},
+      // A call with another parameter count is left to the runtime to report.
+      {"pair(1, 2)", checked("pair(ctx, int64(1), int64(2))")},
+      {"pair(1)", checked("runtime.CallValue(pair, ctx, int64(1))")},
+      // Functions held in variables, and calls of any other value.
+      {"f(x)", checked("runtime.CallValue(f_, ctx, x)")},
+      {"g(1)", checked("runtime.CallValue(globals[\"g\"], ctx, int64(1))")},
+      {"g(1)", checked("runtime.CallValue(globals[\"g\"], ctx, int64(1))"), Place::TopLevel},
+      // A variable named like a built-in is the variable.
+      {"type(x)", checked("runtime.CallValue(type_, ctx, x)")},
+      {"handlers[0](x)",
+       checked("runtime.CallValue(func() any { var object, index any = handlers, int64(0); if "
+               "strKey, ok := index.(string); ok { if result, err := runtime.GetDict(object, "
+               "strKey); err != nil { panic(err) } else { return result } } else { if result, "
+               "err := runtime.IndexList(object, index); err != nil { panic(err) } else { return "
+               "result } } }(), ctx, x)")},
+      {"compute(1)(2)",
+       checked("runtime.CallValue(" + checked("compute(ctx, int64(1))") + ", ctx, int64(2))")},
+      {"unknown_fn()", checked("unknown_fn(ctx)")},
+  });
+}
+
+TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
+  expect_all({
+      {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2))"},
+      {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2))", IN_FUNCTION, ORV},
+      {"Point()", "NewPoint(ctx)", IN_FUNCTION, STATEMENT},
+      {"Unknown()", "NewUnknown(ctx)"},
+      // A capitalized function gives one value in mode "orv" too, like a constructor.
+      {"Build()", checked("Build(ctx)")},
+      {"Build()", checked("Build(ctx)"), IN_FUNCTION, ORV},
+      {"ValueError(\"bad\")", "runtime.NewError(\"ValueError\", \"bad\")"},
+      {"KeyError()", "runtime.NewError(\"KeyError\")"},
+  });
+  generator.info.classes["ValueError"];
+  expect_all({{"ValueError(\"bad\")", "NewValueError(ctx, \"bad\")"}});
+}
+
+TEST_F(ExpressionTest, MethodCalls) {
+  expect_all({
+      {"obj.describe()", checked("runtime.CallMethod(obj, \"Describe\", ctx)")},
+      {"obj.describe()", "runtime.CallMethod(obj, \"Describe\", ctx)", IN_FUNCTION, ORV},
+      {"obj.describe()", raising("runtime.CallMethod(obj, \"Describe\", ctx)"), IN_FUNCTION,
+       STATEMENT},
+      {"obj.get_name(1)", checked("runtime.CallMethod(obj, \"Get_name\", ctx, int64(1))")},
+      {"math.sqrt(2)", checked("runtime.CallMethod(globals[\"math\"], \"Sqrt\", ctx, int64(2))")},
+      {"xs[0].area()",
+       checked("runtime.CallMethod(func() any { var object, index any = xs, int64(0); if strKey, "
+               "ok := index.(string); ok { if result, err := runtime.GetDict(object, strKey); err "
+               "!= nil { panic(err) } else { return result } } else { if result, err := "
+               "runtime.IndexList(object, index); err != nil { panic(err) } else { return result "
+               "} } }(), \"Area\", ctx)")},
+      // The class's own methods, even one named like a string function, are called directly.
+      {"self.area()", checked("self.Area(ctx)"), Place::Method},
+      {"self.count()", checked("self.Count(ctx)"), Place::Method},
+      {"self.area()", "self.Area(ctx)", Place::Method, ORV},
+      {"self.area()", raising("self.Area(ctx)"), Place::Method, STATEMENT},
+      // Other names on self: a string function, a function-valued field, another count.
+      {"self.upper()", checked("runtime.StrUpper(self)"), Place::Method},
+      {"self.callback(x)", checked("runtime.CallMethod(self, \"Callback\", ctx, x)"),
+       Place::Method},
+      {"self.area(1)", checked("runtime.CallMethod(self, \"Area\", ctx, int64(1))"), Place::Method},
+      {"self.area()", "error: 'self' outside method at 1:1"},
+  });
+}
+
+TEST_F(ExpressionTest, ReturnedValuesArePairs) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"s.upper()", "runtime.StrUpper(s)"},
+      {"str(n)", "runtime.ToStr(n)"},
+      {"compute(x)", "compute(ctx, x)"},
+      {"obj.area()", "runtime.CallMethod(obj, \"Area\", ctx)"},
+      {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2)), nil"},
+      {"Build()", checked("Build(ctx)") + ", nil"},
+      {"range(3)", "func() (any, error) { return runtime.Range(int64(3)), nil }()"},
+      {"await t", "runtime.Await(t)"},
+      {"x", "x, nil"},
+      {"a + b", checked("runtime.Add(a, b)") + ", nil"},
+      {"orv compute()",
+       "runtime.NewOrvTask(ctx, func() (any, error) { return compute(ctx) }), nil"},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(returned(source), expected) << source;
+}
+
+TEST(CapitalizeFirst, UsesTheFullUpperCaseMapping) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},           {"init", "Init"},     {"Area", "Area"}, {"get_name", "Get_name"},
+      {"ßx", "SSx"},      {"métier", "Métier"}, {"élan", "Élan"}, {"_hidden", "_hidden"},
+      {"ǆemal", "Ǆemal"}, {"ŉx", "ʼNx"},        {"σ", "Σ"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(capitalize_first(name), expected) << name;
+}
+
+TEST(ParameterCounts, CountFunctionsAndMethodsWithoutSelf) {
+  const ParseResult parsed = parse_source(
+      "def f(a, b):\n"
+      "    return a\n"
+      "class C:\n"
+      "    def m(self, x):\n"
+      "        return x\n"
+      "    def n(self):\n"
+      "        return 1\n"
+      "if True:\n"
+      "    class D:\n"
+      "        def k(self, a, b, c):\n"
+      "            return a\n");
+  ASSERT_TRUE(parsed.errors.empty());
+  CodeGenerator generator(GenerateOptions{"prog.orv"});
+  generator.note_parameter_counts(parsed.program);
+  const std::unordered_map<std::string, std::size_t> expected = {
+      {"f", 2}, {"C.m", 1}, {"C.n", 0}, {"D.k", 3}};
+  EXPECT_EQ(generator.parameter_counts, expected);
+}
+
+}  // namespace
+}  // namespace orvalite::codegen

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "codegen/generator.h"
+#include "expression_fixture.h"
+
+namespace orvalite::codegen {
+namespace {
+
+TEST(QuoteText, EscapesWhatGoSourceCannotHoldOrAReaderCannotSee) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "\"\""},
+      {"plain text", "\"plain text\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"a\\b", "\"a\\\\b\""},
+      {"\t\r\n", "\"\\t\\r\\n\""},
+      {"it's", "\"it's\""},
+      {std::string("a\0b", 3), "\"a\\x00b\""},
+      {"\x1b[0m\x7f", "\"\\x1b[0m\\x7f\""},
+      {"café ünï 😀 日本", "\"café ünï 😀 日本\""},
+      {"zero\u200bwidth", "\"zero\\u200bwidth\""},
+      {"\ufeffbom", "\"\\ufeffbom\""},
+      {"no\u00a0break", "\"no\\u00a0break\""},
+      {"line\u2028sep", "\"line\\u2028sep\""},
+      {"e\u0301", "\"e\\u0301\""},
+      {"\U000e0001tag", "\"\\U000e0001tag\""},
+      {"\U000f0000", "\"\\U000f0000\""},
+      {"\U0010ffff", "\"\\U0010ffff\""},
+      {"bad\xff\xc3", "\"bad\\xff\\xc3\""},
+      {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(quote_text(text), expected) << text;
+}
+
+TEST(EscapeStringLiteral, WritesTheSameValueAsAGoLiteral) {
+  EXPECT_EQ(escape_string_literal("say \"hi\"\n"), "\"say \\\"hi\\\"\\n\"");
+  EXPECT_EQ(escape_string_literal("a\\b\tc"), "\"a\\\\b\\tc\"");
+  EXPECT_EQ(escape_string_literal(std::string("\0\r", 2)), "\"\\x00\\r\"");
+}
+
+std::string format(const std::string& value, const std::string& spec = "") {
+  return "runtime.Format(" + value + ", \"" + spec + "\")";
+}
+
+TEST_F(ExpressionTest, InterpolatedStrings) {
+  expect_all({
+      {"f\"Hello {name}!\"", "fmt.Sprintf(\"Hello %s!\", " + format("name") + ")"},
+      // A plain string holding a lone brace is interpolated too.
+      {"\"Hello {name}\"", "fmt.Sprintf(\"Hello %s\", " + format("name") + ")"},
+      {"\"{{x}}\"", "\"{{x}}\""},
+      {"f\"{{literal}} {x}\"", "fmt.Sprintf(\"{literal} %s\", " + format("x") + ")"},
+      {"f\"no placeholders\"", "\"no placeholders\""},
+      {"f\"100%\"", "\"100%\""},
+      {"f\"{}\"", "\"\""},
+      {"f\"a}b\"", "\"a}b\""},
+      {"f\"a{b\"", "\"a{b\""},
+      {"f\"100% {x}\"", "fmt.Sprintf(\"100%% %s\", " + format("x") + ")"},
+      {"f\"{ x }\"", "fmt.Sprintf(\"%s\", " + format("x") + ")"},
+      {"f\"tab\\t{x}\\n\"", "fmt.Sprintf(\"tab\\t%s\\n\", " + format("x") + ")"},
+      {"f\"\"\"a\n{x}\"\"\"", "fmt.Sprintf(\"a\\n%s\", " + format("x") + ")"},
+      // Placeholders are expressions of the language, in the string's own context.
+      {"f\"{g} {x}\"",
+       "fmt.Sprintf(\"%s %s\", " + format("globals[\"g\"]") + ", " + format("globals[\"x\"]") + ")",
+       Place::TopLevel},
+      {"f\"{a + b * c}\"",
+       "fmt.Sprintf(\"%s\", " +
+           format(checked("runtime.Add(a, " + checked("runtime.Mul(b, c)") + ")")) + ")"},
+      {"f\"{len(xs)}\"",
+       "fmt.Sprintf(\"%s\", " +
+           format("func() int64 { if l, err := runtime.Len(xs); err != nil { panic(err) } else "
+                  "{ return l } }()") +
+           ")"},
+      {"f\"{p.name()}\"",
+       "fmt.Sprintf(\"%s\", " + format(checked("runtime.CallMethod(p, \"Name\", ctx)")) + ")"},
+      {"f\"{self.count} items\"",
+       "fmt.Sprintf(\"%s items\", " + format("self.Fields[\"count\"]") + ")", Place::Method},
+      {"f\"{name + '!'}\"",
+       "fmt.Sprintf(\"%s\", " + format(checked("runtime.Add(name, \"!\")")) + ")"},
+      {"f\"{'x'}\"", "fmt.Sprintf(\"%s\", " + format("\"x\"") + ")"},
+      // Format specs and the repr conversion reach the runtime.
+      {"f\"{x:>10,.2f}|{n:08.3f}\"",
+       "fmt.Sprintf(\"%s|%s\", " + format("x", ">10,.2f") + ", " + format("n", "08.3f") + ")"},
+      {"f\"{x!r}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r") + ")"},
+      {"f\"{x!r:>8}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r:>8") + ")"},
+      {"f\"{d['k']:<5}\"",
+       "fmt.Sprintf(\"%s\", " +
+           format("func() any { var object, index any = d, \"k\"; if strKey, ok := "
+                  "index.(string); ok { if result, err := runtime.GetDict(object, strKey); err "
+                  "!= nil { panic(err) } else { return result } } else { if result, err := "
+                  "runtime.IndexList(object, index); err != nil { panic(err) } else { return "
+                  "result } } }()",
+                  "<5") +
+           ")"},
+  });
+}
+
+TEST_F(ExpressionTest, InterpolationErrorsAreReported) {
+  expect_all({
+      {"f\"ok {a +} rest\"", "error: invalid expression in interpolated string at 1:6: a +"},
+      {"f\"{x y}\"", "error: invalid expression in interpolated string at 1:3: x y"},
+      {"f\"{self.a}\"", "error: 'self' outside method at 1:4"},
+      {"f\"{undefined_thing}\"", "fmt.Sprintf(\"%s\", " + format("undefined_thing") + ")"},
+  });
+}
+
+}  // namespace
+}  // namespace orvalite::codegen
