@@ -17,13 +17,17 @@ namespace orvalite {
 struct FStringPlaceholder {
   // The placeholder's expression text as written, white space trimmed.
   std::string text;
-  // Absent when the text is not exactly one expression.
+  // Absent when the text is not exactly one expression. Its tokens carry their places in the
+  // source file, as every other node's do.
   std::optional<ast::Expression> expression;
-  // "r" for a trailing "!r", otherwise empty.
+  // "r" for a trailing "!r", otherwise empty ("!s" is how a placeholder formats anyway; any
+  // other conversion stays in the text, which then is no expression).
   std::string conversion;
   // The format spec after ':' (for example ".2f" or ">8"), empty when there is none.
   std::string format_spec;
-  // Position of the placeholder's opening brace in the source.
+  // Position of the placeholder's opening brace in the source. A plain string (prefix "i")
+  // arrives with its escapes resolved, so there each escape before the brace counts as one
+  // character and a line break inside the quotes as one column.
   std::uint64_t line = 0;
   std::uint64_t column = 0;
 };
