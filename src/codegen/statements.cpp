@@ -516,8 +516,8 @@ class StatementWriter {
       ++g_.indent;
       g_.emit_line("panic(r)");
       --g_.indent;
+      g_.emit_line("}");
     }
-    g_.emit_line("}");
     --g_.indent;
     g_.emit_line("}");
     --g_.indent;

@@ -1,0 +1,569 @@
+// Statements in both contexts: each case is a short program and the exact Go lines of one of its
+// functions (or of the Go main for top-level code). Expressions are kept to names and literals so
+// that the statement's own lines are what is checked.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "go_text.h"
+
+namespace orvalite {
+namespace {
+
+using testing_go::body_of;
+using testing_go::go_text;
+using testing_go::tabs;
+
+struct StatementCase {
+  const char* name;
+  const char* source;
+  const char* header;  // the Go line that opens the checked function
+  const char* expected;
+};
+
+class StatementGolden : public testing::TestWithParam<StatementCase> {};
+
+TEST_P(StatementGolden, WritesExpectedGo) {
+  const StatementCase& c = GetParam();
+  EXPECT_EQ(body_of(go_text(c.source), c.header), tabs(c.expected));
+}
+
+const StatementCase CASES[] = {
+    {"LocalsDeclareOnceAndParametersAreLocals", R"(
+def run(n):
+    y = n
+    y = 1
+    n = 2
+)",
+     "func run(", R"(
+    var y any = n
+    _ = y
+    y = int64(1)
+    n = int64(2)
+    return nil, nil
+)"},
+    {"NamesFirstBoundInBlocksAreDeclaredAtTheTop", R"(
+def run(c):
+    if c:
+        a = 1
+    else:
+        a = 2
+    b = a
+    return b
+)",
+     "func run(", R"(
+    var a any
+    _ = a
+    if runtime.IsTruthy(c) {
+        a = int64(1)
+    } else {
+        a = int64(2)
+    }
+    var b any = a
+    _ = b
+    return b, nil
+)"},
+    {"FunctionsWriteTopLevelNamesThroughGlobals", R"(
+total = 0
+def run(total2):
+    total = total2
+)",
+     "func run(", R"(
+    globals["total"] = total2
+    return nil, nil
+)"},
+    {"TopLevelBindingsLiveInGlobals", R"(
+x = 1
+for i in [x]:
+    x = i
+)",
+     "func main() {", R"(
+    // Initialize concurrency context
+    ctx := runtime.NewCtx()
+    defer ctx.Cancel()
+    
+    // Execute top-level statements
+    globals["x"] = int64(1)
+    for _, i := range runtime.ToIterable(&[]any{globals["x"]}) {
+        globals["i"] = i
+        globals["x"] = globals["i"]
+    }
+    
+)"},
+    {"LoopVariablesNewExistingAndBlank", R"(
+def run(xs, n):
+    for x in xs:
+        pass_ = x
+    for n in xs:
+        pass_ = n
+    for _ in xs:
+        pass_ = 0
+)",
+     "func run(", R"(
+    var pass_ any
+    _ = pass_
+    for _, x := range runtime.ToIterable(xs) {
+        _ = x
+        pass_ = x
+    }
+    for _, n = range runtime.ToIterable(xs) {
+        pass_ = n
+    }
+    for _, _ = range runtime.ToIterable(xs) {
+        pass_ = int64(0)
+    }
+    return nil, nil
+)"},
+    {"IfElifElseAndWhileWithBreakContinue", R"(
+def run(a, b):
+    while a:
+        if a:
+            break
+        elif b:
+            continue
+        elif None:
+            a = b
+        else:
+            return a
+)",
+     "func run(", R"(
+    for runtime.IsTruthy(a) {
+        if runtime.IsTruthy(a) {
+            break
+        } else if runtime.IsTruthy(b) {
+            continue
+        } else if runtime.IsTruthy(nil) {
+            a = b
+        } else {
+            return a, nil
+        }
+    }
+    return nil, nil
+)"},
+    {"ReturnAsLastStatementEndsTheFunction", R"(
+def run():
+    return
+)",
+     "func run(", R"(
+    return nil, nil
+)"},
+    {"StatementsAfterReturnStillEndWithReturn", R"(
+def run(a):
+    return a
+    a = 1
+)",
+     "func run(", R"(
+    return a, nil
+    a = int64(1)
+    return nil, nil
+)"},
+    {"BareExpressionsAndAttributeAssignments", R"(
+class P:
+    def set(self, other, v):
+        "doc"
+        other
+        self.x = v
+        other.y = v
+)",
+     "func (self *P) Set(", R"(
+    _ = any("doc")
+    _ = any(other)
+    self.Fields["x"] = v_
+    runtime.SetField(other, "y", v_)
+    return nil, nil
+)"},
+    {"MatchLiteralCaptureAndUnreachableCases", R"(
+def run(x):
+    match x:
+        case 1:
+            return 1
+        case y:
+            return y
+        case 2:
+            return 2
+)",
+     "func run(", R"(
+    var y any
+    _ = y
+    switch _matchSubject := x; {
+    case func() bool { r, _ := runtime.Equal(_matchSubject, int64(1)); return r }():
+        return int64(1), nil
+    default:
+        y = _matchSubject
+        return y, nil
+    }
+    return nil, nil
+)"},
+    {"MatchWithOnlyAWildcardDoesNotKeepTheSubject", R"(
+def run(x):
+    match x:
+        case _:
+            return 0
+)",
+     "func run(", R"(
+    switch _ = x; {
+    default:
+        return int64(0), nil
+    }
+    return nil, nil
+)"},
+    {"BreakInsideMatchLeavesTheLabelledLoop", R"(
+def run(xs):
+    for x in xs:
+        match x:
+            case 1:
+                break
+            case _:
+                continue
+)",
+     "func run(", R"(
+    _loop1:
+    for _, x := range runtime.ToIterable(xs) {
+        _ = x
+        switch _matchSubject := x; {
+        case func() bool { r, _ := runtime.Equal(_matchSubject, int64(1)); return r }():
+            break _loop1
+        default:
+            continue
+        }
+    }
+    return nil, nil
+)"},
+    {"TryWithTypedAndBareClausesAndElse", R"(
+def run(a):
+    try:
+        a = 1
+    except ValueError as e:
+        a = e
+    except:
+        raise
+    else:
+        a = 2
+)",
+     "func run(", R"(
+    var e any
+    _ = e
+    func() {
+        defer func() {
+            if r := recover(); r != nil {
+                if err, ok := runtime.ExceptionMatches(r, "ValueError"); ok {
+                    _ = err
+                    e = r
+                    a = e
+                    return
+                } else if true {
+                    panic(r)
+                    return
+                } else {
+                    panic(r)
+                }
+            }
+        }()
+        a = int64(1)
+        // else block
+        a = int64(2)
+    }()
+    return nil, nil
+)"},
+    {"TryWithoutClausesDropsTheError", R"(
+def run(a):
+    try:
+        a = 1
+)",
+     "func run(", R"(
+    func() {
+        defer func() {
+            if r := recover(); r != nil {
+            }
+        }()
+        a = int64(1)
+    }()
+    return nil, nil
+)"},
+    {"FinallyRunsFirstDeferredAndLetsErrorsGoOn", R"(
+def run(a):
+    try:
+        a = 1
+    finally:
+        a = 2
+)",
+     "func run(", R"(
+    func() {
+        defer func() {
+            a = int64(2)
+        }()
+        a = int64(1)
+    }()
+    return nil, nil
+)"},
+    {"ReturnBreakContinueLeaveTryThroughControlCodes", R"(
+def run(xs):
+    for x in xs:
+        try:
+            if x:
+                return x
+            if xs:
+                break
+            continue
+        except:
+            return None
+        finally:
+            xs = 0
+)",
+     "func run(", R"(
+    for _, x := range runtime.ToIterable(xs) {
+        _ = x
+        if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
+            defer func() {
+                xs = int64(0)
+            }()
+            defer func() {
+                if r := recover(); r != nil {
+                    if true {
+                        _ctl1 = 1
+                        _res1, _err1 = nil, nil
+                        return
+                        return
+                    } else {
+                        panic(r)
+                    }
+                }
+            }()
+            if runtime.IsTruthy(x) {
+                _ctl1 = 1
+                _res1, _err1 = x, nil
+                return
+            }
+            if runtime.IsTruthy(xs) {
+                _ctl1 = 2
+                return
+            }
+            _ctl1 = 3
+            return
+            return
+        }(); _ctl1 == 1 {
+            return _res1, _err1
+        } else if _ctl1 == 2 {
+            break
+        } else if _ctl1 == 3 {
+            continue
+        }
+    }
+    return nil, nil
+)"},
+    {"InnerClosuresPassCodesToOuterOnes", R"(
+def run(p):
+    while p:
+        with p:
+            try:
+                break
+            except:
+                return
+)",
+     "func run(", R"(
+    for runtime.IsTruthy(p) {
+        // with statement - context manager
+        if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
+            defer runtime.Close(p)
+            if _res2, _err2, _ctl2 := func() (_res2 any, _err2 error, _ctl2 int) {
+                defer func() {
+                    if r := recover(); r != nil {
+                        if true {
+                            _ctl2 = 1
+                            return
+                            return
+                        } else {
+                            panic(r)
+                        }
+                    }
+                }()
+                _ctl2 = 2
+                return
+                return
+            }(); _ctl2 == 1 {
+                _ctl1 = 1
+                _res1, _err1 = _res2, _err2
+                return
+            } else if _ctl2 == 2 {
+                _ctl1 = 2
+                return
+            }
+            return
+        }(); _ctl1 == 1 {
+            return _res1, _err1
+        } else if _ctl1 == 2 {
+            break
+        }
+    }
+    return nil, nil
+)"},
+    {"WithTargetIsBoundAndClosed", R"(
+def run(p):
+    with p as h:
+        p = h
+    return h
+)",
+     "func run(", R"(
+    var h any
+    _ = h
+    // with statement - context manager
+    func() {
+        h = p
+        defer runtime.Close(h)
+        p = h
+    }()
+    return h, nil
+)"},
+    {"ErrorContextsWrapTheRecoveredValueWithTheirLocation", R"(
+def run(k):
+    $ "loading"
+    a = k
+    $("Kind", k)
+    return a
+)",
+     "func run(", R"(
+    var a any
+    _ = a
+    func() {
+        defer func() {
+            if r := recover(); r != nil {
+                wrappedErr := runtime.NewPError("Error", "loading", "prog.orv:3", r)
+                runtime.LogError(wrappedErr, "prog.orv:3")
+                panic(wrappedErr)
+            }
+        }()
+        a = k
+    }()
+    if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
+        defer func() {
+            if r := recover(); r != nil {
+                wrappedErr := runtime.NewPError(runtime.Key("Kind"), k, "prog.orv:5", r)
+                runtime.LogError(wrappedErr, "prog.orv:5")
+                panic(wrappedErr)
+            }
+        }()
+        _ctl1 = 1
+        _res1, _err1 = a, nil
+        return
+        return
+    }(); _ctl1 == 1 {
+        return _res1, _err1
+    }
+    return nil, nil
+)"},
+    {"RaiseForms", R"(
+def run(e):
+    if e:
+        raise e
+    raise
+)",
+     "func run(", R"(
+    if runtime.IsTruthy(e) {
+        panic(e)
+    }
+    panic(runtime.NewError("RuntimeError", "No active exception to reraise"))
+    return nil, nil
+)"},
+    {"ImportsBindModulesAndNames", R"(
+import math
+import csv as table
+from json import dumps, loads
+from csv import reader, writer, other
+from csv import *
+from math import *
+)",
+     "func main() {", R"(
+    // Initialize concurrency context
+    ctx := runtime.NewCtx()
+    defer ctx.Cancel()
+    
+    // Execute top-level statements
+    // import math as math
+    globals["math"] = runtime.Import("math")
+    // import csv as table
+    globals["table"] = struct {
+        Reader func(string) (*runtime.CSVReader, error)
+        Writer func(string, []string) (*runtime.CSVWriter, error)
+    }{
+        Reader: runtime.NewCSVReader,
+        Writer: runtime.NewCSVWriter,
+    }
+    // from json import dumps, loads
+    globals["dumps"] = runtime.ImportName("json", "dumps")
+    globals["loads"] = runtime.ImportName("json", "loads")
+    // from csv import reader, writer, other
+    globals["reader"] = runtime.NewCSVReader
+    globals["writer"] = runtime.NewCSVWriter
+    globals["other"] = runtime.ImportName("csv", "other")
+    // from csv import *
+    globals["Reader"] = runtime.NewCSVReader
+    globals["Writer"] = runtime.NewCSVWriter
+    // from math import *
+    
+)"},
+    {"ImportsInsideAFunctionAreLocals", R"(
+def run():
+    import math as m
+    return m
+)",
+     "func run(", R"(
+    // import math as m
+    var m any = runtime.Import("math")
+    _ = m
+    return m, nil
+)"},
+    {"NestedDefinitionsAreFunctionValues", R"(
+def run(n):
+    def g(k):
+        return g
+    return g
+)",
+     "func run(", R"(
+    var g any
+    _ = g
+    g = func(ctx *runtime.Ctx, k any) (any, error) {
+        return g, nil
+    }
+    return g, nil
+)"},
+    {"GoNamesOfUserNames", R"(
+def run(type, r):
+    for err in r:
+        var = err
+    return type
+)",
+     "func run(", R"(
+    var var_ any
+    _ = var_
+    for _, err_ := range runtime.ToIterable(r_) {
+        _ = err_
+        var_ = err_
+    }
+    return type_, nil
+)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statements, StatementGolden, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<StatementCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(StatementErrors, MisplacedStatementsAreReportedWithTheirPosition) {
+  struct Case {
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {"x = 1\nreturn x\n", "error: Code generation error: 'return' outside function at 2:1"},
+      {"def f():\n    break\n", "error: Code generation error: 'break' outside loop at 2:5"},
+      {"if True:\n    continue\n", "error: Code generation error: 'continue' outside loop at 2:5"},
+      {"for x in []:\n    def g():\n        break\n",
+       "error: Code generation error: 'break' outside loop at 3:9"},
+      {"def f():\n    try:\n        continue\n    except:\n        pass_ = 1\n",
+       "error: Code generation error: 'continue' outside loop at 3:9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(go_text(c.source), c.message) << c.source;
+}
+
+}  // namespace
+}  // namespace orvalite
