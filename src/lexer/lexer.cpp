@@ -182,30 +182,13 @@ bool has_lone_brace(std::string_view raw) {
   return false;
 }
 
-char escaped_char(char after_backslash) {
-  switch (after_backslash) {
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    case '\\':
-    case '"':
-    case '\'':
-      return after_backslash;
-    default:
-      return 0;
-  }
-}
-
 // Unknown escapes and a trailing backslash keep their backslash.
 std::string process_escapes(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\\' && i + 1 < raw.size()) {
-      if (const char escaped = escaped_char(raw[i + 1])) {
+      if (const char escaped = quoted_string_escape(raw[i + 1])) {
         out.push_back(escaped);
         ++i;
         continue;
@@ -264,6 +247,23 @@ constexpr std::array<PairOperator, 128> PAIR_OPERATORS = [] {
 }();
 
 }  // namespace
+
+char quoted_string_escape(char next) {
+  switch (next) {
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case '\\':
+    case '"':
+    case '\'':
+      return next;
+    default:
+      return 0;
+  }
+}
 
 Lexer::Lexer(std::string_view source)
     : source_(well_formed_source(source)), length_(source_.size() - END_PADDING) {

@@ -73,4 +73,8 @@ class Lexer {
   bool at_line_start_ = false;
 };
 
+// What a backslash followed by `next` stands for in a quoted string, or 0 when the pair is no
+// escape (both characters then stay in the text).
+char quoted_string_escape(char next);
+
 }  // namespace orvalite

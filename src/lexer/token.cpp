@@ -2,80 +2,146 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace orvalite {
 
 namespace {
 
-constexpr std::array<std::string_view, TOKEN_KIND_COUNT> DISPLAY_NAMES = {
-    "ILLEGAL", "EOF",      "NEWLINE",
-    "INDENT",  "DEDENT",   "IDENT",
-    "NUMBER",  "STRING",   "TRIPLE_STRING",
-    "FSTRING", "DEF",      "FN",
-    "RETURN",  "TRUE",     "FALSE",
-    "NONE",    "ORV",      "AWAIT",
-    "ASYNC",   "WITH",     "AS",
-    "TRY",     "EXCEPT",   "ELSE",
-    "FINALLY", "RAISE",    "IF",
-    "ELIF",    "FOR",      "WHILE",
-    "IN",      "BREAK",    "CONTINUE",
-    "CLASS",   "SELF",     "INIT",
-    "MATCH",   "CASE",     "AND",
-    "OR",      "NOT",      "STRUCT",
-    "IMPORT",  "FROM",     "->",
-    "ENUM",    "PROTOCOL", "=",
-    "+",       "-",        "*",
-    "/",       "//",       "%",
-    "**",      "==",       "!=",
-    "<",       "<=",       ">",
-    ">=",      "$",        "@",
-    ",",       ":",        ".",
-    "(",       ")",        "[",
-    "]",       "{",        "}",
-    "_",
+struct DisplayName {
+  TokenKind kind;
+  std::string_view text;
 };
+
+// Indexed by kind; the kind beside each name lets the compiler check the order.
+constexpr DisplayName DISPLAY_NAMES[] = {
+    {TokenKind::ILLEGAL, "ILLEGAL"},
+    {TokenKind::EOF_, "EOF"},
+    {TokenKind::NEWLINE, "NEWLINE"},
+    {TokenKind::INDENT, "INDENT"},
+    {TokenKind::DEDENT, "DEDENT"},
+    {TokenKind::IDENT, "IDENT"},
+    {TokenKind::NUMBER, "NUMBER"},
+    {TokenKind::STRING, "STRING"},
+    {TokenKind::TRIPLE_STRING, "TRIPLE_STRING"},
+    {TokenKind::FSTRING, "FSTRING"},
+    {TokenKind::DEF, "DEF"},
+    {TokenKind::FN, "FN"},
+    {TokenKind::RETURN, "RETURN"},
+    {TokenKind::TRUE, "TRUE"},
+    {TokenKind::FALSE, "FALSE"},
+    {TokenKind::NONE, "NONE"},
+    {TokenKind::ORV, "ORV"},
+    {TokenKind::AWAIT, "AWAIT"},
+    {TokenKind::ASYNC, "ASYNC"},
+    {TokenKind::WITH, "WITH"},
+    {TokenKind::AS, "AS"},
+    {TokenKind::TRY, "TRY"},
+    {TokenKind::EXCEPT, "EXCEPT"},
+    {TokenKind::ELSE, "ELSE"},
+    {TokenKind::FINALLY, "FINALLY"},
+    {TokenKind::RAISE, "RAISE"},
+    {TokenKind::IF, "IF"},
+    {TokenKind::ELIF, "ELIF"},
+    {TokenKind::FOR, "FOR"},
+    {TokenKind::WHILE, "WHILE"},
+    {TokenKind::IN, "IN"},
+    {TokenKind::BREAK, "BREAK"},
+    {TokenKind::CONTINUE, "CONTINUE"},
+    {TokenKind::CLASS, "CLASS"},
+    {TokenKind::SELF, "SELF"},
+    {TokenKind::INIT, "INIT"},
+    {TokenKind::MATCH, "MATCH"},
+    {TokenKind::CASE, "CASE"},
+    {TokenKind::AND, "AND"},
+    {TokenKind::OR, "OR"},
+    {TokenKind::NOT, "NOT"},
+    {TokenKind::STRUCT, "STRUCT"},
+    {TokenKind::IMPORT, "IMPORT"},
+    {TokenKind::FROM, "FROM"},
+    {TokenKind::ARROW, "->"},
+    {TokenKind::ENUM, "ENUM"},
+    {TokenKind::PROTOCOL, "PROTOCOL"},
+    {TokenKind::ASSIGN, "="},
+    {TokenKind::PLUS, "+"},
+    {TokenKind::MINUS, "-"},
+    {TokenKind::ASTERISK, "*"},
+    {TokenKind::SLASH, "/"},
+    {TokenKind::FLOOR_DIV, "//"},
+    {TokenKind::PERCENT, "%"},
+    {TokenKind::POWER, "**"},
+    {TokenKind::EQ, "=="},
+    {TokenKind::NOT_EQ, "!="},
+    {TokenKind::LT, "<"},
+    {TokenKind::LT_EQ, "<="},
+    {TokenKind::GT, ">"},
+    {TokenKind::GT_EQ, ">="},
+    {TokenKind::DOLLAR, "$"},
+    {TokenKind::AT, "@"},
+    {TokenKind::COMMA, ","},
+    {TokenKind::COLON, ":"},
+    {TokenKind::DOT, "."},
+    {TokenKind::LPAREN, "("},
+    {TokenKind::RPAREN, ")"},
+    {TokenKind::LBRACKET, "["},
+    {TokenKind::RBRACKET, "]"},
+    {TokenKind::LBRACE, "{"},
+    {TokenKind::RBRACE, "}"},
+    {TokenKind::UNDERSCORE, "_"},
+};
+
+static_assert(std::size(DISPLAY_NAMES) == TOKEN_KIND_COUNT);
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(DISPLAY_NAMES); ++i) {
+    if (static_cast<std::size_t>(DISPLAY_NAMES[i].kind) != i) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 struct Keyword {
   std::string_view text;
   TokenKind kind;
 };
 
+// In the order of their kinds.
 constexpr Keyword KEYWORDS[] = {
-    {"fn", TokenKind::FN},
-    {"self", TokenKind::SELF},
-    {"as", TokenKind::AS},
-    {"init", TokenKind::INIT},
-    {"if", TokenKind::IF},
-    {"case", TokenKind::CASE},
-    {"in", TokenKind::IN},
-    {"from", TokenKind::FROM},
-    {"or", TokenKind::OR},
-    {"enum", TokenKind::ENUM},
     {"def", TokenKind::DEF},
+    {"fn", TokenKind::FN},
+    {"return", TokenKind::RETURN},
+    {"True", TokenKind::TRUE},
     {"False", TokenKind::FALSE},
+    {"None", TokenKind::NONE},
     {"orv", TokenKind::ORV},
     {"await", TokenKind::AWAIT},
-    {"try", TokenKind::TRY},
     {"async", TokenKind::ASYNC},
-    {"for", TokenKind::FOR},
-    {"raise", TokenKind::RAISE},
-    {"and", TokenKind::AND},
-    {"while", TokenKind::WHILE},
-    {"not", TokenKind::NOT},
-    {"break", TokenKind::BREAK},
-    {"True", TokenKind::TRUE},
-    {"class", TokenKind::CLASS},
-    {"None", TokenKind::NONE},
-    {"match", TokenKind::MATCH},
     {"with", TokenKind::WITH},
-    {"return", TokenKind::RETURN},
-    {"else", TokenKind::ELSE},
+    {"as", TokenKind::AS},
+    {"try", TokenKind::TRY},
     {"except", TokenKind::EXCEPT},
-    {"elif", TokenKind::ELIF},
-    {"struct", TokenKind::STRUCT},
+    {"else", TokenKind::ELSE},
     {"finally", TokenKind::FINALLY},
-    {"import", TokenKind::IMPORT},
+    {"raise", TokenKind::RAISE},
+    {"if", TokenKind::IF},
+    {"elif", TokenKind::ELIF},
+    {"for", TokenKind::FOR},
+    {"while", TokenKind::WHILE},
+    {"in", TokenKind::IN},
+    {"break", TokenKind::BREAK},
     {"continue", TokenKind::CONTINUE},
+    {"class", TokenKind::CLASS},
+    {"self", TokenKind::SELF},
+    {"init", TokenKind::INIT},
+    {"match", TokenKind::MATCH},
+    {"case", TokenKind::CASE},
+    {"and", TokenKind::AND},
+    {"or", TokenKind::OR},
+    {"not", TokenKind::NOT},
+    {"struct", TokenKind::STRUCT},
+    {"import", TokenKind::IMPORT},
+    {"from", TokenKind::FROM},
+    {"enum", TokenKind::ENUM},
     {"protocol", TokenKind::PROTOCOL},
 };
 
@@ -135,7 +201,7 @@ static_assert(KEYWORD_HASH.multiplier != 0, "no collision-free multiplier for th
 }  // namespace
 
 std::string_view token_kind_display(TokenKind kind) {
-  return DISPLAY_NAMES[static_cast<std::size_t>(kind)];
+  return DISPLAY_NAMES[static_cast<std::size_t>(kind)].text;
 }
 
 TokenKind lookup_identifier(std::string_view text) {
