@@ -1,0 +1,491 @@
+package runtime
+
+import (
+	"math"
+	"strconv"
+	"strings"
+	"unicode/utf8"
+)
+
+// Format is the text of an interpolated placeholder: str() of the value for an empty spec,
+// otherwise the value laid out by a format spec of the form
+// [[fill]align][sign][z][#][0][width][,|_][.precision][type], as Python reads it. A leading
+// "!r" ("!s", "!a") converts the value to its repr (str, ASCII repr) first; a spec after it
+// follows a ':'. A bad spec raises ValueError; the error reaches the program as a panic, since
+// the text is all the caller takes.
+func Format(v any, spec string) string {
+	if spec == "" {
+		return textOf(v)
+	}
+	if spec[0] == '!' {
+		conv, rest, _ := strings.Cut(spec[1:], ":")
+		var text string
+		switch conv {
+		case "r":
+			text = reprOf(v)
+		case "s":
+			text = textOf(v)
+		case "a":
+			text = asciiRepr(reprOf(v))
+		default:
+			panic(valueError("Unknown conversion specifier %s", conv))
+		}
+		return Format(text, rest)
+	}
+	s, err := formatValue(v, spec)
+	if err != nil {
+		panic(err)
+	}
+	return s
+}
+
+// asciiRepr escapes the non-ASCII characters of a repr as Python's ascii() does.
+func asciiRepr(s string) string {
+	var b strings.Builder
+	for _, r := range s {
+		switch {
+		case r < utf8.RuneSelf:
+			b.WriteRune(r)
+		case r <= 0xff:
+			b.WriteString(`\x` + strconv.FormatInt(int64(r)|0x100, 16)[1:])
+		case r <= 0xffff:
+			b.WriteString(`\u` + strconv.FormatInt(int64(r)|0x10000, 16)[1:])
+		default:
+			b.WriteString(`\U` + strconv.FormatInt(int64(r)|0x100000000, 16)[1:])
+		}
+	}
+	return b.String()
+}
+
+// formatSpec is a parsed format spec; zero bytes mean "not given".
+type formatSpec struct {
+	fill      rune
+	align     byte
+	sign      byte
+	noNegZero bool
+	alternate bool
+	zeroPad   bool
+	width     int
+	grouping  byte
+	precision int // -1 when not given
+	kind      byte
+}
+
+func parseFormatSpec(spec, typeName string) (formatSpec, error) {
+	f := formatSpec{precision: -1}
+	invalid := valueError("Invalid format specifier '%s' for object of type '%s'", spec, typeName)
+	i := 0
+	if r, size := utf8.DecodeRuneInString(spec); size < len(spec) && strings.IndexByte("<>=^", spec[size]) >= 0 {
+		f.fill, f.align = r, spec[size]
+		i = size + 1
+	} else if len(spec) > 0 && strings.IndexByte("<>=^", spec[0]) >= 0 {
+		f.align = spec[0]
+		i = 1
+	}
+	if i < len(spec) && (spec[i] == '+' || spec[i] == '-' || spec[i] == ' ') {
+		f.sign = spec[i]
+		i++
+	}
+	if i < len(spec) && spec[i] == 'z' {
+		f.noNegZero = true
+		i++
+	}
+	if i < len(spec) && spec[i] == '#' {
+		f.alternate = true
+		i++
+	}
+	if i < len(spec) && spec[i] == '0' && f.fill == 0 {
+		f.zeroPad = true
+		i++
+	}
+	readNumber := func() (int, bool, error) {
+		start := i
+		for i < len(spec) && spec[i] >= '0' && spec[i] <= '9' {
+			i++
+		}
+		if i == start {
+			return 0, false, nil
+		}
+		n, err := strconv.Atoi(spec[start:i])
+		if err != nil || n > math.MaxInt32 {
+			return 0, true, valueError("Too many decimal digits in format string")
+		}
+		return n, true, nil
+	}
+	var err error
+	if f.width, _, err = readNumber(); err != nil {
+		return f, err
+	}
+	if i < len(spec) && (spec[i] == ',' || spec[i] == '_') {
+		f.grouping = spec[i]
+		i++
+		if i < len(spec) && (spec[i] == ',' || spec[i] == '_') {
+			return f, valueError("Cannot specify both ',' and '_'.")
+		}
+	}
+	if i < len(spec) && spec[i] == '.' {
+		i++
+		n, found, err := readNumber()
+		if err != nil {
+			return f, err
+		}
+		if !found {
+			return f, valueError("Format specifier missing precision")
+		}
+		f.precision = n
+	}
+	switch len(spec) - i {
+	case 0:
+	case 1:
+		f.kind = spec[i]
+	default:
+		return f, invalid
+	}
+	if f.grouping != 0 {
+		allowed := "deEfFgG%"
+		if f.grouping == '_' {
+			allowed += "boxX"
+		}
+		if f.kind != 0 && strings.IndexByte(allowed, f.kind) < 0 {
+			return f, valueError("Cannot specify '%c' with '%c'.", f.grouping, f.kind)
+		}
+	}
+	return f, nil
+}
+
+func formatValue(v any, spec string) (string, error) {
+	switch x := v.(type) {
+	case string:
+		return formatString(x, spec)
+	case float64:
+		f, err := parseFormatSpec(spec, "float")
+		if err != nil {
+			return "", err
+		}
+		return formatFloatSpec(x, f, "float")
+	case nil, *[]any, []any, map[string]any:
+	default:
+		if n, ok := intOf(v); ok {
+			return formatInt(n, spec, typeNameOf(v))
+		}
+	}
+	return "", typeError("unsupported format string passed to %s.__format__", typeNameOf(v))
+}
+
+func formatString(s, spec string) (string, error) {
+	f, err := parseFormatSpec(spec, "str")
+	if err != nil {
+		return "", err
+	}
+	switch {
+	case f.kind != 0 && f.kind != 's':
+		return "", valueError("Unknown format code '%c' for object of type 'str'", f.kind)
+	case f.grouping != 0:
+		return "", valueError("Cannot specify '%c' with 's'.", f.grouping)
+	case f.sign != 0:
+		return "", valueError("Sign not allowed in string format specifier")
+	case f.noNegZero:
+		return "", valueError("Negative zero coercion (z) not allowed in string format specifier")
+	case f.alternate:
+		return "", valueError("Alternate form (#) not allowed in string format specifier")
+	case f.align == '=':
+		return "", valueError("'=' alignment not allowed in string format specifier")
+	}
+	if f.precision >= 0 && runeLen(s) > f.precision {
+		s = runeSlice(s, 0, f.precision)
+	}
+	return padFormatted("", s, f, '<'), nil
+}
+
+// padFormatted fills a sign (or prefix) and body out to the width; '=' puts the fill between
+// them.
+func padFormatted(sign, body string, f formatSpec, defaultAlign byte) string {
+	fill, align := f.fillAndAlign(defaultAlign)
+	n := f.width - runeLen(sign) - runeLen(body)
+	if n <= 0 {
+		return sign + body
+	}
+	padding := func(k int) string { return strings.Repeat(string(fill), k) }
+	switch align {
+	case '<':
+		return sign + body + padding(n)
+	case '^':
+		return padding(n/2) + sign + body + padding(n-n/2)
+	case '=':
+		return sign + padding(n) + body
+	}
+	return padding(n) + sign + body
+}
+
+// zeroGrouped reports whether the padding is zeros that the digit grouping runs through
+// ("00,001,234"), as it does when zeros fill between the sign and the digits.
+func (f formatSpec) zeroGrouped() bool {
+	fill, align := f.fillAndAlign('>')
+	return f.grouping != 0 && fill == '0' && align == '='
+}
+
+// fillAndAlign resolves the defaults: a leading '0' in the width asks for zero fill, and for a
+// number also for the fill between sign and digits.
+func (f formatSpec) fillAndAlign(defaultAlign byte) (rune, byte) {
+	fill, align := f.fill, f.align
+	if fill == 0 {
+		fill = ' '
+		if f.zeroPad {
+			fill = '0'
+		}
+	}
+	if align == 0 {
+		align = defaultAlign
+		if f.zeroPad && defaultAlign == '>' {
+			align = '='
+		}
+	}
+	return fill, align
+}
+
+// groupDigits puts a separator between groups of `every` digits, counted from the right, and
+// pads with grouped zeros to at least minWidth characters.
+func groupDigits(digits string, sep byte, every, minWidth int) string {
+	out := make([]byte, 0, len(digits)+len(digits)/every+minWidth)
+	count := 0
+	for i := len(digits) - 1; i >= 0 || len(out) < minWidth; i-- {
+		if count == every {
+			out = append(out, sep)
+			count = 0
+		}
+		d := byte('0')
+		if i >= 0 {
+			d = digits[i]
+		}
+		out = append(out, d)
+		count++
+	}
+	for i, j := 0, len(out)-1; i < j; i, j = i+1, j-1 {
+		out[i], out[j] = out[j], out[i]
+	}
+	return string(out)
+}
+
+func signText(negative bool, sign byte) string {
+	switch {
+	case negative:
+		return "-"
+	case sign == '+':
+		return "+"
+	case sign == ' ':
+		return " "
+	}
+	return ""
+}
+
+func formatInt(n int64, spec, typeName string) (string, error) {
+	f, err := parseFormatSpec(spec, typeName)
+	if err != nil {
+		return "", err
+	}
+	switch f.kind {
+	case 'e', 'E', 'f', 'F', 'g', 'G', '%':
+		return formatFloatSpec(float64(n), f, typeName)
+	case 0, 'd', 'n', 'b', 'o', 'x', 'X', 'c':
+	default:
+		return "", valueError("Unknown format code '%c' for object of type '%s'", f.kind, typeName)
+	}
+	switch {
+	case f.precision >= 0:
+		return "", valueError("Precision not allowed in integer format specifier")
+	case f.noNegZero:
+		return "", valueError("Negative zero coercion (z) not allowed in integer format specifier")
+	case f.kind == 'n' && f.grouping != 0:
+		return "", valueError("Cannot specify '%c' with 'n'.", f.grouping)
+	}
+	if f.kind == 'c' {
+		switch {
+		case f.sign != 0:
+			return "", valueError("Sign not allowed with integer format specifier 'c'")
+		case f.alternate:
+			return "", valueError("Alternate form (#) not allowed with integer format specifier 'c'")
+		case f.grouping != 0:
+			return "", valueError("Cannot specify '%c' with 'c'.", f.grouping)
+		case n < 0 || n > utf8.MaxRune:
+			return "", &PError{Kind: "OverflowError", Message: "%c arg not in range(0x110000)"}
+		}
+		return padFormatted("", string(rune(n)), f, '<'), nil
+	}
+	base, prefix, every := 10, "", 3
+	switch f.kind {
+	case 'b':
+		base, prefix, every = 2, "0b", 4
+	case 'o':
+		base, prefix, every = 8, "0o", 4
+	case 'x', 'X':
+		base, prefix, every = 16, "0x", 4
+	}
+	magnitude := uint64(n)
+	if n < 0 {
+		magnitude = uint64(-n)
+	}
+	digits := strconv.FormatUint(magnitude, base)
+	if f.kind == 'X' {
+		digits = strings.ToUpper(digits)
+		prefix = "0X"
+	}
+	if !f.alternate {
+		prefix = ""
+	}
+	sign := signText(n < 0, f.sign) + prefix
+	if f.grouping != 0 {
+		minWidth := 0
+		if f.zeroGrouped() {
+			minWidth = f.width - len(sign)
+		}
+		digits = groupDigits(digits, f.grouping, every, minWidth)
+	}
+	return padFormatted(sign, digits, f, '>'), nil
+}
+
+func formatFloatSpec(x float64, f formatSpec, typeName string) (string, error) {
+	switch f.kind {
+	case 0, 'e', 'E', 'f', 'F', 'g', 'G', 'n', '%':
+	default:
+		return "", valueError("Unknown format code '%c' for object of type '%s'", f.kind, typeName)
+	}
+	if f.kind == 'n' && f.grouping != 0 {
+		return "", valueError("Cannot specify '%c' with 'n'.", f.grouping)
+	}
+	negative := math.Signbit(x) && !math.IsNaN(x)
+	body := floatBody(math.Abs(x), f)
+	if negative && f.noNegZero && strings.Trim(body, "0.%") == "" {
+		negative = false
+	}
+	if f.kind == 'E' || f.kind == 'F' || f.kind == 'G' {
+		body = strings.ToUpper(body)
+	}
+	sign := signText(negative, f.sign)
+	if f.grouping != 0 {
+		intEnd := strings.IndexAny(body, ".e%")
+		if intEnd < 0 {
+			intEnd = len(body)
+		}
+		if body[0] >= '0' && body[0] <= '9' {
+			minWidth := 0
+			if f.zeroGrouped() {
+				minWidth = f.width - len(sign) - (len(body) - intEnd)
+			}
+			body = groupDigits(body[:intEnd], f.grouping, 3, minWidth) + body[intEnd:]
+		}
+	}
+	return padFormatted(sign, body, f, '>'), nil
+}
+
+// floatBody writes a non-negative float without its sign, in the notation the type asks for.
+func floatBody(x float64, f formatSpec) string {
+	if math.IsInf(x, 0) || math.IsNaN(x) {
+		s := "inf"
+		if math.IsNaN(x) {
+			s = "nan"
+		}
+		if f.kind == '%' {
+			s += "%"
+		}
+		return s
+	}
+	p := f.precision
+	switch f.kind {
+	case 'f', 'F', '%':
+		if p < 0 {
+			p = 6
+		}
+		suffix := ""
+		if f.kind == '%' {
+			x *= 100
+			suffix = "%"
+		}
+		s := strconv.FormatFloat(x, 'f', p, 64)
+		if f.alternate && p == 0 {
+			s += "."
+		}
+		return s + suffix
+	case 'e', 'E':
+		if p < 0 {
+			p = 6
+		}
+		digits, decpt := significantDigits(x, p+1)
+		return expNotation(digits, decpt, f.alternate)
+	case 0:
+		if p < 0 {
+			s := formatFloat(x)
+			return s
+		}
+		fallthrough
+	default: // 'g', 'G', 'n' and a precision without a type
+		if p < 0 {
+			p = 6
+		}
+		if p == 0 {
+			p = 1
+		}
+		digits, decpt := significantDigits(x, p)
+		limit := p
+		if f.kind == 0 {
+			// Without a type the fixed form keeps a digit after the point, and switches to the
+			// exponent form one place earlier.
+			limit = p - 1
+		}
+		if !f.alternate {
+			digits = strings.TrimRight(digits, "0")
+			if digits == "" {
+				digits = "0"
+			}
+		}
+		if decpt <= -4 || decpt > limit {
+			return expNotation(digits, decpt, f.alternate)
+		}
+		s := fixedNotation(digits, decpt)
+		if f.alternate && !strings.Contains(s, ".") {
+			s += "."
+		}
+		if f.kind == 0 && !strings.Contains(s, ".") {
+			s += ".0"
+		}
+		return s
+	}
+}
+
+// significantDigits rounds x to n significant digits: the digits, and the position of the
+// decimal point relative to the first of them (1.5 gives "15", 1).
+func significantDigits(x float64, n int) (string, int) {
+	s := strconv.FormatFloat(x, 'e', n-1, 64)
+	mantissa, exponent, _ := strings.Cut(s, "e")
+	exp, _ := strconv.Atoi(exponent)
+	return strings.Replace(mantissa, ".", "", 1), exp + 1
+}
+
+func expNotation(digits string, decpt int, alternate bool) string {
+	s := digits[:1]
+	if len(digits) > 1 || alternate {
+		s += "." + digits[1:]
+	}
+	exp := decpt - 1
+	if digits == "0" || strings.Trim(digits, "0") == "" {
+		exp = 0
+	}
+	sign := "+"
+	if exp < 0 {
+		sign, exp = "-", -exp
+	}
+	e := strconv.Itoa(exp)
+	if len(e) < 2 {
+		e = "0" + e
+	}
+	return s + "e" + sign + e
+}
+
+func fixedNotation(digits string, decpt int) string {
+	switch {
+	case decpt <= 0:
+		return "0." + strings.Repeat("0", -decpt) + digits
+	case decpt >= len(digits):
+		return digits + strings.Repeat("0", decpt-len(digits))
+	}
+	return digits[:decpt] + "." + digits[decpt:]
+}

@@ -1,0 +1,638 @@
+package runtime
+
+import (
+	"errors"
+	"io/fs"
+	"math"
+	"math/rand"
+	"os"
+	"sort"
+	"sync"
+	"time"
+)
+
+// The modules a program can import. Each is built once, on its first import, so every import of
+// a module shares its state (the random generator, the argument list).
+
+var moduleBuilders = map[string]func() *Module{
+	"math":   mathModule,
+	"random": randomModule,
+	"time":   timeModule,
+	"sys":    sysModule,
+	"os":     osModule,
+	"json":   jsonModule,
+	"csv":    csvModule,
+}
+
+var (
+	modulesMu sync.Mutex
+	modules   = map[string]*Module{}
+)
+
+// Import gives the module of that name; an unknown name raises ModuleNotFoundError.
+func Import(name string) any {
+	modulesMu.Lock()
+	defer modulesMu.Unlock()
+	if m, ok := modules[name]; ok {
+		return m
+	}
+	build, ok := moduleBuilders[name]
+	if !ok {
+		panic(newError("ModuleNotFoundError", "No module named %s", reprString(name)))
+	}
+	m := build()
+	modules[name] = m
+	return m
+}
+
+// ImportName gives one member of a module, as `from module import name` binds it.
+func ImportName(module, name string) any {
+	m := Import(module).(*Module)
+	v, ok := m.Members[name]
+	if !ok {
+		panic(newError("ImportError", "cannot import name %s from %s", reprString(name), reprString(module)))
+	}
+	return v
+}
+
+// checkCount checks the argument count of a module function taking from min to max arguments.
+func checkCount(name string, args []any, min, max int) error {
+	switch {
+	case min == max && len(args) != min:
+		if min == 1 {
+			return typeError("%s() takes exactly one argument (%d given)", name, len(args))
+		}
+		return typeError("%s expected %d arguments, got %d", name, min, len(args))
+	case len(args) < min:
+		return typeError("%s expected at least %d %s, got %d", name, min, plural(min, "argument"), len(args))
+	case len(args) > max:
+		return typeError("%s expected at most %d %s, got %d", name, max, plural(max, "argument"), len(args))
+	}
+	return nil
+}
+
+// realArg reads a number argument as a float.
+func realArg(v any) (float64, error) {
+	switch x := v.(type) {
+	case float64:
+		return x, nil
+	case string, nil:
+	default:
+		if n, ok := intOf(v); ok {
+			return float64(n), nil
+		}
+	}
+	return 0, typeError("must be real number, not %s", typeNameOf(v))
+}
+
+func domainError() error { return valueError("math domain error") }
+func rangeError() error  { return newError("OverflowError", "math range error") }
+
+// floatFunc makes a one-argument math function; valid tells whether x is in its domain.
+func floatFunc(name string, fn func(float64) float64, valid func(float64) bool) ModuleFunc {
+	return func(args ...any) (any, error) {
+		if err := checkCount(name, args, 1, 1); err != nil {
+			return nil, err
+		}
+		x, err := realArg(args[0])
+		if err != nil {
+			return nil, err
+		}
+		if valid != nil && !valid(x) {
+			return nil, domainError()
+		}
+		r := fn(x)
+		if math.IsInf(r, 0) && !math.IsInf(x, 0) {
+			return nil, rangeError()
+		}
+		return r, nil
+	}
+}
+
+// toIntegral makes floor, ceil and trunc: ints stay as they are, floats round to an int.
+func toIntegral(name string, round func(float64) float64) ModuleFunc {
+	return func(args ...any) (any, error) {
+		if err := checkCount(name, args, 1, 1); err != nil {
+			return nil, err
+		}
+		if n, ok := intOf(args[0]); ok {
+			return n, nil
+		}
+		x, err := realArg(args[0])
+		if err != nil {
+			return nil, err
+		}
+		return floatToInt(round(x))
+	}
+}
+
+func floatToInt(x float64) (any, error) {
+	switch {
+	case math.IsNaN(x):
+		return nil, valueError("cannot convert float NaN to integer")
+	case math.IsInf(x, 0):
+		return nil, newError("OverflowError", "cannot convert float infinity to integer")
+	case x >= 9223372036854775808.0 || x < -9223372036854775808.0:
+		return nil, newError("OverflowError", "integer overflow")
+	}
+	return int64(x), nil
+}
+
+func positive(x float64) bool    { return x > 0 }
+func unitRange(x float64) bool   { return x >= -1 && x <= 1 }
+func notInfinite(x float64) bool { return !math.IsInf(x, 0) }
+
+func mathModule() *Module {
+	members := map[string]any{
+		"pi":      math.Pi,
+		"e":       math.E,
+		"tau":     2 * math.Pi,
+		"inf":     math.Inf(1),
+		"nan":     math.NaN(),
+		"sqrt":    floatFunc("sqrt", math.Sqrt, func(x float64) bool { return x >= 0 || math.IsNaN(x) }),
+		"floor":   toIntegral("floor", math.Floor),
+		"ceil":    toIntegral("ceil", math.Ceil),
+		"trunc":   toIntegral("trunc", math.Trunc),
+		"fabs":    floatFunc("fabs", math.Abs, nil),
+		"exp":     floatFunc("exp", math.Exp, nil),
+		"log2":    floatFunc("log2", math.Log2, positive),
+		"log10":   floatFunc("log10", math.Log10, positive),
+		"sin":     floatFunc("sin", math.Sin, notInfinite),
+		"cos":     floatFunc("cos", math.Cos, notInfinite),
+		"tan":     floatFunc("tan", math.Tan, notInfinite),
+		"asin":    floatFunc("asin", math.Asin, unitRange),
+		"acos":    floatFunc("acos", math.Acos, unitRange),
+		"atan":    floatFunc("atan", math.Atan, nil),
+		"degrees": floatFunc("degrees", func(x float64) float64 { return x * 180 / math.Pi }, nil),
+		"radians": floatFunc("radians", func(x float64) float64 { return x * math.Pi / 180 }, nil),
+	}
+	members["log"] = ModuleFunc(func(args ...any) (any, error) {
+		if err := checkCount("log", args, 1, 2); err != nil {
+			return nil, err
+		}
+		x, err := realArg(args[0])
+		if err != nil {
+			return nil, err
+		}
+		if x <= 0 {
+			return nil, domainError()
+		}
+		if len(args) == 1 {
+			return math.Log(x), nil
+		}
+		base, err := realArg(args[1])
+		if err != nil {
+			return nil, err
+		}
+		if base <= 0 {
+			return nil, domainError()
+		}
+		if base == 1 {
+			return nil, newError("ZeroDivisionError", "float division by zero")
+		}
+		return math.Log(x) / math.Log(base), nil
+	})
+	members["pow"] = ModuleFunc(func(args ...any) (any, error) {
+		x, y, err := twoReals("pow", args)
+		if err != nil {
+			return nil, err
+		}
+		if (x == 0 && y < 0) || (x < 0 && y != math.Trunc(y) && !math.IsInf(y, 0)) {
+			return nil, domainError()
+		}
+		r := math.Pow(x, y)
+		if math.IsInf(r, 0) && !math.IsInf(x, 0) && !math.IsInf(y, 0) {
+			return nil, rangeError()
+		}
+		return r, nil
+	})
+	members["atan2"] = ModuleFunc(func(args ...any) (any, error) {
+		y, x, err := twoReals("atan2", args)
+		if err != nil {
+			return nil, err
+		}
+		return math.Atan2(y, x), nil
+	})
+	members["hypot"] = ModuleFunc(func(args ...any) (any, error) {
+		sum := 0.0
+		for _, a := range args {
+			x, err := realArg(a)
+			if err != nil {
+				return nil, err
+			}
+			sum = math.Hypot(sum, x)
+		}
+		return sum, nil
+	})
+	members["isnan"] = floatTest("isnan", math.IsNaN)
+	members["isinf"] = floatTest("isinf", func(x float64) bool { return math.IsInf(x, 0) })
+	members["gcd"] = ModuleFunc(func(args ...any) (any, error) {
+		g := int64(0)
+		for _, a := range args {
+			n, err := strictInt(a)
+			if err != nil {
+				return nil, err
+			}
+			if n < 0 {
+				n = -n
+			}
+			for n != 0 {
+				g, n = n, g%n
+			}
+		}
+		return g, nil
+	})
+	members["factorial"] = ModuleFunc(func(args ...any) (any, error) {
+		if err := checkCount("factorial", args, 1, 1); err != nil {
+			return nil, err
+		}
+		n, err := strictInt(args[0])
+		if err != nil {
+			return nil, err
+		}
+		if n < 0 {
+			return nil, valueError("factorial() not defined for negative values")
+		}
+		r := int64(1)
+		for i := int64(2); i <= n; i++ {
+			if r > math.MaxInt64/i {
+				return nil, newError("OverflowError", "integer overflow")
+			}
+			r *= i
+		}
+		return r, nil
+	})
+	return &Module{Name: "math", Members: members}
+}
+
+func floatTest(name string, test func(float64) bool) ModuleFunc {
+	return func(args ...any) (any, error) {
+		if err := checkCount(name, args, 1, 1); err != nil {
+			return nil, err
+		}
+		x, err := realArg(args[0])
+		if err != nil {
+			return nil, err
+		}
+		return test(x), nil
+	}
+}
+
+func twoReals(name string, args []any) (float64, float64, error) {
+	if err := checkCount(name, args, 2, 2); err != nil {
+		return 0, 0, err
+	}
+	x, err := realArg(args[0])
+	if err != nil {
+		return 0, 0, err
+	}
+	y, err := realArg(args[1])
+	return x, y, err
+}
+
+// strictInt reads an integer argument; a float is refused as Python refuses it.
+func strictInt(v any) (int64, error) {
+	if n, ok := intOf(v); ok {
+		return n, nil
+	}
+	return 0, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(v))
+}
+
+// The generator behind the random module and the shuffle string function. Tasks run one at a
+// time, but the lock keeps it sound for any caller.
+var randomSource = struct {
+	sync.Mutex
+	gen *rand.Rand
+}{gen: rand.New(rand.NewSource(time.Now().UnixNano()))}
+
+func randomFloat() float64 {
+	randomSource.Lock()
+	defer randomSource.Unlock()
+	return randomSource.gen.Float64()
+}
+
+func randomBelow(n int64) int64 {
+	randomSource.Lock()
+	defer randomSource.Unlock()
+	return randomSource.gen.Int63n(n)
+}
+
+// shuffleSwap shuffles n elements through swap, from the last position down as Python does.
+func shuffleSwap(n int, swap func(i, j int)) {
+	for i := n - 1; i > 0; i-- {
+		swap(i, int(randomBelow(int64(i+1))))
+	}
+}
+
+func randomModule() *Module {
+	return &Module{Name: "random", Members: map[string]any{
+		"random": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("random", args, 0, 0); err != nil {
+				return nil, err
+			}
+			return randomFloat(), nil
+		}),
+		"seed": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("seed", args, 0, 1); err != nil {
+				return nil, err
+			}
+			seed := time.Now().UnixNano()
+			if len(args) == 1 && args[0] != nil {
+				switch s := args[0].(type) {
+				case string:
+					seed = int64(len(s))
+					for _, r := range s {
+						seed = seed*31 + int64(r)
+					}
+				case float64:
+					seed = int64(math.Float64bits(s))
+				default:
+					n, err := strictInt(s)
+					if err != nil {
+						return nil, typeError("The only supported seed types are: None, int, float, str")
+					}
+					seed = n
+				}
+			}
+			randomSource.Lock()
+			randomSource.gen.Seed(seed)
+			randomSource.Unlock()
+			return nil, nil
+		}),
+		"randint": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("randint", args, 2, 2); err != nil {
+				return nil, err
+			}
+			a, err := strictInt(args[0])
+			if err != nil {
+				return nil, err
+			}
+			b, err := strictInt(args[1])
+			if err != nil {
+				return nil, err
+			}
+			if b < a {
+				return nil, valueError("empty range for randrange() (%d, %d, %d)", a, b+1, b+1-a)
+			}
+			span := uint64(b - a + 1)
+			if span == 0 || span > math.MaxInt64 {
+				return nil, valueError("range of randint() is too large")
+			}
+			return a + randomBelow(int64(span)), nil
+		}),
+		"uniform": ModuleFunc(func(args ...any) (any, error) {
+			a, b, err := twoReals("uniform", args)
+			if err != nil {
+				return nil, err
+			}
+			return a + (b-a)*randomFloat(), nil
+		}),
+		"choice": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("choice", args, 1, 1); err != nil {
+				return nil, err
+			}
+			if s, ok := args[0].(string); ok {
+				rs := []rune(s)
+				if len(rs) == 0 {
+					return nil, newError("IndexError", "Cannot choose from an empty sequence")
+				}
+				return string(rs[randomBelow(int64(len(rs)))]), nil
+			}
+			elems, ok := listOf(args[0])
+			if !ok {
+				return nil, typeError("object of type '%s' has no len()", typeNameOf(args[0]))
+			}
+			if len(elems) == 0 {
+				return nil, newError("IndexError", "Cannot choose from an empty sequence")
+			}
+			return elems[randomBelow(int64(len(elems)))], nil
+		}),
+		"shuffle": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("shuffle", args, 1, 1); err != nil {
+				return nil, err
+			}
+			elems, ok := listOf(args[0])
+			if !ok {
+				return nil, typeError("'%s' object does not support item assignment", typeNameOf(args[0]))
+			}
+			shuffleSwap(len(elems), func(i, j int) { elems[i], elems[j] = elems[j], elems[i] })
+			return nil, nil
+		}),
+	}}
+}
+
+var processStart = time.Now()
+
+func timeModule() *Module {
+	sinceStart := ModuleFunc(func(args ...any) (any, error) {
+		if len(args) != 0 {
+			return nil, typeError("takes no arguments (%d given)", len(args))
+		}
+		return time.Since(processStart).Seconds(), nil
+	})
+	return &Module{Name: "time", Members: map[string]any{
+		"time": ModuleFunc(func(args ...any) (any, error) {
+			if len(args) != 0 {
+				return nil, typeError("time() takes no arguments (%d given)", len(args))
+			}
+			return float64(time.Now().UnixNano()) / 1e9, nil
+		}),
+		"perf_counter": sinceStart,
+		"monotonic":    sinceStart,
+		"sleep": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("sleep", args, 1, 1); err != nil {
+				return nil, err
+			}
+			seconds, err := realArg(args[0])
+			if err != nil {
+				return nil, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[0]))
+			}
+			if seconds < 0 || math.IsNaN(seconds) {
+				return nil, valueError("sleep length must be non-negative")
+			}
+			sleepFor(time.Duration(seconds * float64(time.Second)))
+			return nil, nil
+		}),
+	}}
+}
+
+// sleepFor waits without holding the task lock, so that other tasks run meanwhile.
+func sleepFor(d time.Duration) {
+	blocking(func() { time.Sleep(d) })
+}
+
+func sysModule() *Module {
+	return &Module{Name: "sys", Members: map[string]any{
+		"argv": stringList(os.Args),
+		"exit": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("exit", args, 0, 1); err != nil {
+				return nil, err
+			}
+			code := 0
+			switch c := optArg(args, 0).(type) {
+			case nil:
+			case string:
+				os.Stderr.WriteString(c + "\n")
+				code = 1
+			default:
+				n, ok := intOf(c)
+				if !ok {
+					os.Stderr.WriteString(textOf(c) + "\n")
+					n = 1
+				}
+				code = int(n)
+			}
+			os.Exit(code)
+			return nil, nil
+		}),
+	}}
+}
+
+// osError turns a failed file-system call on path into the kind Python raises for it.
+func osError(err error, path string) error {
+	var errno string
+	kind := "OSError"
+	switch {
+	case errors.Is(err, fs.ErrNotExist):
+		kind, errno = "FileNotFoundError", "[Errno 2] No such file or directory"
+	case errors.Is(err, fs.ErrPermission):
+		kind, errno = "PermissionError", "[Errno 13] Permission denied"
+	default:
+		var pathErr *fs.PathError
+		if errors.As(err, &pathErr) {
+			errno = pathErr.Err.Error()
+		} else {
+			errno = err.Error()
+		}
+	}
+	return newError(kind, "%s: %s", errno, reprString(path))
+}
+
+func pathArg(name string, v any) (string, error) {
+	if s, ok := v.(string); ok {
+		return s, nil
+	}
+	return "", typeError("%s: path should be string, not %s", name, typeNameOf(v))
+}
+
+func osModule() *Module {
+	return &Module{Name: "os", Members: map[string]any{
+		"getenv": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("getenv", args, 1, 2); err != nil {
+				return nil, err
+			}
+			name, ok := args[0].(string)
+			if !ok {
+				return nil, typeError("str expected, not %s", typeNameOf(args[0]))
+			}
+			if value, found := os.LookupEnv(name); found {
+				return value, nil
+			}
+			return optArg(args, 1), nil
+		}),
+		"getcwd": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("getcwd", args, 0, 0); err != nil {
+				return nil, err
+			}
+			dir, err := os.Getwd()
+			if err != nil {
+				return nil, osError(err, ".")
+			}
+			return dir, nil
+		}),
+		"listdir": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("listdir", args, 0, 1); err != nil {
+				return nil, err
+			}
+			dir := "."
+			if len(args) == 1 {
+				var err error
+				if dir, err = pathArg("listdir", args[0]); err != nil {
+					return nil, err
+				}
+			}
+			entries, err := os.ReadDir(dir)
+			if err != nil {
+				return nil, osError(err, dir)
+			}
+			names := make([]string, len(entries))
+			for i, e := range entries {
+				names[i] = e.Name()
+			}
+			sort.Strings(names)
+			return stringList(names), nil
+		}),
+		"remove": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("remove", args, 1, 1); err != nil {
+				return nil, err
+			}
+			path, err := pathArg("remove", args[0])
+			if err != nil {
+				return nil, err
+			}
+			if info, statErr := os.Lstat(path); statErr == nil && info.IsDir() {
+				return nil, newError("IsADirectoryError", "[Errno 21] Is a directory: %s", reprString(path))
+			}
+			if err := os.Remove(path); err != nil {
+				return nil, osError(err, path)
+			}
+			return nil, nil
+		}),
+		"exists": ModuleFunc(func(args ...any) (any, error) {
+			if err := checkCount("exists", args, 1, 1); err != nil {
+				return nil, err
+			}
+			path, err := pathArg("exists", args[0])
+			if err != nil {
+				return nil, err
+			}
+			_, statErr := os.Stat(path)
+			return statErr == nil, nil
+		}),
+	}}
+}
+
+// csvModule offers the CSV reader and writer under both spellings a program may use.
+func csvModule() *Module {
+	reader := ModuleFunc(func(args ...any) (any, error) {
+		if err := checkCount("reader", args, 1, 1); err != nil {
+			return nil, err
+		}
+		path, err := pathArg("reader", args[0])
+		if err != nil {
+			return nil, err
+		}
+		r, err := NewCSVReader(path)
+		if err != nil {
+			return nil, err
+		}
+		return r, nil
+	})
+	writer := ModuleFunc(func(args ...any) (any, error) {
+		if err := checkCount("writer", args, 1, 2); err != nil {
+			return nil, err
+		}
+		path, err := pathArg("writer", args[0])
+		if err != nil {
+			return nil, err
+		}
+		var header []string
+		if len(args) == 2 && args[1] != nil {
+			elems, ok := listOf(args[1])
+			if !ok {
+				return nil, typeError("writer() header must be a list, not %s", typeNameOf(args[1]))
+			}
+			for _, e := range elems {
+				header = append(header, textOf(e))
+			}
+		}
+		w, err := NewCSVWriter(path, header)
+		if err != nil {
+			return nil, err
+		}
+		return w, nil
+	})
+	return &Module{Name: "csv", Members: map[string]any{
+		"Reader": reader, "reader": reader, "Writer": writer, "writer": writer,
+	}}
+}
