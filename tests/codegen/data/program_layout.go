@@ -1,0 +1,109 @@
+package main
+
+import (
+	"orvalite/runtime"
+	"fmt"
+	"os"
+)
+
+var globals = make(map[string]any)
+var _ = fmt.Sprintf
+var _ = os.Exit
+
+type Light int64
+
+const (
+	Light_RED Light = Light(0)
+	Light_AMBER Light = Light(5)
+	Light_ALIAS Light = Light(5)
+)
+
+var Light_names = map[Light]string{
+	Light_RED: "RED",
+	Light_AMBER: "AMBER",
+}
+
+type Named interface {
+	name(ctx *runtime.Ctx, prefix string) (string)
+	tags(ctx *runtime.Ctx, limit any) any
+}
+
+type Counter struct {
+	Fields map[string]any
+}
+
+func NewCounter(ctx *runtime.Ctx, args ...any) *Counter {
+	obj := &Counter{Fields: make(map[string]any)}
+	obj.Init(ctx, args[0])
+	return obj
+}
+
+func (self *Counter) Init(ctx *runtime.Ctx, start any) (any, error) {
+	self.Fields["count"] = start
+	return nil, nil
+}
+
+func (self *Counter) Step(ctx *runtime.Ctx, by any) (any, error) {
+	self.Fields["count"] = func() any { if result, err := runtime.Add(self.Fields["count"], by); err != nil { panic(err) } else { return result } }()
+	return self.Fields["count"], nil
+}
+
+type Empty struct {
+	Fields map[string]any
+}
+
+func NewEmpty(ctx *runtime.Ctx, args ...any) *Empty {
+	obj := &Empty{Fields: make(map[string]any)}
+	return obj
+}
+
+func (self *Empty) Ping(ctx *runtime.Ctx) (any, error) {
+	var pass_ any = int64(1)
+	_ = pass_
+	return nil, nil
+}
+
+type Inner struct {
+	Fields map[string]any
+}
+
+func NewInner(ctx *runtime.Ctx, args ...any) *Inner {
+	obj := &Inner{Fields: make(map[string]any)}
+	return obj
+}
+
+func (self *Inner) Get(ctx *runtime.Ctx) (any, error) {
+	return int64(7), nil
+}
+
+func first(ctx *runtime.Ctx, a any) (any, error) {
+	if runtime.IsTruthy(a) {
+		return a, nil
+	}
+	return nil, nil
+}
+
+func orvaliteMain(ctx *runtime.Ctx) (any, error) {
+	var c any = NewCounter(ctx, globals["limit"])
+	_ = c
+	if _, err := runtime.CallMethod(c, "Step", ctx, int64(2)); err != nil { panic(err) }
+	runtime.Print(runtime.GetField(c, "count"), Light_AMBER)
+	return int64(3), nil
+}
+
+func main() {
+	// Initialize concurrency context
+	ctx := runtime.NewCtx()
+	defer ctx.Cancel()
+	
+	// Execute top-level statements
+	globals["limit"] = int64(10)
+	
+	// Call user's main function
+	if result, err := orvaliteMain(ctx); err != nil {
+		fmt.Fprintf(os.Stderr, "Runtime error: %v\n", err)
+		os.Exit(1)
+	} else if exitCode, ok := result.(int64); ok {
+		os.Exit(int(exitCode))
+	}
+}

@@ -1,0 +1,237 @@
+// The layout of the generated file, its writing into the build folder, and whole programs: each
+// tests/codegen/data/program_NAME.orv is compared with program_NAME.go when that golden exists,
+// and is built with the Go toolchain against the runtime module and run, its standard output
+// and exit status compared with program_NAME.out and program_NAME.exit (default 0).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codegen/generator.h"
+#include "go_text.h"
+
+namespace orvalite {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_go::body_of;
+using testing_go::go_text;
+using testing_go::tabs;
+
+const fs::path DATA = ORVALITE_TEST_DATA;
+const fs::path RUNTIME = fs::path(ORVALITE_SOURCE_DIR) / "runtime";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh folder that is the working directory while the object lives.
+class ScratchFolder {
+ public:
+  ScratchFolder() : previous_(fs::current_path()) {
+    path_ = fs::temp_directory_path() / ("orvalite-codegen-" + std::to_string(std::rand()));
+    fs::create_directories(path_);
+    fs::current_path(path_);
+  }
+  ~ScratchFolder() {
+    fs::current_path(previous_);
+    fs::remove_all(path_);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path previous_;
+  fs::path path_;
+};
+
+TEST(ProgramLayout, EmptyProgramIsHeaderAndGoMain) {
+  EXPECT_EQ(go_text(""), tabs(R"(
+package main
+
+import (
+    "orvalite/runtime"
+    "fmt"
+    "os"
+)
+
+var globals = make(map[string]any)
+var _ = fmt.Sprintf
+var _ = os.Exit
+
+func main() {
+    // Initialize concurrency context
+    ctx := runtime.NewCtx()
+    defer ctx.Cancel()
+    
+}
+)"));
+}
+
+TEST(ProgramLayout, TopLevelCallOfMainIsNotRepeated) {
+  std::string text = go_text("def main():\n    return 1\n\nmain()\n");
+  EXPECT_EQ(body_of(text, "func main() {"), tabs(R"(
+    // Initialize concurrency context
+    ctx := runtime.NewCtx()
+    defer ctx.Cancel()
+    
+    // Execute top-level statements
+    if _, err := orvaliteMain(ctx); err != nil { panic(err) }
+    
+)"));
+}
+
+TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
+  std::string text = go_text(
+      "class A:\n    def init(self):\n        pass_ = 0\n"
+      "class B:\n    def init(self, x, y):\n        pass_ = 0\n");
+  EXPECT_EQ(body_of(text, "func NewA("), tabs(R"(
+    obj := &A{Fields: make(map[string]any)}
+    obj.Init(ctx)
+    return obj
+)"));
+  EXPECT_EQ(body_of(text, "func NewB("), tabs(R"(
+    obj := &B{Fields: make(map[string]any)}
+    obj.Init(ctx, args[0], args[1])
+    return obj
+)"));
+  EXPECT_NE(text.find("func (self *B) Init(ctx *runtime.Ctx, x any, y any) (any, error) {"),
+            std::string::npos);
+}
+
+TEST(ProgramLayout, EnumWithoutMembersAndNegativeValues) {
+  std::string text = go_text("enum E:\n    pass_holder = -3\nenum Z: \n");
+  EXPECT_NE(text.find("\tE_pass_holder E = E(-3)\n"), std::string::npos) << text;
+}
+
+TEST(GoType, MapsAnnotations) {
+  auto annotation = [](std::string name, std::vector<ast::TypeAnnotation> arguments = {}) {
+    return ast::TypeAnnotation{Token{}, std::move(name), std::move(arguments)};
+  };
+  struct Case {
+    ast::TypeAnnotation annotation;
+    const char* go;
+  } cases[] = {
+      {annotation("int"), "int64"},
+      {annotation("float"), "float64"},
+      {annotation("str"), "string"},
+      {annotation("string"), "string"},
+      {annotation("bool"), "bool"},
+      {annotation("list"), "[]any"},
+      {annotation("list", {annotation("int")}), "[]int64"},
+      {annotation("dict", {annotation("str")}), "map[string]any"},
+      {annotation("dict", {annotation("str"), annotation("list", {annotation("int")})}),
+       "map[string][]int64"},
+      {annotation("Point"), "any"},
+      {annotation("None"), "any"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(codegen::go_type(c.annotation), c.go) << c.go;
+}
+
+TEST(GoNames, ClashingNamesGetAnUnderscore) {
+  for (const char* name : {"type", "func", "any", "len", "ctx", "globals", "init", "r", "err",
+                           "_matchSubject", "_res1", "_loop12"}) {
+    EXPECT_EQ(codegen::go_identifier(name), std::string(name) + "_");
+  }
+  for (const char* name : {"total", "_", "_res", "_resx", "Result", "größe"}) {
+    EXPECT_EQ(codegen::go_identifier(name), name);
+  }
+  EXPECT_EQ(codegen::go_function_name("main"), "orvaliteMain");
+  EXPECT_EQ(codegen::go_function_name("type"), "type_");
+}
+
+TEST(OutputFile, IsWrittenAndOverwritten) {
+  ScratchFolder folder;
+  ParseResult first = parse_source("x = 1\n");
+  auto path = generate(first.program, GenerateOptions{"a.orv"});
+  ASSERT_TRUE(std::holds_alternative<std::string>(path));
+  EXPECT_EQ(std::get<std::string>(path), (fs::path(".orval_build") / "main.go").string());
+  EXPECT_NE(read_file(".orval_build/main.go").find("globals[\"x\"] = int64(1)"),
+            std::string::npos);
+
+  ParseResult second = parse_source("y = 2\n");
+  ASSERT_TRUE(std::holds_alternative<std::string>(generate(second.program, {"a.orv"})));
+  std::string text = read_file(".orval_build/main.go");
+  EXPECT_EQ(text.find("globals[\"x\"]"), std::string::npos);
+  EXPECT_NE(text.find("globals[\"y\"] = int64(2)"), std::string::npos);
+}
+
+TEST(OutputFile, FailuresAreCodeGenErrors) {
+  ParseResult parsed = parse_source("x = 1\n");
+  auto message_of = [&] {
+    auto result = generate(parsed.program, {"a.orv"});
+    const auto* failure = std::get_if<CompilerError>(&result);
+    if (!failure) return std::string("no failure");
+    EXPECT_TRUE(std::holds_alternative<CodeGenError>(failure->value));
+    return std::get<CodeGenError>(failure->value).message;
+  };
+  {
+    ScratchFolder folder;
+    write_file(".orval_build", "not a folder");
+    EXPECT_EQ(message_of().rfind("failed to create output directory: ", 0), 0u) << message_of();
+  }
+  {
+    ScratchFolder folder;
+    fs::create_directories(".orval_build/main.go");
+    EXPECT_EQ(message_of().rfind("failed to write output file: ", 0), 0u) << message_of();
+  }
+}
+
+std::vector<std::string> program_stems() {
+  std::vector<std::string> stems;
+  for (const fs::directory_entry& entry : fs::directory_iterator(DATA)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("program_") && entry.path().extension() == ".orv") {
+      stems.push_back(entry.path().stem().string());
+    }
+  }
+  std::sort(stems.begin(), stems.end());
+  return stems;
+}
+
+class WholeProgram : public testing::TestWithParam<std::string> {};
+
+TEST_P(WholeProgram, MatchesGoldenBuildsAndRuns) {
+  const fs::path base = DATA / GetParam();
+  const std::string name = GetParam() + ".orv";
+  std::string text = go_text(read_file(base.string() + ".orv"), name);
+  ASSERT_FALSE(text.starts_with("error: ")) << text;
+  if (fs::exists(base.string() + ".go")) {
+    EXPECT_EQ(text, read_file(base.string() + ".go"));
+  }
+
+  if (std::system("command -v go >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Go toolchain";
+  ScratchFolder folder;
+  write_file("main.go", text);
+  const std::string dir = folder.path().string();
+  std::string build = "cd '" + RUNTIME.string() + "' && go build -o '" + dir + "/prog' '" + dir +
+                      "/main.go' >'" + dir + "/build.log' 2>&1";
+  ASSERT_EQ(std::system(build.c_str()), 0) << read_file("build.log");
+
+  int status = std::system("./prog </dev/null >stdout.txt 2>stderr.txt");
+  int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const fs::path expected_exit = base.string() + ".exit";
+  EXPECT_EQ(exit_code, fs::exists(expected_exit) ? std::stoi(read_file(expected_exit)) : 0)
+      << read_file("stderr.txt");
+  EXPECT_EQ(read_file("stdout.txt"), read_file(base.string() + ".out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WholeProgram, testing::ValuesIn(program_stems()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+
+}  // namespace
+}  // namespace orvalite
