@@ -122,20 +122,8 @@ func toIntegral(name string, round func(float64) float64) ModuleFunc {
 		if err != nil {
 			return nil, err
 		}
-		return floatToInt(round(x))
+		return truncToInt(round(x))
 	}
-}
-
-func floatToInt(x float64) (any, error) {
-	switch {
-	case math.IsNaN(x):
-		return nil, valueError("cannot convert float NaN to integer")
-	case math.IsInf(x, 0):
-		return nil, newError("OverflowError", "cannot convert float infinity to integer")
-	case x >= 9223372036854775808.0 || x < -9223372036854775808.0:
-		return nil, newError("OverflowError", "integer overflow")
-	}
-	return int64(x), nil
 }
 
 func positive(x float64) bool    { return x > 0 }
