@@ -14,24 +14,23 @@ namespace {
 using Scope = std::unordered_map<std::string, bool>;
 
 // Declared in this order into every program's global scope.
-constexpr std::array<std::string_view, 56> BUILTIN_NAMES = {
-    // Functions and types.
-    "print", "input", "range", "len", "enumerate", "open", "int", "str", "float", "bool", "list",
-    "dict", "set", "type", "abs", "min", "max", "sum", "sorted", "reversed",
-    // String-method names.
-    "upper", "lower", "title", "capitalize", "strip", "lstrip", "rstrip", "split", "join", "words",
-    "lines", "replace", "remove", "find", "count", "startswith", "endswith", "is_empty", "is_digit",
-    "is_alpha", "is_alnum", "reverse", "repeat", "squeeze", "slugify", "center", "pad_left",
-    "pad_right", "truncate", "wrap", "indent", "dedent", "between", "mask", "ordinalize",
-    "pluralize"};
+constexpr auto BUILTIN_NAMES = std::to_array<std::string_view>(
+    {// Functions and types.
+     "print", "input", "range", "len", "enumerate", "open", "int", "str", "float", "bool", "list",
+     "dict", "set", "type", "abs", "min", "max", "sum", "sorted", "reversed",
+     // String-method names.
+     "upper", "lower", "title", "capitalize", "strip", "lstrip", "rstrip", "split", "join", "words",
+     "lines", "replace", "remove", "find", "count", "startswith", "endswith", "is_empty",
+     "is_digit", "is_alpha", "is_alnum", "reverse", "repeat", "squeeze", "slugify", "center",
+     "pad_left", "pad_right", "truncate", "wrap", "indent", "dedent", "between", "mask",
+     "ordinalize", "pluralize"});
+static_assert(BUILTIN_NAMES.size() == 56);
 
 // The error kinds the runtime raises; `raise ValueError("...")` and `except ValueError` name them.
-constexpr std::array<std::string_view, 15> ERROR_KINDS = {
-    "Exception",      "ValueError",          "TypeError",
-    "KeyError",       "IndexError",          "ZeroDivisionError",
-    "AttributeError", "RuntimeError",        "OverflowError",
-    "EOFError",       "FileNotFoundError",   "PermissionError",
-    "OSError",        "NotImplementedError", "ModuleNotFoundError"};
+constexpr auto ERROR_KINDS = std::to_array<std::string_view>(
+    {"Exception", "ValueError", "TypeError", "KeyError", "IndexError", "ZeroDivisionError",
+     "AttributeError", "RuntimeError", "OverflowError", "EOFError", "FileNotFoundError",
+     "PermissionError", "OSError", "NotImplementedError", "ModuleNotFoundError"});
 
 // A constant is a non-empty name made only of ASCII capitals, digits and underscores.
 bool is_constant_name(std::string_view name) {

@@ -45,9 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
     Names, Analyze,
     testing::Values(
         Case{"empty_program", "", {}},
-        Case{"builtins_and_string_method_names",
-             "print(len(\"a\"), range(3), pluralize(\"cat\"), ordinalize(2), sorted([2, 1]))\n",
+        Case{"every_builtin_name",
+             "print(print, input, range, len, enumerate, open, int, str, float, bool, list, dict)\n"
+             "print(set, type, abs, min, max, sum, sorted, reversed)\n"
+             "print(upper, lower, title, capitalize, strip, lstrip, rstrip, split, join, words)\n"
+             "print(lines, replace, remove, find, count, startswith, endswith, is_empty)\n"
+             "print(is_digit, is_alpha, is_alnum, reverse, repeat, squeeze, slugify, center)\n"
+             "print(pad_left, pad_right, truncate, wrap, indent, dedent, between, mask)\n"
+             "print(ordinalize, pluralize)\n",
              {}},
+        Case{"lookalikes_of_builtins",
+             "print(Print, lenght, is_digits)\n",
+             {undefined("Print"), undefined("lenght"), undefined("is_digits")}},
         Case{"every_use_reported",
              "print(y, y)\ny\n",
              {undefined("y"), undefined("y"), undefined("y")}},
