@@ -404,6 +404,37 @@ CallInputs call_inputs(ExpressionWriter& writer, const CallTarget& target,
 
 }  // namespace
 
+std::optional<std::string> named_value(const CodeGenerator& generator, const std::string& name) {
+  std::optional<CallTarget> target;
+  if (generator.info.classes.contains(name)) {
+    target = CallTarget{TargetKind::Constructor, name};
+  } else if (auto builtin = builtin_target(name)) {
+    target = builtin;
+  } else if (const std::string* function = string_method_function(name)) {
+    target = CallTarget{TargetKind::StringFunction, *function};
+  } else {
+    for (const auto kind : ERROR_KINDS) {
+      // `raise ValueError` raises the kind without a message.
+      if (kind == name) return "runtime.NewError(" + quote_text(name) + ")";
+    }
+    return std::nullopt;
+  }
+  // A function value that passes its arguments on as the call would.
+  CallInputs inputs;
+  if (target->kind == TargetKind::Open) {
+    inputs.arguments = {"args[0]", "args[1]"};
+  } else {
+    inputs.arguments = {"args..."};
+  }
+  target->one_value_everywhere = starts_upper_case(name);
+  std::string body = in_mode(*target, go_call(*target, inputs), GenerationMode::Orv);
+  if (target->one_value_everywhere) body += ", nil";
+  std::string value = "func(ctx *runtime.Ctx, args ...any) (any, error) { ";
+  if (target->kind == TargetKind::Open)
+    value += "if len(args) == 1 { args = append(args, \"r\") }; ";
+  return value + "return " + body + " }";
+}
+
 bool starts_upper_case(std::string_view name) {
   if (name.empty()) return false;
   std::int32_t offset = 0;

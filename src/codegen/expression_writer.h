@@ -3,6 +3,7 @@
 // The writer of expression text shared by expressions.cpp (operators, names, literals,
 // containers), calls.cpp (calls and tasks) and strings.cpp (string literals and interpolation).
 
+#include <optional>
 #include <string>
 
 #include "ast/ast.h"
@@ -52,6 +53,10 @@ class ExpressionWriter {
 // Whether a local variable, parameter or top-level variable of this name is in scope, so that
 // the name stands for that variable's value rather than for a definition or a built-in.
 bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main);
+
+// The value that the name of a class, a built-in function, a string function or an error kind
+// stands for when it is not called: a function value, or for an error kind the error itself.
+std::optional<std::string> named_value(const CodeGenerator& generator, const std::string& name);
 
 // Whether the first character of a name is an upper-case letter.
 bool starts_upper_case(std::string_view name);

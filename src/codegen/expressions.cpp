@@ -124,21 +124,30 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
   const std::string& name = identifier.value;
   if (!in_main_ && generator_.declared_locals.contains(name)) {
     out_ += go_identifier(name);
-  } else if (in_main_ || generator_.global_names.contains(name)) {
-    // A top-level function is a Go function in both contexts, unless a top-level variable of
-    // the same name replaced it.
-    if (!generator_.global_names.contains(name) && generator_.info.functions.contains(name)) {
-      out_ += go_function_name(name);
-      return;
-    }
+    return;
+  }
+  if (generator_.global_names.contains(name)) {
     out_ += "globals[";
     out_ += quote_text(name);
     out_ += ']';
-  } else if (generator_.info.functions.contains(name)) {
-    out_ += go_function_name(name);
-  } else {
-    out_ += go_identifier(name);
+    return;
   }
+  // Definitions and built-ins are the same Go value in both contexts.
+  if (generator_.info.functions.contains(name)) {
+    out_ += go_function_name(name);
+    return;
+  }
+  if (auto value = named_value(generator_, name)) {
+    out_ += *value;
+    return;
+  }
+  if (in_main_) {
+    out_ += "globals[";
+    out_ += quote_text(name);
+    out_ += ']';
+    return;
+  }
+  out_ += go_identifier(name);
 }
 
 void ExpressionWriter::float_literal(double value) {

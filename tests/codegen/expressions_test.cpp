@@ -32,6 +32,23 @@ TEST_F(ExpressionTest, NamesFollowTheirScope) {
   });
 }
 
+TEST_F(ExpressionTest, DefinitionsAndBuiltinsAreValues) {
+  const std::string value = "func(ctx *runtime.Ctx, args ...any) (any, error) { ";
+  expect_all({
+      {"abs", value + "return runtime.Abs(args...) }"},
+      {"upper", value + "return runtime.StrUpper(args...) }", Place::TopLevel},
+      {"len", value + "return runtime.Len(args...) }"},
+      {"range", value + "return func() (any, error) { return runtime.Range(args...), nil }() }"},
+      {"print",
+       value + "return func() (any, error) { runtime.Print(args...); return nil, nil }() }"},
+      {"open", value + "if len(args) == 1 { args = append(args, \"r\") }; return "
+                       "runtime.OpenFile(any(args[0]).(string), any(args[1]).(string)) }"},
+      {"Point", value + "return NewPoint(ctx, args...), nil }"},
+      // `raise ValueError` raises the kind itself.
+      {"ValueError", "runtime.NewError(\"ValueError\")"},
+  });
+}
+
 TEST_F(ExpressionTest, Literals) {
   expect_all({
       {"42", "int64(42)"},
