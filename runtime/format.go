@@ -182,6 +182,8 @@ func formatString(s, spec string) (string, error) {
 		return "", valueError("Unknown format code '%c' for object of type 'str'", f.kind)
 	case f.grouping != 0:
 		return "", valueError("Cannot specify '%c' with 's'.", f.grouping)
+	case f.sign == ' ':
+		return "", valueError("Space not allowed in string format specifier")
 	case f.sign != 0:
 		return "", valueError("Sign not allowed in string format specifier")
 	case f.noNegZero:
@@ -246,6 +248,9 @@ func (f formatSpec) fillAndAlign(defaultAlign byte) (rune, byte) {
 // groupDigits puts a separator between groups of `every` digits, counted from the right, and
 // pads with grouped zeros to at least minWidth characters.
 func groupDigits(digits string, sep byte, every, minWidth int) string {
+	if minWidth < 0 {
+		minWidth = 0
+	}
 	out := make([]byte, 0, len(digits)+len(digits)/every+minWidth)
 	count := 0
 	for i := len(digits) - 1; i >= 0 || len(out) < minWidth; i-- {
@@ -354,7 +359,8 @@ func formatFloatSpec(x float64, f formatSpec, typeName string) (string, error) {
 	}
 	negative := math.Signbit(x) && !math.IsNaN(x)
 	body := floatBody(math.Abs(x), f)
-	if negative && f.noNegZero && strings.Trim(body, "0.%") == "" {
+	mantissa, _, _ := strings.Cut(body, "e")
+	if negative && f.noNegZero && strings.Trim(mantissa, "0.%") == "" {
 		negative = false
 	}
 	if f.kind == 'E' || f.kind == 'F' || f.kind == 'G' {
@@ -362,7 +368,7 @@ func formatFloatSpec(x float64, f formatSpec, typeName string) (string, error) {
 	}
 	sign := signText(negative, f.sign)
 	if f.grouping != 0 {
-		intEnd := strings.IndexAny(body, ".e%")
+		intEnd := strings.IndexAny(body, ".eE%")
 		if intEnd < 0 {
 			intEnd = len(body)
 		}
@@ -414,6 +420,10 @@ func floatBody(x float64, f formatSpec) string {
 	case 0:
 		if p < 0 {
 			s := formatFloat(x)
+			if f.alternate && !strings.Contains(s, ".") {
+				mantissa, exponent, _ := strings.Cut(s, "e")
+				s = mantissa + ".e" + exponent
+			}
 			return s
 		}
 		fallthrough

@@ -280,6 +280,14 @@ func TestFormatSpecs(t *testing.T) {
 		{int64(1), "#c", "ValueError: Alternate form (#) not allowed with integer format specifier 'c'"},
 		{int64(-1), "c", "OverflowError: %c arg not in range(0x110000)"},
 		{map[string]any{"a": int64(1)}, "<3", "TypeError: unsupported format string passed to dict.__format__"},
+		{"hello world", "*> 01.0", "ValueError: Space not allowed in string format specifier"},
+		{1.234e-05, "*^z_.0E", "1E-05"},
+		{math.Copysign(0, -1), "z#012.12E", "0.000000000000E+00"},
+		{1e-07, ">-#,", "1.e-07"},
+		{1e+16, "+08,.12G", "+001E+16"},
+		{int64(1234567), "0^-12,.1G", "0001E+060000"},
+		{-2.5e-300, "*=5_.1G", "-2E-300"},
+		{5e-324, "-0_.0E", "5E-324"},
 	} {
 		if got := formatOutcome(c.value, c.spec); got != c.want {
 			t.Errorf("Format(%s, %q) = %q, want %q", reprOf(c.value), c.spec, got, c.want)
