@@ -92,19 +92,23 @@ void collect_codes(Statements statements, bool in_loop, ControlCodes& codes) {
   }
 }
 
-// Whether a `break` of this loop body stands inside a `match`, whose Go switch would capture a
-// plain `break`: the loop then needs a label.
-bool breaks_inside_match(Statements statements, bool in_match) {
+// Whether a `break` of this loop body is written inside a `match`, whose Go switch would capture
+// a plain `break`: the loop then needs a label. A `break` inside a closure is written where the
+// closure's call acts on its control code, so a match inside the closure does not count.
+bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) {
   for (const ast::Statement& statement : statements) {
     if (std::holds_alternative<ast::BreakStatement>(statement.node)) {
       if (in_match) return true;
     } else if (!is_definition(statement) &&
                !std::holds_alternative<ast::ForStatement>(statement.node) &&
                !std::holds_alternative<ast::WhileStatement>(statement.node)) {
-      bool match = std::holds_alternative<ast::MatchStatement>(statement.node);
+      bool match = std::holds_alternative<ast::MatchStatement>(statement.node) && !in_closure;
+      bool closure = std::holds_alternative<ast::TryStatement>(statement.node) ||
+                     std::holds_alternative<ast::WithStatement>(statement.node) ||
+                     std::holds_alternative<ast::ErrorContextStatement>(statement.node);
       bool found = false;
       for_each_block(statement, [&](Statements block) {
-        found = found || breaks_inside_match(block, in_match || match);
+        found = found || breaks_inside_match(block, in_match || match, in_closure || closure);
       });
       if (found) return true;
     }
@@ -255,7 +259,7 @@ class StatementWriter {
   }
 
   int loop_label(Statements body) {
-    if (!breaks_inside_match(body, false)) return 0;
+    if (!breaks_inside_match(body, false, false)) return 0;
     int label = ++g_.label_count;
     g_.emit_line("_loop" + std::to_string(label) + ":");
     return label;
@@ -530,7 +534,7 @@ class StatementWriter {
     g_.emit_line("// with statement - context manager");
     closure(codes, [&] {
       std::string closed;
-      if (node.target) {
+      if (node.target && node.target->value != "_") {
         bind(node.target->value, text(node.context));
         closed = read(*node.target);
       } else {

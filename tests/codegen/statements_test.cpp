@@ -230,6 +230,35 @@ def run(xs):
     }
     return nil, nil
 )"},
+    {"BreakInsideMatchInsideTryLeavesThroughItsCode", R"(
+def run(xs):
+    for x in xs:
+        try:
+            match x:
+                case 1:
+                    break
+        finally:
+            xs = 0
+)",
+     "func run(", R"(
+    for _, x := range runtime.ToIterable(xs) {
+        _ = x
+        if _, _, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
+            defer func() {
+                xs = int64(0)
+            }()
+            switch _matchSubject := x; {
+            case func() bool { r, _ := runtime.Equal(_matchSubject, int64(1)); return r }():
+                _ctl1 = 2
+                return
+            }
+            return
+        }(); _ctl1 == 2 {
+            break
+        }
+    }
+    return nil, nil
+)"},
     {"TryWithTypedAndBareClausesAndElse", R"(
 def run(a):
     try:
