@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "lexer/lexer.h"
 #include "parser/parser.h"
 
 namespace orvalite {
@@ -19,27 +20,6 @@ struct SourcePosition {
 };
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// What a backslash followed by `next` stands for in a quoted string; 0 when it is no escape and
-// both characters stay.
-char escaped_character(char next) {
-  switch (next) {
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    case '\\':
-      return '\\';
-    case '"':
-      return '"';
-    case '\'':
-      return '\'';
-    default:
-      return 0;
-  }
-}
 
 // How the characters of a body stand for the source text they came from.
 enum class BodyForm {
@@ -62,7 +42,8 @@ class Body {
     if (form != BodyForm::escaped || raw.find('\\') == std::string_view::npos) return;
     resolved_.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-      const char escaped = raw[i] == '\\' && i + 1 < raw.size() ? escaped_character(raw[i + 1]) : 0;
+      const char escaped =
+          raw[i] == '\\' && i + 1 < raw.size() ? quoted_string_escape(raw[i + 1]) : 0;
       if (escaped != 0) {
         escapes_.push_back(resolved_.size());
         resolved_.push_back(escaped);
