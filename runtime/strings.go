@@ -17,7 +17,7 @@ type listFunc func(list any, elems []any, rest []any) (any, error)
 // strCall runs fn on a string receiver and hands any other receiver to its own method.
 func strCall(name string, args []any, fn strFunc) (any, error) {
 	if len(args) == 0 {
-		return nil, typeError("%s() takes a receiver first (0 arguments given)", name)
+		return nil, missingReceiver(name)
 	}
 	if s, ok := args[0].(string); ok {
 		return fn(s, args[1:])
@@ -28,7 +28,7 @@ func strCall(name string, args []any, fn strFunc) (any, error) {
 // strOrListCall is strCall for the functions that also act on a list receiver.
 func strOrListCall(name string, args []any, fs strFunc, fl listFunc) (any, error) {
 	if len(args) == 0 {
-		return nil, typeError("%s() takes a receiver first (0 arguments given)", name)
+		return nil, missingReceiver(name)
 	}
 	switch recv := args[0].(type) {
 	case string:
@@ -45,6 +45,10 @@ func strOrListCall(name string, args []any, fs strFunc, fl listFunc) (any, error
 		return fl(elems, elems, args[1:])
 	}
 	return ownMethod(name, args)
+}
+
+func missingReceiver(name string) error {
+	return typeError("%s() missing 1 required positional argument: 'text'", name)
 }
 
 // ownMethod calls the receiver's method of that name, spelled as generated Go methods are (first
@@ -107,7 +111,7 @@ func expectsArgs(name string, rest []any, min, max int) error {
 // a wrong call of a function with these parameters; the first `required` are mandatory.
 func funcArgs(name string, rest []any, required int, params ...string) error {
 	if len(rest) > len(params) {
-		takes := strings.TrimSpace(plural(len(params), itoa(len(params))+" positional argument"))
+		takes := itoa(len(params)) + " positional " + plural(len(params), "argument")
 		if required < len(params) {
 			takes = "from " + itoa(required) + " to " + itoa(len(params)) + " positional arguments"
 		}

@@ -422,6 +422,10 @@ func TestStrCaseConversions(t *testing.T) {
 		{"humanize", []any{"user_name"}, "'User name'"},
 		{"dehumanize", []any{"User name"}, "'user_name'"},
 		{"to_snake_case", []any{"a", int64(1)}, "TypeError: to_snake_case() takes 0 positional arguments but 1 was given"},
+		{"to_snake_case", nil, "TypeError: to_snake_case() missing 1 required positional argument: 'text'"},
+		{"between", []any{"a"}, "TypeError: between() missing 2 required positional arguments: 'start' and 'end'"},
+		{"first", []any{"a", int64(1), int64(2)}, "TypeError: first() takes from 0 to 1 positional arguments but 2 were given"},
+		{"levenshtein", []any{"a", "b", "c"}, "TypeError: levenshtein() takes 1 positional argument but 2 were given"},
 	})
 }
 
@@ -452,6 +456,8 @@ func TestStrListReceivers(t *testing.T) {
 		{"count", nil, "TypeError: list.count() takes exactly one argument (0 given) ['milk', 'jam', 'tea', 'egg']"},
 		{"join", []any{int64(1)}, "TypeError: join() separator must be str, not int ['milk', 'jam', 'tea', 'egg']"},
 		{"upper", nil, "AttributeError: 'list' object has no attribute 'upper' ['milk', 'jam', 'tea', 'egg']"},
+		{"insert", []any{int64(1)}, "TypeError: insert expected 2 arguments, got 1 ['milk', 'jam', 'tea', 'egg']"},
+		{"reverse", []any{int64(1)}, "TypeError: list.reverse() takes no arguments (1 given) ['milk', 'jam', 'tea', 'egg']"},
 	}
 	for _, s := range steps {
 		got := outcome(stringFunctions[s.name](append([]any{cart}, s.args...)...)) + " " + reprOf(alias)

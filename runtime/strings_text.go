@@ -24,13 +24,22 @@ func textFunc(name string, args []any, required int, params []string, body strFu
 
 // textOrListFunc is textFunc for the functions that also act on a list.
 func textOrListFunc(name string, args []any, required int, params []string, fs strFunc, fl listFunc) (any, error) {
+	return listArityFunc(name, args, required, params, nil, fs, fl)
+}
+
+// listArityFunc is textOrListFunc with the argument check of the list form given apart, for the
+// methods Python's list has (with its wording); nil checks it as the string form.
+func listArityFunc(name string, args []any, required int, params []string, listCheck func([]any) error, fs strFunc, fl listFunc) (any, error) {
+	if listCheck == nil {
+		listCheck = func(rest []any) error { return funcArgs(name, rest, required, params...) }
+	}
 	return strOrListCall(name, args, func(s string, rest []any) (any, error) {
 		if err := funcArgs(name, rest, required, params...); err != nil {
 			return nil, err
 		}
 		return fs(s, rest)
 	}, func(list any, elems []any, rest []any) (any, error) {
-		if err := funcArgs(name, rest, required, params...); err != nil {
+		if err := listCheck(rest); err != nil {
 			return nil, err
 		}
 		return fl(list, elems, rest)
@@ -45,7 +54,13 @@ func reverseRunes(rs []rune) {
 
 // StrReverse reverses a string's characters, or a list in place.
 func StrReverse(args ...any) (any, error) {
-	return textOrListFunc("reverse", args, 0, nil, func(s string, _ []any) (any, error) {
+	listCheck := func(rest []any) error {
+		if len(rest) != 0 {
+			return typeError("list.reverse() takes no arguments (%d given)", len(rest))
+		}
+		return nil
+	}
+	return listArityFunc("reverse", args, 0, nil, listCheck, func(s string, _ []any) (any, error) {
 		rs := []rune(s)
 		reverseRunes(rs)
 		return string(rs), nil
@@ -342,7 +357,13 @@ func StrSqueeze(args ...any) (any, error) {
 
 // StrRemove removes every occurrence of a text, or the first equal element of a list in place.
 func StrRemove(args ...any) (any, error) {
-	return textOrListFunc("remove", args, 1, []string{"sub"}, func(s string, rest []any) (any, error) {
+	listCheck := func(rest []any) error {
+		if len(rest) != 1 {
+			return typeError("list.remove() takes exactly one argument (%d given)", len(rest))
+		}
+		return nil
+	}
+	return listArityFunc("remove", args, 1, []string{"sub"}, listCheck, func(s string, rest []any) (any, error) {
 		sub, err := strArg(rest[0], "remove", 1)
 		if err != nil {
 			return nil, err
@@ -886,7 +907,13 @@ func insertIndex(v any, n int) (int, error) {
 
 // StrInsert inserts a text at index i, or an element into a list in place.
 func StrInsert(args ...any) (any, error) {
-	return textOrListFunc("insert", args, 2, []string{"i", "text"}, func(s string, rest []any) (any, error) {
+	listCheck := func(rest []any) error {
+		if len(rest) != 2 {
+			return typeError("insert expected 2 arguments, got %d", len(rest))
+		}
+		return nil
+	}
+	return listArityFunc("insert", args, 2, []string{"i", "text"}, listCheck, func(s string, rest []any) (any, error) {
 		i, err := insertIndex(rest[0], runeLen(s))
 		if err != nil {
 			return nil, err
