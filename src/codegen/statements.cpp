@@ -482,18 +482,29 @@ class StatementWriter {
         nested(node.finally_body->statements);
         g_.emit_line("}()");
       }
-      if (!node.handlers.empty() || !node.finally_body) handlers(node.handlers);
+      // An error of the else body is not one that the handlers take.
+      bool guard_else = node.else_body && !node.handlers.empty();
+      if (guard_else) g_.emit_line("_inElse := false");
+      if (!node.handlers.empty() || !node.finally_body) handlers(node.handlers, guard_else);
       block(node.body.statements);
       if (node.else_body) {
         g_.emit_line("// else block");
+        if (guard_else) g_.emit_line("_inElse = true");
         block(node.else_body->statements);
       }
     });
   }
 
-  void handlers(const std::vector<ast::ExceptClause>& clauses) {
+  void handlers(const std::vector<ast::ExceptClause>& clauses, bool guard_else) {
     g_.emit_line("defer func() {");
     ++g_.indent;
+    if (guard_else) {
+      g_.emit_line("if _inElse {");
+      ++g_.indent;
+      g_.emit_line("return");
+      --g_.indent;
+      g_.emit_line("}");
+    }
     g_.emit_line("if r := recover(); r != nil {");
     ++g_.indent;
     std::string opening = "if ";

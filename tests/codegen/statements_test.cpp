@@ -259,7 +259,7 @@ def run(xs):
     }
     return nil, nil
 )"},
-    {"TryWithTypedAndBareClausesAndElse", R"(
+    {"TryClausesDoNotTakeErrorsOfTheElseBody", R"(
 def run(a):
     try:
         a = 1
@@ -274,7 +274,11 @@ def run(a):
     var e any
     _ = e
     func() {
+        _inElse := false
         defer func() {
+            if _inElse {
+                return
+            }
             if r := recover(); r != nil {
                 if err, ok := runtime.ExceptionMatches(r, "ValueError"); ok {
                     _ = err
@@ -291,6 +295,7 @@ def run(a):
         }()
         a = int64(1)
         // else block
+        _inElse = true
         a = int64(2)
     }()
     return nil, nil
