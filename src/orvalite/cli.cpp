@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <cstddef>
 #include <iostream>
-#include <memory>
 
 namespace orvalite {
 
@@ -15,7 +14,7 @@ constexpr const char* TAGLINE = "Small scripts, native programs";
 
 bool is_option_word(const std::string& word) { return word.size() > 1 && word.front() == '-'; }
 
-// The command definition, with the parsed values landing in `args` and `target`.
+// The command definition and the variables its options fill in.
 struct Definition {
   CLI::App app{"Orvalite Programming Language", "orvalite"};
   CLI::App* compile = nullptr;
@@ -89,6 +88,15 @@ std::string usage_of(const CLI::App& app) {
   return help.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// A usage error: the message and the usage line of the command it concerns, on standard error.
+ParseExit syntax_error(const std::string& message, const CLI::App& app) {
+  std::cerr << "error: " << message << "\n"
+            << usage_of(app) << "\n"
+            << "Run with --help for more information.\n"
+            << std::flush;
+  return ParseExit{2};
+}
+
 // `help` alone describes the whole command; `help compile` describes compile.
 std::variant<Args, ParseExit> answer_help(Definition& d) {
   const CLI::App* topic = &d.app;
@@ -98,9 +106,7 @@ std::variant<Args, ParseExit> answer_help(Definition& d) {
       if (sub->get_name() == d.help_topic.front()) named = sub;
     }
     if (named == nullptr || d.help_topic.size() > 1) {
-      std::cerr << "error: unrecognized sub-command '" << d.help_topic.back() << "'\n"
-                << usage_of(*d.help) << "\n";
-      return ParseExit{2};
+      return syntax_error("unrecognized sub-command '" + d.help_topic.back() + "'", *d.help);
     }
     topic = named;
   }
@@ -136,8 +142,7 @@ RunSplit split_run_arguments(const std::vector<std::string>& words) {
 
 std::variant<Args, ParseExit> parse_command_line(const std::vector<std::string>& words) {
   RunSplit split = split_run_arguments(words);
-  auto definition = std::make_unique<Definition>();
-  Definition& d = *definition;
+  Definition d;
   configure(d);
 
   std::vector<const char*> argv = {"orvalite"};
@@ -148,11 +153,7 @@ std::variant<Args, ParseExit> parse_command_line(const std::vector<std::string>&
     std::cout << help_page(innermost(d.app)) << std::flush;
     return ParseExit{0};
   } catch (const CLI::ParseError& error) {
-    std::cerr << "error: " << error.what() << "\n"
-              << usage_of(innermost(d.app)) << "\n"
-              << "Run with --help for more information.\n"
-              << std::flush;
-    return ParseExit{2};
+    return syntax_error(error.what(), innermost(d.app));
   }
 
   Args args;

@@ -63,6 +63,15 @@ TEST(Child, SignalGivesShellStatus) {
   EXPECT_EQ(run_ok(child).status, 128 + 15);
 }
 
+TEST(Child, ShieldedWaitOutlivesAnInterrupt) {
+  // The child interrupts its parent, as Ctrl-C reaches the whole foreground group; a shielded
+  // parent keeps waiting and gets the child's own status.
+  ChildProcess child;
+  child.argv = {"sh", "-c", "kill -INT $PPID; exit 4"};
+  child.shield_from_interrupts = true;
+  EXPECT_EQ(run_ok(child).status, 4);
+}
+
 TEST(Child, StartFailuresAreIoErrors) {
   TempDir dir;
   struct Case {
