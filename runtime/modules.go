@@ -411,22 +411,22 @@ func randomModule() *Module {
 
 var processStart = time.Now()
 
-func timeModule() *Module {
-	sinceStart := ModuleFunc(func(args ...any) (any, error) {
+// clockFunc makes a time function without arguments.
+func clockFunc(name string, now func() float64) ModuleFunc {
+	return func(args ...any) (any, error) {
 		if len(args) != 0 {
-			return nil, typeError("takes no arguments (%d given)", len(args))
+			return nil, typeError("time.%s() takes no arguments (%d given)", name, len(args))
 		}
-		return time.Since(processStart).Seconds(), nil
-	})
+		return now(), nil
+	}
+}
+
+func timeModule() *Module {
+	sinceStart := func() float64 { return time.Since(processStart).Seconds() }
 	return &Module{Name: "time", Members: map[string]any{
-		"time": ModuleFunc(func(args ...any) (any, error) {
-			if len(args) != 0 {
-				return nil, typeError("time() takes no arguments (%d given)", len(args))
-			}
-			return float64(time.Now().UnixNano()) / 1e9, nil
-		}),
-		"perf_counter": sinceStart,
-		"monotonic":    sinceStart,
+		"time":         clockFunc("time", func() float64 { return float64(time.Now().UnixNano()) / 1e9 }),
+		"perf_counter": clockFunc("perf_counter", sinceStart),
+		"monotonic":    clockFunc("monotonic", sinceStart),
 		"sleep": ModuleFunc(func(args ...any) (any, error) {
 			if err := checkCount("sleep", args, 1, 1); err != nil {
 				return nil, err

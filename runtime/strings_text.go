@@ -728,11 +728,13 @@ func StrPluralize(args ...any) (any, error) {
 // StrOrdinalize writes an integer, or the text of one, with its English ordinal suffix.
 func StrOrdinalize(args ...any) (any, error) {
 	if len(args) > 0 {
-		if n, ok := args[0].(int64); ok {
-			if err := funcArgs("ordinalize", args[1:], 0); err != nil {
-				return nil, err
+		if _, isBool := args[0].(bool); !isBool {
+			if n, ok := intOf(args[0]); ok {
+				if err := funcArgs("ordinalize", args[1:], 0); err != nil {
+					return nil, err
+				}
+				return ordinal(n), nil
 			}
-			return ordinal(n), nil
 		}
 	}
 	return textFunc("ordinalize", args, 0, nil, func(s string, _ []any) (any, error) {
