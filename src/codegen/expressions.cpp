@@ -137,6 +137,18 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
     out_ += go_function_name(name);
     return;
   }
+  if (const auto found = generator_.info.enums.find(name); found != generator_.info.enums.end()) {
+    // An enum as a value is the list of its members, so that a loop can walk them.
+    out_ += "&[]any{";
+    for (std::size_t i = 0; i < found->second.size(); ++i) {
+      if (i > 0) out_ += ", ";
+      out_ += name;
+      out_ += '_';
+      out_ += found->second[i];
+    }
+    out_ += '}';
+    return;
+  }
   if (auto value = named_value(generator_, name)) {
     out_ += *value;
     return;

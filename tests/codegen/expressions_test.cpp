@@ -44,6 +44,7 @@ TEST_F(ExpressionTest, DefinitionsAndBuiltinsAreValues) {
       {"open", value + "if len(args) == 1 { args = append(args, \"r\") }; return "
                        "runtime.OpenFile(any(args[0]).(string), any(args[1]).(string)) }"},
       {"Point", value + "return NewPoint(ctx, args...), nil }"},
+      {"Color", "&[]any{Color_Red, Color_GREEN}"},
       // `raise ValueError` raises the kind itself.
       {"ValueError", "runtime.NewError(\"ValueError\")"},
   });

@@ -193,7 +193,8 @@ std::vector<std::string> program_stems() {
   std::vector<std::string> stems;
   for (const fs::directory_entry& entry : fs::directory_iterator(DATA)) {
     std::string name = entry.path().filename().string();
-    if (name.starts_with("program_") && entry.path().extension() == ".orv") {
+    if ((name.starts_with("program_") || name.starts_with("expr_")) &&
+        entry.path().extension() == ".orv") {
       stems.push_back(entry.path().stem().string());
     }
   }
