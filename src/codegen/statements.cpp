@@ -647,12 +647,13 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   for (const ast::Parameter& parameter : function.parameters) {
     if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
   }
-  // A name first bound inside a block is declared at the top of the function, so that it is
-  // still visible after that block and can be set in several branches.
+  // A name first bound inside a block, or as a loop variable, is declared at the top of the
+  // function, so that it is still visible after that block or loop and can be set in several
+  // branches.
   std::vector<std::string> order;
   std::unordered_map<std::string, bool> first_binding_direct;
   for (const ast::Statement& statement : function.body.statements) {
-    for_each_binding(statement, true, false, [&](const std::string& name, bool direct) {
+    for_each_binding(statement, true, true, [&](const std::string& name, bool direct) {
       if (first_binding_direct.emplace(name, direct).second) order.push_back(name);
     });
   }

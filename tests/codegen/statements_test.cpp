@@ -91,7 +91,8 @@ for i in [x]:
     }
     
 )"},
-    {"LoopVariablesNewExistingAndBlank", R"(
+    {"LoopVariablesOutliveTheLoopExceptTopLevelNames", R"(
+g = 0
 def run(xs, n):
     for x in xs:
         pass_ = x
@@ -99,12 +100,16 @@ def run(xs, n):
         pass_ = n
     for _ in xs:
         pass_ = 0
+    for g in xs:
+        pass_ = g
+    return x
 )",
      "func run(", R"(
+    var x any
+    _ = x
     var pass_ any
     _ = pass_
-    for _, x := range runtime.ToIterable(xs) {
-        _ = x
+    for _, x = range runtime.ToIterable(xs) {
         pass_ = x
     }
     for _, n = range runtime.ToIterable(xs) {
@@ -113,7 +118,11 @@ def run(xs, n):
     for _, _ = range runtime.ToIterable(xs) {
         pass_ = int64(0)
     }
-    return nil, nil
+    for _, g := range runtime.ToIterable(xs) {
+        _ = g
+        pass_ = g
+    }
+    return x, nil
 )"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
 def run(a, b):
@@ -218,9 +227,10 @@ def run(xs):
                 continue
 )",
      "func run(", R"(
+    var x any
+    _ = x
     _loop1:
-    for _, x := range runtime.ToIterable(xs) {
-        _ = x
+    for _, x = range runtime.ToIterable(xs) {
         switch _matchSubject := x; {
         case func() bool { r, _ := runtime.Equal(_matchSubject, int64(1)); return r }():
             break _loop1
@@ -241,8 +251,9 @@ def run(xs):
             xs = 0
 )",
      "func run(", R"(
-    for _, x := range runtime.ToIterable(xs) {
-        _ = x
+    var x any
+    _ = x
+    for _, x = range runtime.ToIterable(xs) {
         if _, _, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
             defer func() {
                 xs = int64(0)
@@ -346,8 +357,9 @@ def run(xs):
             xs = 0
 )",
      "func run(", R"(
-    for _, x := range runtime.ToIterable(xs) {
-        _ = x
+    var x any
+    _ = x
+    for _, x = range runtime.ToIterable(xs) {
         if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
             defer func() {
                 xs = int64(0)
@@ -568,10 +580,11 @@ def run(type, r):
     return type
 )",
      "func run(", R"(
+    var err_ any
+    _ = err_
     var var_ any
     _ = var_
-    for _, err_ := range runtime.ToIterable(r_) {
-        _ = err_
+    for _, err_ = range runtime.ToIterable(r_) {
         var_ = err_
     }
     return type_, nil
