@@ -135,14 +135,19 @@ Status install(const InstallLayout& layout) {
         "Installation requires administrator privileges.\nRun it again as root, for example "
         "with sudo."});
   }
-  if (platform::exists(layout.executable())) {
-    print_line("Removing previous installation...");
-    platform::remove_file(layout.executable());
-  }
-  print_line("Copying " + EXECUTABLE_NAME + "...");
-  if (auto failure = platform::copy_file(std::get<std::string>(executable), layout.executable())) {
-    return BoxedError(MessageError{"Failed to copy executable: " + failure->display() +
-                                   ". Make sure to run as administrator."});
+  // The installed compiler installing itself again: deleting the old copy would delete the only
+  // one, so it stays as it is.
+  if (!platform::same_file(std::get<std::string>(executable), layout.executable())) {
+    if (platform::exists(layout.executable())) {
+      print_line("Removing previous installation...");
+      platform::remove_file(layout.executable());
+    }
+    print_line("Copying " + EXECUTABLE_NAME + "...");
+    if (auto failure =
+            platform::copy_file(std::get<std::string>(executable), layout.executable())) {
+      return BoxedError(MessageError{"Failed to copy executable: " + failure->display() +
+                                     ". Make sure to run as administrator."});
+    }
   }
 
   const std::string runtime_source = platform::join(*folder, "runtime");

@@ -41,6 +41,8 @@ std::optional<std::string> parent_dir(const std::string& path);
 // Whether reading the entry's metadata (following links) succeeds.
 bool exists(const std::string& path);
 bool is_directory(const std::string& path);
+// Whether both paths name the same existing file (links followed).
+bool same_file(const std::string& first, const std::string& second);
 
 IoResult<std::string> read_file(const std::string& path);
 // Creates or truncates the file and writes all of `content`.

@@ -108,6 +108,13 @@ TEST_F(Installation, InstallTwiceUseUninstallAndFailures) {
     EXPECT_TRUE(ran.stdout_text.ends_with("\ninstalled\n")) << ran.stdout_text;
   }
 
+  // The installed compiler installing itself keeps its executable.
+  const auto itself = start(INSTALLED, "install", home);
+  EXPECT_EQ(itself.status, 0) << itself.stderr_text;
+  EXPECT_EQ(itself.stdout_text.find("Removing previous installation..."), std::string::npos);
+  EXPECT_TRUE(platform::exists(INSTALLED));
+  EXPECT_TRUE(platform::exists(INSTALL_DIR + "/runtime/go.mod"));
+
   const auto removed = start(full, "uninstall", home);
   EXPECT_EQ(removed.status, 0);
   EXPECT_EQ(removed.stdout_text,
