@@ -1,6 +1,12 @@
 package runtime
 
-import "fmt"
+import (
+	"fmt"
+	"io"
+	"os"
+	goruntime "runtime"
+	"strings"
+)
 
 // PError is every error a program raises: a built-in kind such as "ValueError", or the class
 // name of a raised user instance, with its message, the source location of the error context
@@ -12,6 +18,9 @@ type PError struct {
 	Cause    any
 	// Value is the raised user instance, when the program raised one of its own classes.
 	Value any
+	// context marks the error of an error-context statement, which the report of an uncaught
+	// error shows as a "while ..." line under the error it wraps.
+	context bool
 }
 
 func (e *PError) Error() string {
@@ -31,3 +40,149 @@ func newError(kind, format string, args ...any) *PError {
 
 func typeError(format string, args ...any) *PError  { return newError("TypeError", format, args...) }
 func valueError(format string, args ...any) *PError { return newError("ValueError", format, args...) }
+
+// NewError builds an error of a built-in kind raised by the program, as in
+// `raise ValueError("bad")`: the message is the text of the first argument, or empty.
+func NewError(kind string, args ...any) *PError {
+	e := &PError{Kind: kind}
+	if len(args) > 0 {
+		e.Message = textOf(args[0])
+	}
+	return e
+}
+
+// NewPError builds the error of an error-context statement: kind and message name what was
+// being done, location is where in the source, cause is the error that happened meanwhile.
+func NewPError(kind string, message any, location string, cause any) *PError {
+	return &PError{Kind: kind, Message: textOf(message), Location: location, Cause: cause}
+}
+
+// LogError records an error-context error for the report of an uncaught error, so that the
+// report says what the program was doing when the error happened.
+func LogError(e any, location string) {
+	if pe, ok := e.(*PError); ok {
+		pe.context = true
+		if pe.Location == "" {
+			pe.Location = location
+		}
+	}
+}
+
+// parentKinds gives the broader built-in kind that an `except` clause for it also catches.
+var parentKinds = map[string]string{
+	"FileNotFoundError":    "OSError",
+	"PermissionError":      "OSError",
+	"IsADirectoryError":    "OSError",
+	"NotADirectoryError":   "OSError",
+	"FileExistsError":      "OSError",
+	"ZeroDivisionError":    "ArithmeticError",
+	"OverflowError":        "ArithmeticError",
+	"KeyError":             "LookupError",
+	"IndexError":           "LookupError",
+	"NotImplementedError":  "RuntimeError",
+	"RecursionError":       "RuntimeError",
+	"ModuleNotFoundError":  "ImportError",
+	"UnsupportedOperation": "OSError",
+}
+
+func kindMatches(kind, name string) bool {
+	for kind != "" {
+		if kind == name {
+			return true
+		}
+		kind = parentKinds[kind]
+	}
+	return false
+}
+
+// ExceptionMatches decides an `except Name:` clause for the recovered value r: a runtime
+// error of that kind (or of a narrower kind), a raised user instance of the class of that
+// name, and for Exception anything at all. The error it gives wraps a user instance.
+func ExceptionMatches(r any, name string) (*PError, bool) {
+	if r == nil {
+		return nil, false
+	}
+	e := asPError(r)
+	if name == "Exception" || name == "BaseException" || kindMatches(e.Kind, name) {
+		return e, true
+	}
+	return nil, false
+}
+
+// asPError turns whatever a program panicked with into an error of the language.
+func asPError(r any) *PError {
+	switch v := r.(type) {
+	case *PError:
+		return v
+	case goruntime.Error:
+		return goError(v)
+	case error:
+		return &PError{Kind: "RuntimeError", Message: v.Error()}
+	case string:
+		return &PError{Kind: "RuntimeError", Message: v}
+	}
+	if fields, info, ok := instanceFields(r); ok {
+		e := &PError{Kind: info.name, Value: r}
+		if message, found := fields["message"]; found {
+			e.Message = textOf(message)
+		} else {
+			e.Message = textOf(r)
+		}
+		return e
+	}
+	return &PError{Kind: "RuntimeError", Message: textOf(r)}
+}
+
+// goNames maps the Go type names of a failed type assertion back to the language's names.
+var goNames = strings.NewReplacer("interface {}", "object", "int64", "int", "float64", "float",
+	"string", "str", "*[]interface {}", "list", "[]interface {}", "list",
+	"map[string]interface {}", "dict", "*runtime.File", "file")
+
+// goError turns a fault caught by Go itself into an error of the language: a failed type
+// assertion (a value of the wrong type where the generated code needs a Go string, say) is a
+// TypeError, anything else a RuntimeError.
+func goError(err goruntime.Error) *PError {
+	text := err.Error()
+	if strings.HasPrefix(text, "interface conversion: ") {
+		rest := strings.TrimPrefix(text, "interface conversion: ")
+		if _, types, ok := strings.Cut(rest, " is "); ok {
+			if got, want, ok := strings.Cut(types, ", not "); ok {
+				return typeError("expected %s, not %s", goNames.Replace(want), goNames.Replace(got))
+			}
+		}
+		return typeError("%s", goNames.Replace(rest))
+	}
+	return &PError{Kind: "RuntimeError", Message: strings.TrimPrefix(text, "runtime error: ")}
+}
+
+// stderr and exitProcess are where the report of an uncaught error goes and how the program
+// then ends; tests replace them.
+var (
+	stderr      io.Writer = os.Stderr
+	exitProcess           = os.Exit
+)
+
+// reportText is the report of an uncaught error: the error itself, then one line per error
+// context it passed through, innermost first.
+func reportText(e *PError) string {
+	var contexts []*PError
+	for e.context && e.Cause != nil {
+		contexts = append(contexts, e)
+		e = asPError(e.Cause)
+	}
+	var b strings.Builder
+	b.WriteString("Runtime error: " + e.Error() + "\n")
+	for i := len(contexts) - 1; i >= 0; i-- {
+		c := contexts[i]
+		b.WriteString("  while " + c.Message)
+		if c.Location != "" {
+			b.WriteString(" (" + c.Location + ")")
+		}
+		b.WriteByte('\n')
+	}
+	return b.String()
+}
+
+func reportError(e *PError) {
+	io.WriteString(stderr, reportText(e))
+}

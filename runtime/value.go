@@ -19,15 +19,70 @@ func NewList(elems ...any) *[]any {
 	return &list
 }
 
-// listOf gives the elements of a list value (a *[]any or a plain []any).
+// listOf gives the elements of a list value (a *[]any or a plain []any). A range and Go slices
+// of other element types are read as a fresh list of their elements.
 func listOf(v any) ([]any, bool) {
 	switch l := v.(type) {
 	case *[]any:
 		return *l, true
 	case []any:
 		return l, true
+	case []string:
+		elems := make([]any, len(l))
+		for i, s := range l {
+			elems[i] = s
+		}
+		return elems, true
+	case *rangeObj:
+		return l.elements(), true
+	case nil, string, int64, float64, bool, map[string]any:
+		return nil, false
 	}
-	return nil, false
+	rv := reflect.ValueOf(v)
+	if rv.Kind() == reflect.Pointer && rv.Elem().Kind() == reflect.Slice {
+		rv = rv.Elem()
+	}
+	if rv.Kind() != reflect.Slice && rv.Kind() != reflect.Array {
+		return nil, false
+	}
+	elems := make([]any, rv.Len())
+	for i := range elems {
+		elems[i] = rv.Index(i).Interface()
+	}
+	return elems, true
+}
+
+// dictOf gives a dict value's map; typed Go maps with string keys are read as a fresh copy.
+func dictOf(v any) (map[string]any, bool) {
+	switch d := v.(type) {
+	case map[string]any:
+		return d, true
+	case nil, string, int64, float64, bool, *[]any, []any:
+		return nil, false
+	}
+	rv := reflect.ValueOf(v)
+	if rv.Kind() != reflect.Map || rv.Type().Key().Kind() != reflect.String {
+		return nil, false
+	}
+	d := make(map[string]any, rv.Len())
+	iter := rv.MapRange()
+	for iter.Next() {
+		d[iter.Key().String()] = iter.Value().Interface()
+	}
+	return d, true
+}
+
+// floatOf reads a float value, also of a named float type.
+func floatOf(v any) (float64, bool) {
+	if f, ok := v.(float64); ok {
+		return f, true
+	}
+	rv := reflect.ValueOf(v)
+	switch rv.Kind() {
+	case reflect.Float32, reflect.Float64:
+		return rv.Float(), true
+	}
+	return 0, false
 }
 
 // intOf reads an integer value: int64, bool (as 0 or 1) or any Go integer kind.
@@ -73,18 +128,41 @@ func typeNameOf(v any) string {
 		return "dict"
 	case *PError:
 		return t.Kind
+	case *File:
+		return "file"
+	case *CSVReader:
+		return "csv_reader"
+	case *CSVWriter:
+		return "csv_writer"
+	case *OrvTask:
+		return "task"
+	case *rangeObj:
+		return "range"
+	case *Module:
+		return "module"
+	case *boundMethod:
+		return "method"
 	case typeNamer:
 		return t.OrvTypeName()
 	}
 	rt := reflect.TypeOf(v)
-	if rt.Kind() == reflect.Func {
+	switch rt.Kind() {
+	case reflect.Func:
 		return "function"
+	case reflect.Slice, reflect.Array:
+		return "list"
+	case reflect.Map:
+		return "dict"
 	}
 	for rt.Kind() == reflect.Pointer {
 		rt = rt.Elem()
 	}
 	if name := rt.Name(); name != "" {
 		return name
+	}
+	if rt.Kind() == reflect.Struct {
+		// The csv import binds an unnamed struct of constructor functions.
+		return "module"
 	}
 	return rt.String()
 }
@@ -196,6 +274,18 @@ func writeRepr(b *strings.Builder, v any) {
 	case stringer:
 		b.WriteString(t.OrvStr())
 		return
+	case *rangeObj:
+		b.WriteString(t.String())
+		return
+	case *boundMethod:
+		b.WriteString("<bound method " + t.method.display + ">")
+		return
+	case *File:
+		b.WriteString("<file '" + t.name + "' mode '" + t.mode + "'>")
+		return
+	case *Module:
+		b.WriteString("<module '" + t.Name + "'>")
+		return
 	case map[string]any:
 		keys := make([]string, 0, len(t))
 		for k := range t {
@@ -237,6 +327,18 @@ func writeRepr(b *strings.Builder, v any) {
 	}
 	if n, ok := intOf(v); ok {
 		b.WriteString(strconv.FormatInt(n, 10))
+		return
+	}
+	if text, ok := instanceText(v); ok {
+		b.WriteString(text)
+		return
+	}
+	if d, ok := dictOf(v); ok {
+		writeRepr(b, d)
+		return
+	}
+	if f, ok := floatOf(v); ok {
+		b.WriteString(formatFloat(f))
 		return
 	}
 	b.WriteString("<" + typeNameOf(v) + " object>")

@@ -1,0 +1,96 @@
+package runtime
+
+import (
+	"io"
+	"testing"
+)
+
+var sink any
+
+func BenchmarkAddSmallInt(b *testing.B) {
+	x, y := any(int64(300)), any(int64(700))
+	var r any
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		r, _ = Add(x, y)
+	}
+	sink = r
+}
+
+func BenchmarkAddLargeInt(b *testing.B) {
+	x, y := any(int64(1)<<40), any(int64(12345))
+	var r any
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		r, _ = Add(x, y)
+	}
+	sink = r
+}
+
+func BenchmarkAddFloat(b *testing.B) {
+	x, y := any(1.5), any(2.25)
+	var r any
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		r, _ = Add(x, y)
+	}
+	sink = r
+}
+
+func benchmarkLess(b *testing.B, x, y any) {
+	n := 0
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		if r, _ := Less(x, y); r {
+			n++
+		}
+	}
+	sink = n
+}
+
+func BenchmarkLessSmallInt(b *testing.B) { benchmarkLess(b, int64(3), int64(700)) }
+func BenchmarkLessLargeInt(b *testing.B) { benchmarkLess(b, int64(1)<<40, int64(1)<<41) }
+func BenchmarkLessFloat(b *testing.B)    { benchmarkLess(b, 1.5, 2.25) }
+
+func BenchmarkIsTruthy(b *testing.B) {
+	values := []any{int64(0), "x", NewList(), nil}
+	n := 0
+	for i := 0; i < b.N; i++ {
+		if IsTruthy(values[i&3]) {
+			n++
+		}
+	}
+	sink = n
+}
+
+func BenchmarkIndexList(b *testing.B) {
+	list := NewList(int64(1), int64(2), int64(3), int64(4))
+	index := any(int64(-2))
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		sink, _ = IndexList(list, index)
+	}
+}
+
+func BenchmarkCallMethodInstance(b *testing.B) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	var p any = newTestPoint(ctx, int64(2), int64(3))
+	k := any(int64(2))
+	var r any
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		r, _ = CallMethod(p, "Shift", ctx, k)
+	}
+	sink = r
+}
+
+func BenchmarkPrint(b *testing.B) {
+	saved := stdout
+	stdout = io.Discard
+	defer func() { stdout = saved }()
+	list := NewList(int64(1), "a")
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		Print("total", int64(i), 2.5, list)
+	}
+}

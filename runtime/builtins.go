@@ -1,0 +1,554 @@
+package runtime
+
+import (
+	"bufio"
+	"io"
+	"math"
+	"os"
+	"strconv"
+	"strings"
+	"sync"
+	"unicode"
+	"unicode/utf8"
+)
+
+// stdout and stdin are the program's standard streams; tests replace them.
+var (
+	stdout io.Writer = os.Stdout
+	stdin            = bufio.NewReader(os.Stdin)
+)
+
+var lineBuffers = sync.Pool{New: func() any { b := make([]byte, 0, 256); return &b }}
+
+// Print is print(a, b, ...): the texts joined by blanks and a newline, written with one write
+// and kept in no buffer.
+func Print(args ...any) {
+	buf := lineBuffers.Get().(*[]byte)
+	line := (*buf)[:0]
+	for i, a := range args {
+		if i > 0 {
+			line = append(line, ' ')
+		}
+		line = appendText(line, a)
+	}
+	line = append(line, '\n')
+	stdout.Write(line)
+	if cap(line) <= 1<<16 {
+		*buf = line
+		lineBuffers.Put(buf)
+	}
+}
+
+func appendText(b []byte, v any) []byte {
+	switch t := v.(type) {
+	case string:
+		return append(b, t...)
+	case int64:
+		return strconv.AppendInt(b, t, 10)
+	}
+	return append(b, textOf(v)...)
+}
+
+// Input is input(prompt?): writes the prompt, reads one line without its line end; at the end
+// of input it raises EOFError.
+func Input(args ...any) any {
+	if len(args) > 1 {
+		panic(typeError("input expected at most 1 argument, got %d", len(args)))
+	}
+	if len(args) == 1 {
+		io.WriteString(stdout, textOf(args[0]))
+	}
+	var line string
+	var err error
+	blocking(func() { line, err = stdin.ReadString('\n') })
+	if err != nil && (err != io.EOF || line == "") {
+		if err == io.EOF {
+			panic(newError("EOFError", "EOF when reading a line"))
+		}
+		panic(newError("OSError", "%s", err.Error()))
+	}
+	line = strings.TrimSuffix(line, "\n")
+	return strings.TrimSuffix(line, "\r")
+}
+
+// Len is len(x): code points of a string, elements of a list, keys of a dict.
+func Len(args ...any) (int64, error) {
+	if len(args) != 1 {
+		return 0, typeError("len() takes exactly one argument (%d given)", len(args))
+	}
+	switch x := args[0].(type) {
+	case string:
+		return int64(utf8.RuneCountInString(x)), nil
+	case *[]any:
+		return int64(len(*x)), nil
+	case map[string]any:
+		return int64(len(x)), nil
+	case []any:
+		return int64(len(x)), nil
+	case *rangeObj:
+		return x.length(), nil
+	}
+	if elems, ok := listOf(args[0]); ok {
+		return int64(len(elems)), nil
+	}
+	if d, ok := dictOf(args[0]); ok {
+		return int64(len(d)), nil
+	}
+	return 0, typeError("object of type '%s' has no len()", typeNameOf(args[0]))
+}
+
+// ToStr is str(x).
+func ToStr(args ...any) (any, error) {
+	switch len(args) {
+	case 0:
+		return "", nil
+	case 1:
+		return textOf(args[0]), nil
+	}
+	return nil, typeError("str() takes at most 1 argument (%d given)", len(args))
+}
+
+// ToInt is int(x) and int(text, base).
+func ToInt(args ...any) (any, error) {
+	switch len(args) {
+	case 0:
+		return boxInt(0), nil
+	case 1:
+		return toInt(args[0])
+	case 2:
+		s, ok := args[0].(string)
+		if !ok {
+			return nil, typeError("int() can't convert non-string with explicit base")
+		}
+		base, ok := indexOf(args[1])
+		if !ok {
+			return nil, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[1]))
+		}
+		if base != 0 && (base < 2 || base > 36) {
+			return nil, valueError("int() base must be >= 2 and <= 36, or 0")
+		}
+		return parseInt(s, int(base))
+	}
+	return nil, typeError("int() takes at most 2 arguments (%d given)", len(args))
+}
+
+func toInt(v any) (any, error) {
+	switch x := v.(type) {
+	case string:
+		return parseInt(x, 10)
+	case float64:
+		return truncToInt(x)
+	}
+	switch i, f, kind := numberOf(v); kind {
+	case intNumber:
+		return boxInt(i), nil
+	case floatNumber:
+		return truncToInt(f)
+	}
+	return nil, typeError("int() argument must be a string, a bytes-like object or a real number, not '%s'", typeNameOf(v))
+}
+
+func truncToInt(f float64) (any, error) {
+	switch {
+	case math.IsNaN(f):
+		return nil, valueError("cannot convert float NaN to integer")
+	case math.IsInf(f, 0):
+		return nil, newError("OverflowError", "cannot convert float infinity to integer")
+	}
+	t := math.Trunc(f)
+	if t < -(1<<63) || t >= 1<<63 {
+		return nil, overflowError()
+	}
+	return boxInt(int64(t)), nil
+}
+
+// trimSpace strips the white space that number conversions ignore around their text.
+func trimSpace(s string) string { return strings.TrimFunc(s, unicode.IsSpace) }
+
+// parseInt reads an integer literal the way int() does: blanks around it, a sign, digits of the
+// base with single underscores between them, and for base 0 (or a matching base) a 0x, 0o or
+// 0b prefix.
+func parseInt(text string, base int) (any, error) {
+	invalid := valueError("invalid literal for int() with base %d: %s", base, reprString(text))
+	s := trimSpace(text)
+	negative := false
+	if s != "" && (s[0] == '+' || s[0] == '-') {
+		negative = s[0] == '-'
+		s = s[1:]
+	}
+	if len(s) >= 2 && s[0] == '0' {
+		prefixBase := map[byte]int{'x': 16, 'X': 16, 'o': 8, 'O': 8, 'b': 2, 'B': 2}[s[1]]
+		if prefixBase != 0 && (base == 0 || base == prefixBase) {
+			base, s = prefixBase, s[2:]
+			if strings.HasPrefix(s, "_") {
+				s = s[1:]
+			}
+		}
+	}
+	if base == 0 {
+		base = 10
+		if strings.TrimLeft(s, "0_") != "" && strings.HasPrefix(s, "0") {
+			return nil, invalid
+		}
+	}
+	if s == "" || s[0] == '_' || s[len(s)-1] == '_' || strings.Contains(s, "__") {
+		return nil, invalid
+	}
+	digits := strings.ReplaceAll(s, "_", "")
+	n, err := strconv.ParseUint(digits, base, 64)
+	if err != nil {
+		if numErr, ok := err.(*strconv.NumError); ok && numErr.Err == strconv.ErrRange {
+			return nil, overflowError()
+		}
+		return nil, invalid
+	}
+	switch {
+	case negative && n <= 1<<63:
+		return boxInt(int64(-n)), nil
+	case !negative && n < 1<<63:
+		return boxInt(int64(n)), nil
+	}
+	return nil, overflowError()
+}
+
+// ToFloat is float(x).
+func ToFloat(args ...any) (any, error) {
+	switch len(args) {
+	case 0:
+		return 0.0, nil
+	case 1:
+	default:
+		return nil, typeError("float expected at most 1 argument, got %d", len(args))
+	}
+	switch x := args[0].(type) {
+	case float64:
+		return x, nil
+	case string:
+		return parseFloat(x)
+	}
+	switch i, f, kind := numberOf(args[0]); kind {
+	case intNumber:
+		return float64(i), nil
+	case floatNumber:
+		return f, nil
+	}
+	return nil, typeError("float() argument must be a string or a real number, not '%s'", typeNameOf(args[0]))
+}
+
+// parseFloat reads a float literal the way float() does: decimal digits with single
+// underscores between them, an optional exponent, or inf, infinity and nan in any case.
+func parseFloat(text string) (any, error) {
+	invalid := valueError("could not convert string to float: %s", reprString(text))
+	s := trimSpace(text)
+	unsigned := strings.TrimLeft(s, "+-")
+	if len(s)-len(unsigned) > 1 {
+		return nil, invalid
+	}
+	switch strings.ToLower(unsigned) {
+	case "inf", "infinity", "nan":
+		f, _ := strconv.ParseFloat(s, 64)
+		return f, nil
+	}
+	prev := byte(0)
+	for i := 0; i < len(unsigned); i++ {
+		c := unsigned[i]
+		isDigit := c >= '0' && c <= '9'
+		if c == '_' && !(prev >= '0' && prev <= '9' && i+1 < len(unsigned) && unsigned[i+1] >= '0' && unsigned[i+1] <= '9') {
+			return nil, invalid
+		}
+		if !isDigit && c != '_' && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-' {
+			return nil, invalid
+		}
+		prev = c
+	}
+	f, err := strconv.ParseFloat(strings.ReplaceAll(s, "_", ""), 64)
+	if err != nil {
+		if numErr, ok := err.(*strconv.NumError); !ok || numErr.Err != strconv.ErrRange {
+			return nil, invalid
+		}
+	}
+	return f, nil
+}
+
+// ToBool is bool(x).
+func ToBool(args ...any) (any, error) {
+	switch len(args) {
+	case 0:
+		return false, nil
+	case 1:
+		return IsTruthy(args[0]), nil
+	}
+	return nil, typeError("bool expected at most 1 argument, got %d", len(args))
+}
+
+// Range is range(stop) and range(start, stop[, step]).
+func Range(args ...any) any {
+	if err := arity("range", args, 1, 3); err != nil {
+		panic(err)
+	}
+	bounds := make([]int64, len(args))
+	for i, a := range args {
+		n, ok := indexOf(a)
+		if !ok {
+			panic(typeError("'%s' object cannot be interpreted as an integer", typeNameOf(a)))
+		}
+		bounds[i] = n
+	}
+	r := &rangeObj{step: 1}
+	switch len(bounds) {
+	case 1:
+		r.stop = bounds[0]
+	case 2:
+		r.start, r.stop = bounds[0], bounds[1]
+	case 3:
+		r.start, r.stop, r.step = bounds[0], bounds[1], bounds[2]
+		if r.step == 0 {
+			panic(valueError("range() arg 3 must not be zero"))
+		}
+	}
+	return r
+}
+
+// Enumerate is enumerate(xs[, start]): a list of [index, element] lists.
+func Enumerate(args ...any) any {
+	if err := arity("enumerate", args, 1, 2); err != nil {
+		panic(err)
+	}
+	elems, err := iterate(args[0])
+	if err != nil {
+		panic(err)
+	}
+	start := int64(0)
+	if len(args) == 2 {
+		var ok bool
+		if start, ok = indexOf(args[1]); !ok {
+			panic(typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[1])))
+		}
+	}
+	pairs := make([]any, len(elems))
+	for i, e := range elems {
+		pairs[i] = NewList(boxInt(start+int64(i)), e)
+	}
+	return &pairs
+}
+
+// Abs is abs(x).
+func Abs(args ...any) (any, error) {
+	if err := arity("abs", args, 1, 1); err != nil {
+		return nil, err
+	}
+	switch i, f, kind := numberOf(args[0]); kind {
+	case intNumber:
+		if i == math.MinInt64 {
+			return nil, overflowError()
+		}
+		if i < 0 {
+			i = -i
+		}
+		return boxInt(i), nil
+	case floatNumber:
+		return math.Abs(f), nil
+	}
+	return nil, typeError("bad operand type for abs(): '%s'", typeNameOf(args[0]))
+}
+
+// Min is min(iterable) or min(a, b, ...): the first smallest.
+func Min(args ...any) (any, error) { return extreme("min", "<", args) }
+
+// Max is max(iterable) or max(a, b, ...): the first largest.
+func Max(args ...any) (any, error) { return extreme("max", ">", args) }
+
+func extreme(name, op string, args []any) (any, error) {
+	if len(args) == 0 {
+		return nil, typeError("%s expected at least 1 argument, got 0", name)
+	}
+	elems := args
+	if len(args) == 1 {
+		var err error
+		if elems, err = iterate(args[0]); err != nil {
+			return nil, err
+		}
+		if len(elems) == 0 {
+			return nil, valueError("%s() arg is an empty sequence", name)
+		}
+	}
+	best := elems[0]
+	for _, e := range elems[1:] {
+		c, err := compareOrder(e, best, op)
+		if err != nil {
+			return nil, err
+		}
+		if op == "<" && c == -1 || op == ">" && c == 1 {
+			best = e
+		}
+	}
+	return best, nil
+}
+
+// Sum is sum(iterable[, start]).
+func Sum(args ...any) (any, error) {
+	if len(args) == 0 {
+		return nil, typeError("sum() takes at least 1 positional argument (0 given)")
+	}
+	if err := arity("sum", args, 1, 2); err != nil {
+		return nil, err
+	}
+	elems, err := iterate(args[0])
+	if err != nil {
+		return nil, err
+	}
+	var total any = boxInt(0)
+	if len(args) == 2 {
+		if _, isStr := args[1].(string); isStr {
+			return nil, typeError("sum() can't sum strings [use ''.join(seq) instead]")
+		}
+		total = args[1]
+	}
+	for _, e := range elems {
+		if total, err = Add(total, e); err != nil {
+			return nil, err
+		}
+	}
+	return total, nil
+}
+
+// Sorted is sorted(iterable): a new list, sorted stably by `<`.
+func Sorted(args ...any) (any, error) {
+	if len(args) != 1 {
+		return nil, typeError("sorted expected 1 argument, got %d", len(args))
+	}
+	elems, err := iterate(args[0])
+	if err != nil {
+		return nil, err
+	}
+	sorted := NewList(elems...)
+	return sorted, sortValues(*sorted)
+}
+
+// Reversed is reversed(seq): a new list of the elements (or characters) in reverse order.
+func Reversed(args ...any) (any, error) {
+	if len(args) != 1 {
+		return nil, typeError("reversed expected 1 argument, got %d", len(args))
+	}
+	elems, err := iterate(args[0])
+	if err != nil {
+		return nil, typeError("'%s' object is not reversible", typeNameOf(args[0]))
+	}
+	reversed := NewList(elems...)
+	reverseValues(*reversed)
+	return reversed, nil
+}
+
+// ToList is list(iterable): a new list.
+func ToList(args ...any) (any, error) {
+	if err := arity("list", args, 0, 1); err != nil {
+		return nil, err
+	}
+	if len(args) == 0 {
+		return NewList(), nil
+	}
+	elems, err := iterate(args[0])
+	if err != nil {
+		return nil, err
+	}
+	return NewList(elems...), nil
+}
+
+// ToDict is dict(d) or dict(pairs): a new dict.
+func ToDict(args ...any) (any, error) {
+	if err := arity("dict", args, 0, 1); err != nil {
+		return nil, err
+	}
+	if len(args) == 0 {
+		return map[string]any{}, nil
+	}
+	d, err := dictFrom(args[0])
+	if err != nil {
+		return nil, err
+	}
+	return d, nil
+}
+
+// setKey identifies a value by equality for the values that can be hashed directly: numbers
+// equal across int, float and bool share a key, as they are equal.
+type setKey struct {
+	kind byte
+	text string
+	num  int64
+	real float64
+}
+
+func setKeyOf(v any) (setKey, bool) {
+	switch x := v.(type) {
+	case string:
+		return setKey{kind: 's', text: x}, true
+	case nil:
+		return setKey{kind: 'n'}, true
+	}
+	switch i, f, kind := numberOf(v); kind {
+	case intNumber:
+		return setKey{kind: 'i', num: i}, true
+	case floatNumber:
+		if f == math.Trunc(f) && f >= -(1<<63) && f < 1<<63 {
+			return setKey{kind: 'i', num: int64(f)}, true
+		}
+		return setKey{kind: 'f', real: f}, true
+	}
+	return setKey{}, false
+}
+
+// ToSet is set(iterable): a list of the distinct elements in the order first seen.
+func ToSet(args ...any) (any, error) {
+	if err := arity("set", args, 0, 1); err != nil {
+		return nil, err
+	}
+	if len(args) == 0 {
+		return NewList(), nil
+	}
+	elems, err := iterate(args[0])
+	if err != nil {
+		return nil, err
+	}
+	seen := make(map[setKey]bool, len(elems))
+	distinct := []any{}
+	var others []any
+	for _, e := range elems {
+		if key, ok := setKeyOf(e); ok {
+			if !seen[key] {
+				seen[key] = true
+				distinct = append(distinct, e)
+			}
+		} else if !listContains(others, e) {
+			others = append(others, e)
+			distinct = append(distinct, e)
+		}
+	}
+	return &distinct, nil
+}
+
+// TypeName is type(x): the name of the value's type ("int", "list", a class name).
+func TypeName(args ...any) (any, error) {
+	if len(args) != 1 {
+		return nil, typeError("type() takes 1 argument (%d given)", len(args))
+	}
+	return typeNameOf(args[0]), nil
+}
+
+// Close ends a `with` block: it closes a file, a CSV reader or writer, or calls an instance's
+// close method; other values need nothing.
+func Close(v any) {
+	var err error
+	switch x := v.(type) {
+	case *File:
+		err = x.close()
+	case *CSVWriter:
+		err = x.close()
+	case *CSVReader:
+		err = x.close()
+	default:
+		_, err, _ = callInstanceMethod(v, "Close", nil)
+	}
+	if err != nil {
+		panic(err)
+	}
+}

@@ -1,0 +1,324 @@
+package runtime
+
+import (
+	"math"
+	"reflect"
+	"strings"
+)
+
+// Equal is `a == b`: numbers by value across int, float and bool; strings, lists and dicts by
+// content; everything else by identity.
+func Equal(a, b any) (bool, error) {
+	if x, ok := a.(int64); ok {
+		if y, ok := b.(int64); ok {
+			return x == y, nil
+		}
+	}
+	return equalValues(a, b), nil
+}
+
+// NotEqual is `a != b`.
+func NotEqual(a, b any) (bool, error) {
+	return !equalValues(a, b), nil
+}
+
+func equalValues(a, b any) bool {
+	switch x := a.(type) {
+	case int64:
+		if y, ok := b.(int64); ok {
+			return x == y
+		}
+	case string:
+		y, ok := b.(string)
+		return ok && x == y
+	case nil:
+		return b == nil
+	}
+	if b == nil {
+		return false
+	}
+	if ia, fa, ka := numberOf(a); ka != notNumber {
+		ib, fb, kb := numberOf(b)
+		switch {
+		case kb == notNumber:
+			return false
+		case ka == intNumber && kb == intNumber:
+			return ia == ib
+		case ka == floatNumber && kb == floatNumber:
+			return fa == fb
+		case ka == intNumber:
+			return intEqualsFloat(ia, fb)
+		default:
+			return intEqualsFloat(ib, fa)
+		}
+	}
+	if _, isStr := b.(string); isStr {
+		return false
+	}
+	if xs, ok := listOf(a); ok {
+		ys, ok := listOf(b)
+		if !ok || len(xs) != len(ys) {
+			return false
+		}
+		for i := range xs {
+			if !equalValues(xs[i], ys[i]) {
+				return false
+			}
+		}
+		return true
+	}
+	if xd, ok := dictOf(a); ok {
+		yd, ok := dictOf(b)
+		if !ok || len(xd) != len(yd) {
+			return false
+		}
+		for k, xv := range xd {
+			yv, found := yd[k]
+			if !found || !equalValues(xv, yv) {
+				return false
+			}
+		}
+		return true
+	}
+	return sameObject(a, b)
+}
+
+// sameObject compares by identity the values that have no content equality.
+func sameObject(a, b any) bool {
+	ta, tb := reflect.TypeOf(a), reflect.TypeOf(b)
+	if ta != tb {
+		return false
+	}
+	if ta.Comparable() {
+		return a == b
+	}
+	if ta.Kind() == reflect.Func {
+		return reflect.ValueOf(a).Pointer() == reflect.ValueOf(b).Pointer()
+	}
+	return false
+}
+
+// intEqualsFloat compares an int and a float exactly, as mathematical numbers.
+func intEqualsFloat(i int64, f float64) bool {
+	if f != math.Trunc(f) || f < -(1<<63) || f >= 1<<63 {
+		return false
+	}
+	return int64(f) == i
+}
+
+// compareIntFloat orders an int against a float exactly: -1, 0, 1, or unordered for NaN.
+func compareIntFloat(i int64, f float64) int {
+	switch {
+	case math.IsNaN(f):
+		return unordered
+	case f >= 1<<63:
+		return -1
+	case f < -(1 << 63):
+		return 1
+	}
+	fl := math.Floor(f)
+	whole := int64(fl)
+	switch {
+	case i < whole:
+		return -1
+	case i > whole:
+		return 1
+	case f > fl:
+		return -1
+	}
+	return 0
+}
+
+// unordered is the comparison result of a NaN against anything.
+const unordered = 2
+
+func compareFloats(x, y float64) int {
+	switch {
+	case x < y:
+		return -1
+	case x > y:
+		return 1
+	case x == y:
+		return 0
+	}
+	return unordered
+}
+
+// compareOrder orders two values for `<` and its relatives: -1, 0, 1 or unordered. op names
+// the operator in the error for values that have no order between them.
+func compareOrder(a, b any, op string) (int, error) {
+	ia, fa, ka := numberOf(a)
+	ib, fb, kb := numberOf(b)
+	if ka != notNumber && kb != notNumber {
+		switch {
+		case ka == intNumber && kb == intNumber:
+			switch {
+			case ia < ib:
+				return -1, nil
+			case ia > ib:
+				return 1, nil
+			}
+			return 0, nil
+		case ka == floatNumber && kb == floatNumber:
+			return compareFloats(fa, fb), nil
+		case ka == intNumber:
+			return compareIntFloat(ia, fb), nil
+		default:
+			c := compareIntFloat(ib, fa)
+			if c == unordered {
+				return c, nil
+			}
+			return -c, nil
+		}
+	}
+	if x, ok := a.(string); ok {
+		if y, ok := b.(string); ok {
+			return strings.Compare(x, y), nil
+		}
+	}
+	if xs, ok := listOf(a); ok {
+		if ys, ok := listOf(b); ok {
+			for i := 0; i < len(xs) && i < len(ys); i++ {
+				if !equalValues(xs[i], ys[i]) {
+					return compareOrder(xs[i], ys[i], op)
+				}
+			}
+			switch {
+			case len(xs) < len(ys):
+				return -1, nil
+			case len(xs) > len(ys):
+				return 1, nil
+			}
+			return 0, nil
+		}
+	}
+	return 0, typeError("'%s' not supported between instances of '%s' and '%s'", op, typeNameOf(a), typeNameOf(b))
+}
+
+// Less is `a < b`.
+func Less(a, b any) (bool, error) {
+	switch x := a.(type) {
+	case int64:
+		if y, ok := b.(int64); ok {
+			return x < y, nil
+		}
+	case float64:
+		if y, ok := b.(float64); ok {
+			return x < y, nil
+		}
+	}
+	c, err := compareOrder(a, b, "<")
+	return c == -1, err
+}
+
+// Greater is `a > b`.
+func Greater(a, b any) (bool, error) {
+	if x, ok := a.(int64); ok {
+		if y, ok := b.(int64); ok {
+			return x > y, nil
+		}
+	}
+	c, err := compareOrder(a, b, ">")
+	return c == 1, err
+}
+
+// LessEqual is `a <= b`.
+func LessEqual(a, b any) (bool, error) {
+	if x, ok := a.(int64); ok {
+		if y, ok := b.(int64); ok {
+			return x <= y, nil
+		}
+	}
+	c, err := compareOrder(a, b, "<=")
+	return c == -1 || c == 0, err
+}
+
+// GreaterEqual is `a >= b`.
+func GreaterEqual(a, b any) (bool, error) {
+	if x, ok := a.(int64); ok {
+		if y, ok := b.(int64); ok {
+			return x >= y, nil
+		}
+	}
+	c, err := compareOrder(a, b, ">=")
+	return c == 1 || c == 0, err
+}
+
+// IsTruthy is the truth of a value: None, False, zero, and empty strings, lists and dicts are
+// false; everything else is true.
+func IsTruthy(v any) bool {
+	switch t := v.(type) {
+	case bool:
+		return t
+	case nil:
+		return false
+	case int64:
+		return t != 0
+	case float64:
+		return t != 0
+	case string:
+		return t != ""
+	case *[]any:
+		return len(*t) > 0
+	case map[string]any:
+		return len(t) > 0
+	case []any:
+		return len(t) > 0
+	case *rangeObj:
+		return t.length() > 0
+	}
+	switch i, f, kind := numberOf(v); kind {
+	case intNumber:
+		return i != 0
+	case floatNumber:
+		return f != 0
+	}
+	rv := reflect.ValueOf(v)
+	switch rv.Kind() {
+	case reflect.Slice, reflect.Map, reflect.Array:
+		return rv.Len() > 0
+	}
+	return true
+}
+
+// Contains is `item in container`: a list element (by ==), a dict key, a substring.
+func Contains(container, item any) bool {
+	switch c := container.(type) {
+	case *[]any:
+		return listContains(*c, item)
+	case []any:
+		return listContains(c, item)
+	case map[string]any:
+		_, found := c[Key(item)]
+		return found
+	case string:
+		s, ok := item.(string)
+		if !ok {
+			panic(typeError("'in <string>' requires string as left operand, not %s", typeNameOf(item)))
+		}
+		return strings.Contains(c, s)
+	case *rangeObj:
+		i, _, kind := numberOf(item)
+		if kind == floatNumber {
+			return listContains(c.elements(), item)
+		}
+		return kind == intNumber && c.contains(i)
+	}
+	if elems, ok := listOf(container); ok {
+		return listContains(elems, item)
+	}
+	if d, ok := dictOf(container); ok {
+		_, found := d[Key(item)]
+		return found
+	}
+	panic(typeError("argument of type '%s' is not iterable", typeNameOf(container)))
+}
+
+func listContains(elems []any, item any) bool {
+	for _, e := range elems {
+		if equalValues(e, item) {
+			return true
+		}
+	}
+	return false
+}

@@ -1,0 +1,110 @@
+package runtime
+
+import (
+	"math"
+	"testing"
+)
+
+func TestComparison(t *testing.T) {
+	type cmp = func(a, b any) (bool, error)
+	ops := map[string]cmp{"==": Equal, "!=": NotEqual, "<": Less, ">": Greater, "<=": LessEqual, ">=": GreaterEqual}
+	p := &testPoint{Fields: map[string]any{}}
+	cases := []struct {
+		a    any
+		op   string
+		b    any
+		want any
+	}{
+		{int64(1), "==", 1.0, true},
+		{true, "==", int64(1), true},
+		{int64(9007199254740993), "==", 9007199254740992.0, false},
+		{1.5, "==", 1.50, true},
+		{"a", "==", "a", true},
+		{"1", "==", int64(1), false},
+		{nil, "==", nil, true},
+		{nil, "==", int64(0), false},
+		{NewList(int64(1), NewList("x")), "==", []any{1.0, []any{"x"}}, true},
+		{NewList(int64(1)), "==", NewList(int64(1), int64(2)), false},
+		{map[string]any{"a": int64(1)}, "==", map[string]any{"a": 1.0}, true},
+		{map[string]any{"a": int64(1)}, "!=", map[string]any{"b": int64(1)}, true},
+		{p, "==", p, true},
+		{p, "==", &testPoint{Fields: map[string]any{}}, false},
+		{enumColor(1), "==", int64(1), true},
+		{math.NaN(), "==", math.NaN(), false},
+		{int64(2), "<", int64(3), true},
+		{int64(3), "<=", 3.0, true},
+		{2.5, ">", int64(2), true},
+		{int64(3), ">=", 3.5, false},
+		{math.NaN(), "<", 1.0, false},
+		{math.NaN(), ">=", 1.0, false},
+		{"abc", "<", "abd", true},
+		{"Z", "<", "a", true},
+		{"é", ">", "z", true},
+		{NewList(int64(1), int64(2)), "<", NewList(int64(1), int64(3)), true},
+		{NewList(int64(1)), "<", NewList(int64(1), int64(0)), true},
+		{NewList(int64(1), "a"), "<", NewList(int64(1), int64(2)), perr("TypeError", "'<' not supported between instances of 'str' and 'int'")},
+		{"a", "<", int64(1), perr("TypeError", "'<' not supported between instances of 'str' and 'int'")},
+		{nil, ">=", nil, perr("TypeError", "'>=' not supported between instances of 'NoneType' and 'NoneType'")},
+		{map[string]any{}, ">", map[string]any{}, perr("TypeError", "'>' not supported between instances of 'dict' and 'dict'")},
+		{enumColor(2), ">", enumColor(0), true},
+	}
+	for _, c := range cases {
+		got, err := ops[c.op](c.a, c.b)
+		check(t, reprOf(c.a)+" "+c.op+" "+reprOf(c.b), got, err, c.want)
+	}
+}
+
+func TestTruthAndMembership(t *testing.T) {
+	falsy := []any{nil, false, int64(0), 0.0, "", NewList(), []any{}, map[string]any{}, enumColor(0), Range(int64(0))}
+	truthy := []any{true, int64(-1), 0.1, "0", NewList(nil), map[string]any{"": nil}, &testPoint{}, Range(int64(1))}
+	for _, v := range falsy {
+		if IsTruthy(v) {
+			t.Errorf("%s is true", reprOf(v))
+		}
+	}
+	for _, v := range truthy {
+		if !IsTruthy(v) {
+			t.Errorf("%s is false", reprOf(v))
+		}
+	}
+	members := []struct {
+		item, container any
+		want            bool
+	}{
+		{int64(2), NewList(int64(1), 2.0), true},
+		{"b", NewList("a"), false},
+		{"ell", "hello", true},
+		{"", "x", true},
+		{"k", map[string]any{"k": nil}, true},
+		{int64(1), map[string]any{"1": "one"}, true},
+		{int64(4), Range(int64(0), int64(10), int64(2)), true},
+		{int64(5), Range(int64(0), int64(10), int64(2)), false},
+		{enumColor(1), NewList(int64(0), int64(1)), true},
+	}
+	for _, m := range members {
+		if got := Contains(m.container, m.item); got != m.want {
+			t.Errorf("%s in %s: got %v", reprOf(m.item), reprOf(m.container), got)
+		}
+	}
+	for _, bad := range []struct {
+		item, container any
+		message         string
+	}{
+		{int64(1), "abc", "'in <string>' requires string as left operand, not int"},
+		{int64(1), int64(5), "argument of type 'int' is not iterable"},
+	} {
+		err := catch(func() { Contains(bad.container, bad.item) })
+		check(t, "in "+reprOf(bad.container), nil, err, perr("TypeError", bad.message))
+	}
+}
+
+// catch runs fn and gives the error it panicked with.
+func catch(fn func()) (err error) {
+	defer func() {
+		if r := recover(); r != nil {
+			err = asPError(r)
+		}
+	}()
+	fn()
+	return nil
+}

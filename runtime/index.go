@@ -1,0 +1,248 @@
+package runtime
+
+import (
+	"strconv"
+	"strings"
+	"unicode/utf8"
+)
+
+// Key is the text of a dictionary key: dict keys are strings, and any other key stands for its
+// str() text, so {1: "one"} has the key "1".
+func Key(v any) string {
+	switch k := v.(type) {
+	case string:
+		return k
+	case int64:
+		return strconv.FormatInt(k, 10)
+	}
+	return textOf(v)
+}
+
+// IndexList is `obj[index]` for a list or a string (negative indexes count from the end) and
+// for a dict indexed by a key that is not a string.
+func IndexList(obj, index any) (any, error) {
+	if l, ok := obj.(*[]any); ok {
+		if i, ok := index.(int64); ok {
+			elems := *l
+			if i < 0 {
+				i += int64(len(elems))
+			}
+			if i < 0 || i >= int64(len(elems)) {
+				return nil, newError("IndexError", "list index out of range")
+			}
+			return elems[i], nil
+		}
+	}
+	switch o := obj.(type) {
+	case string:
+		i, ok := indexOf(index)
+		if !ok {
+			return nil, typeError("string indices must be integers, not '%s'", typeNameOf(index))
+		}
+		if ch, ok := charAt(o, i); ok {
+			return ch, nil
+		}
+		return nil, newError("IndexError", "string index out of range")
+	case map[string]any:
+		return dictGet(o, Key(index), index)
+	case *rangeObj:
+		i, ok := indexOf(index)
+		if !ok {
+			return nil, typeError("range indices must be integers or slices, not %s", typeNameOf(index))
+		}
+		n := o.length()
+		if i < 0 {
+			i += n
+		}
+		if i < 0 || i >= n {
+			return nil, newError("IndexError", "range object index out of range")
+		}
+		return boxInt(o.at(i)), nil
+	}
+	if elems, ok := listOf(obj); ok {
+		i, ok := indexOf(index)
+		if !ok {
+			return nil, typeError("list indices must be integers or slices, not %s", typeNameOf(index))
+		}
+		if i < 0 {
+			i += int64(len(elems))
+		}
+		if i < 0 || i >= int64(len(elems)) {
+			return nil, newError("IndexError", "list index out of range")
+		}
+		return elems[i], nil
+	}
+	if d, ok := dictOf(obj); ok {
+		return dictGet(d, Key(index), index)
+	}
+	return nil, typeError("'%s' object is not subscriptable", typeNameOf(obj))
+}
+
+// indexOf reads an index: an int, a bool or an enum member; floats and the rest are no index.
+func indexOf(v any) (int64, bool) {
+	if _, _, kind := numberOf(v); kind != intNumber {
+		return 0, false
+	}
+	return intOf(v)
+}
+
+// charAt is s[i] counted in code points, negative from the end. ASCII text up to the index is
+// cut without decoding.
+func charAt(s string, i int64) (string, bool) {
+	if i >= 0 {
+		for j := 0; j < len(s); j++ {
+			if s[j] >= utf8.RuneSelf {
+				break
+			}
+			if int64(j) == i {
+				return s[j : j+1], true
+			}
+		}
+	}
+	n := int64(utf8.RuneCountInString(s))
+	if i < 0 {
+		i += n
+	}
+	if i < 0 || i >= n {
+		return "", false
+	}
+	if n == int64(len(s)) {
+		return s[i : i+1], true
+	}
+	for pos := range s {
+		if i == 0 {
+			_, size := utf8.DecodeRuneInString(s[pos:])
+			return s[pos : pos+size], true
+		}
+		i--
+	}
+	return "", false
+}
+
+// dictGet looks up key; shown is the key as the program wrote it, for the KeyError.
+func dictGet(d map[string]any, key string, shown any) (any, error) {
+	if v, ok := d[key]; ok {
+		return v, nil
+	}
+	return nil, newError("KeyError", "%s", reprOf(shown))
+}
+
+// GetDict is `obj[key]` with a string key: a dict entry, else KeyError; an instance's field.
+func GetDict(obj any, key string) (any, error) {
+	switch o := obj.(type) {
+	case map[string]any:
+		if v, ok := o[key]; ok {
+			return v, nil
+		}
+		return nil, newError("KeyError", "%s", reprString(key))
+	case string:
+		return nil, typeError("string indices must be integers, not 'str'")
+	case *Module:
+		if v, ok := o.Members[key]; ok {
+			return v, nil
+		}
+		return nil, noAttribute(o, key)
+	}
+	if fields, _, ok := instanceFields(obj); ok {
+		if v, ok := fields[key]; ok {
+			return v, nil
+		}
+		return nil, noAttribute(obj, key)
+	}
+	if d, ok := dictOf(obj); ok {
+		return dictGet(d, key, key)
+	}
+	if _, ok := listOf(obj); ok {
+		return nil, typeError("list indices must be integers or slices, not str")
+	}
+	return nil, typeError("'%s' object is not subscriptable", typeNameOf(obj))
+}
+
+// GetField is `obj.name` for an object other than self: an instance's field (or a method, read
+// as a value), a dict's entry, a module's member, a file's name, mode and closed.
+func GetField(obj any, name string) any {
+	v, err := getField(obj, name)
+	if err != nil {
+		panic(err)
+	}
+	return v
+}
+
+func getField(obj any, name string) (any, error) {
+	switch o := obj.(type) {
+	case map[string]any:
+		if v, ok := o[name]; ok {
+			return v, nil
+		}
+		return nil, newError("KeyError", "%s", reprString(name))
+	case *Module:
+		if v, ok := o.Members[name]; ok {
+			return v, nil
+		}
+		return nil, noAttribute(o, name)
+	case *File:
+		switch name {
+		case "name":
+			return o.name, nil
+		case "mode":
+			return o.mode, nil
+		case "closed":
+			return o.closed, nil
+		}
+	case *PError:
+		if o.Value != nil {
+			return getField(o.Value, name)
+		}
+		switch name {
+		case "message":
+			return o.Message, nil
+		case "kind":
+			return o.Kind, nil
+		case "args":
+			return NewList(o.Message), nil
+		}
+	case nil, int64, float64, bool, string, *[]any:
+	default:
+		if fields, c, ok := instanceFields(obj); ok {
+			if v, ok := fields[name]; ok {
+				return v, nil
+			}
+			if m := c.methods[capitalFirst(name)]; m != nil {
+				return &boundMethod{recv: obj, method: m}, nil
+			}
+		} else if f, ok := structFuncField(obj, capitalFirst(name)); ok {
+			return f.Interface(), nil
+		}
+	}
+	return nil, noAttribute(obj, name)
+}
+
+// capitalFirst spells a method name as its generated Go method: first letter upper-case.
+func capitalFirst(name string) string {
+	_, size := utf8.DecodeRuneInString(name)
+	return strings.ToUpper(name[:size]) + name[size:]
+}
+
+// SetField is `obj.name = value` for an object other than self: an instance's field or a
+// dict's entry.
+func SetField(obj any, name string, value any) {
+	switch o := obj.(type) {
+	case map[string]any:
+		o[name] = value
+		return
+	case *PError:
+		if o.Value != nil {
+			SetField(o.Value, name, value)
+			return
+		}
+		if name == "message" {
+			o.Message = textOf(value)
+			return
+		}
+	}
+	if fields, _, ok := instanceFields(obj); ok {
+		fields[name] = value
+		return
+	}
+	panic(noAttribute(obj, name))
+}

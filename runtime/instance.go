@@ -1,0 +1,529 @@
+package runtime
+
+import (
+	"reflect"
+	goruntime "runtime"
+	"strconv"
+	"strings"
+	"sync"
+	"sync/atomic"
+	"unicode"
+	"unicode/utf8"
+	"unsafe"
+)
+
+// Class instances are pointers to generated structs whose field Fields holds the attributes,
+// with one Go method per class method:
+//
+//	type Point struct{ Fields map[string]any }
+//	func (self *Point) Area(ctx *runtime.Ctx, scale any) (any, error)
+//
+// The runtime finds these structs and methods by reflection once per type and keeps what it
+// found, so that a method call costs a map lookup and a direct call.
+
+var (
+	anyType    = reflect.TypeOf((*any)(nil)).Elem()
+	errorType  = reflect.TypeOf((*error)(nil)).Elem()
+	ctxType    = reflect.TypeOf((*Ctx)(nil))
+	fieldsType = reflect.TypeOf(map[string]any(nil))
+)
+
+// eface is the layout of an interface value holding a pointer-shaped value.
+type eface struct{ typ, data unsafe.Pointer }
+
+// dataPointer gives the pointer held by an interface value of a pointer type.
+func dataPointer(v any) unsafe.Pointer { return (*eface)(unsafe.Pointer(&v)).data }
+
+// A generated method called through its method expression takes the receiver pointer first.
+// Every pointer is passed the same way, so a method expression of the generated shape can be
+// called as one of these types with the receiver as an unsafe.Pointer: a direct call instead of
+// reflect.Value.Call, which costs far more than the method itself.
+type (
+	method0 func(unsafe.Pointer, *Ctx) (any, error)
+	method1 func(unsafe.Pointer, *Ctx, any) (any, error)
+	method2 func(unsafe.Pointer, *Ctx, any, any) (any, error)
+	method3 func(unsafe.Pointer, *Ctx, any, any, any) (any, error)
+	method4 func(unsafe.Pointer, *Ctx, any, any, any, any) (any, error)
+)
+
+// methodInfo is one generated method of a class.
+type methodInfo struct {
+	display string // "Point.area", for messages
+	params  int    // parameters after ctx, when the method has the generated shape
+	call0   method0
+	call1   method1
+	call2   method2
+	call3   method3
+	call4   method4
+	// fn is the method expression, called through reflection when the method has another shape.
+	fn reflect.Value
+}
+
+// classInfo is what the runtime knows of one Go type.
+type classInfo struct {
+	name         string
+	instance     bool
+	fieldsOffset uintptr
+	methods      map[string]*methodInfo
+}
+
+// classes maps a Go type (the type word of an interface value) to what the runtime knows of
+// it. The map is never changed once published: a new type publishes an extended copy, so that
+// lookups take no lock.
+var (
+	classes   atomic.Pointer[map[unsafe.Pointer]*classInfo]
+	classesMu sync.Mutex
+)
+
+func classOf(v any) *classInfo {
+	typ := (*eface)(unsafe.Pointer(&v)).typ
+	if known := classes.Load(); known != nil {
+		if c, ok := (*known)[typ]; ok {
+			return c
+		}
+	}
+	classesMu.Lock()
+	defer classesMu.Unlock()
+	extended := map[unsafe.Pointer]*classInfo{}
+	if known := classes.Load(); known != nil {
+		if c, ok := (*known)[typ]; ok {
+			return c
+		}
+		for k, c := range *known {
+			extended[k] = c
+		}
+	}
+	c := buildClass(reflect.TypeOf(v))
+	extended[typ] = c
+	classes.Store(&extended)
+	return c
+}
+
+func buildClass(t reflect.Type) *classInfo {
+	c := &classInfo{}
+	if t == nil || t.Kind() != reflect.Pointer || t.Elem().Kind() != reflect.Struct {
+		return c
+	}
+	field, ok := t.Elem().FieldByName("Fields")
+	if !ok || field.Type != fieldsType || len(field.Index) != 1 {
+		return c
+	}
+	c.name, c.instance, c.fieldsOffset = t.Elem().Name(), true, field.Offset
+	c.methods = make(map[string]*methodInfo, t.NumMethod())
+	for i := 0; i < t.NumMethod(); i++ {
+		m := t.Method(i)
+		c.methods[m.Name] = newMethodInfo(c.name, m)
+	}
+	return c
+}
+
+func newMethodInfo(className string, m reflect.Method) *methodInfo {
+	info := &methodInfo{display: className + "." + lowerFirst(m.Name), params: -1, fn: m.Func}
+	mt := m.Type
+	if mt.IsVariadic() || mt.NumIn() < 2 || mt.NumIn() > 6 || mt.In(1) != ctxType ||
+		mt.NumOut() != 2 || mt.Out(0) != anyType || mt.Out(1) != errorType {
+		return info
+	}
+	for i := 2; i < mt.NumIn(); i++ {
+		if mt.In(i) != anyType {
+			return info
+		}
+	}
+	info.params = mt.NumIn() - 2
+	word := dataPointer(m.Func.Interface())
+	switch info.params {
+	case 0:
+		info.call0 = *(*method0)(unsafe.Pointer(&word))
+	case 1:
+		info.call1 = *(*method1)(unsafe.Pointer(&word))
+	case 2:
+		info.call2 = *(*method2)(unsafe.Pointer(&word))
+	case 3:
+		info.call3 = *(*method3)(unsafe.Pointer(&word))
+	case 4:
+		info.call4 = *(*method4)(unsafe.Pointer(&word))
+	}
+	return info
+}
+
+func (m *methodInfo) call(recv any, ctx *Ctx, args []any) (any, error) {
+	if ctx == nil {
+		ctx = currentCtx()
+	}
+	if len(args) == m.params {
+		p := dataPointer(recv)
+		switch m.params {
+		case 0:
+			return m.call0(p, ctx)
+		case 1:
+			return m.call1(p, ctx, args[0])
+		case 2:
+			return m.call2(p, ctx, args[0], args[1])
+		case 3:
+			return m.call3(p, ctx, args[0], args[1], args[2])
+		case 4:
+			return m.call4(p, ctx, args[0], args[1], args[2], args[3])
+		}
+	}
+	return callReflect(m.fn, m.display, []reflect.Value{reflect.ValueOf(recv)}, ctx, args)
+}
+
+// fields gives the attribute map of an instance of this class.
+func (c *classInfo) fields(obj any) map[string]any {
+	return *(*map[string]any)(unsafe.Add(dataPointer(obj), c.fieldsOffset))
+}
+
+// instanceFields gives the attributes and class of a class instance.
+func instanceFields(v any) (map[string]any, *classInfo, bool) {
+	switch v.(type) {
+	case nil, int64, float64, string, bool, *[]any, []any, map[string]any, *PError:
+		return nil, nil, false
+	}
+	c := classOf(v)
+	if !c.instance || dataPointer(v) == nil {
+		return nil, nil, false
+	}
+	return c.fields(v), c, true
+}
+
+// callInstanceMethod calls the generated method goName of a class instance; found is false when
+// v is not an instance or its class has no such method.
+func callInstanceMethod(v any, goName string, args []any) (result any, err error, found bool) {
+	if _, c, ok := instanceFields(v); ok {
+		if m := c.methods[goName]; m != nil {
+			result, err = m.call(v, currentCtx(), args)
+			return result, err, true
+		}
+	}
+	return nil, nil, false
+}
+
+// instanceText is str() of a class instance: the result of its str method, else <Name object>.
+func instanceText(v any) (string, bool) {
+	_, c, ok := instanceFields(v)
+	if !ok {
+		return "", false
+	}
+	if m := c.methods["Str"]; m != nil {
+		result, err := m.call(v, currentCtx(), nil)
+		if err != nil {
+			panic(err)
+		}
+		return textOf(result), true
+	}
+	return "<" + c.name + " object>", true
+}
+
+// boundMethod is a method read as a value (`f = shape.area`), called later with CallValue.
+type boundMethod struct {
+	recv   any
+	method *methodInfo
+}
+
+func lowerFirst(name string) string {
+	r, size := utf8.DecodeRuneInString(name)
+	if size == 0 || unicode.IsLower(r) {
+		return name
+	}
+	return string(unicode.ToLower(r)) + name[size:]
+}
+
+func noAttribute(obj any, name string) error {
+	if m, ok := obj.(*Module); ok {
+		return newError("AttributeError", "module '%s' has no attribute '%s'", m.Name, name)
+	}
+	return newError("AttributeError", "'%s' object has no attribute '%s'", typeNameOf(obj), name)
+}
+
+// CallMethod is `obj.name(args...)` for an object other than self: list, dict, file and CSV
+// methods, module members, and the generated methods of class instances. name arrives with
+// its first letter in upper case.
+func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
+	switch o := obj.(type) {
+	case *[]any:
+		return listMethod(o, name, args)
+	case []any:
+		return listMethod(&o, name, args)
+	case map[string]any:
+		return dictMethod(o, name, args)
+	case *File:
+		return o.method(name, args)
+	case *CSVReader:
+		return o.method(name, args)
+	case *CSVWriter:
+		return o.method(name, args)
+	case *Module:
+		member, ok := moduleMember(o, name)
+		if !ok {
+			return nil, noAttribute(o, lowerFirst(name))
+		}
+		return CallValue(member, ctx, args...)
+	case *PError:
+		if o.Value != nil {
+			return CallMethod(o.Value, name, ctx, args...)
+		}
+		return nil, noAttribute(o, lowerFirst(name))
+	case nil, int64, float64, bool, string:
+		return nil, noAttribute(obj, lowerFirst(name))
+	}
+	c := classOf(obj)
+	if c.instance {
+		if m := c.methods[name]; m != nil {
+			return m.call(obj, ctx, args)
+		}
+		fields := c.fields(obj)
+		if fn, ok := fields[lowerFirst(name)]; ok {
+			return CallValue(fn, ctx, args...)
+		}
+		if fn, ok := fields[name]; ok {
+			return CallValue(fn, ctx, args...)
+		}
+	} else if fn, ok := structFuncField(obj, name); ok {
+		return callReflect(fn, lowerFirst(name), nil, ctx, args)
+	}
+	if d, ok := dictOf(obj); ok {
+		return dictMethod(d, name, args)
+	}
+	if elems, ok := listOf(obj); ok {
+		return listMethod(&elems, name, args)
+	}
+	return nil, noAttribute(obj, lowerFirst(name))
+}
+
+// moduleMember finds a member by its name as written or with the first letter lowered back.
+func moduleMember(m *Module, name string) (any, bool) {
+	if v, ok := m.Members[name]; ok {
+		return v, true
+	}
+	v, ok := m.Members[lowerFirst(name)]
+	return v, ok
+}
+
+// structFuncField finds a function-valued field of a plain struct, such as the value that the
+// csv import binds (fields Reader and Writer).
+func structFuncField(obj any, name string) (reflect.Value, bool) {
+	rv := reflect.ValueOf(obj)
+	for rv.Kind() == reflect.Pointer && !rv.IsNil() {
+		rv = rv.Elem()
+	}
+	if rv.Kind() != reflect.Struct {
+		return reflect.Value{}, false
+	}
+	f := rv.FieldByName(name)
+	if !f.IsValid() || f.Kind() != reflect.Func || f.IsNil() || !f.CanInterface() {
+		return reflect.Value{}, false
+	}
+	return f, true
+}
+
+// CallValue calls a function held in a value: a generated function (ctx first), a runtime
+// function, a module member or a method read as a value.
+func CallValue(fn any, ctx *Ctx, args ...any) (any, error) {
+	switch f := fn.(type) {
+	case func(*Ctx) (any, error):
+		if len(args) == 0 {
+			return f(ctx)
+		}
+	case func(*Ctx, any) (any, error):
+		if len(args) == 1 {
+			return f(ctx, args[0])
+		}
+	case func(*Ctx, any, any) (any, error):
+		if len(args) == 2 {
+			return f(ctx, args[0], args[1])
+		}
+	case func(*Ctx, any, any, any) (any, error):
+		if len(args) == 3 {
+			return f(ctx, args[0], args[1], args[2])
+		}
+	case func(*Ctx, any, any, any, any) (any, error):
+		if len(args) == 4 {
+			return f(ctx, args[0], args[1], args[2], args[3])
+		}
+	case func(*Ctx, ...any) (any, error):
+		return f(ctx, ownArgs(args)...)
+	case ModuleFunc:
+		return f(ownArgs(args)...)
+	case func(...any) (any, error):
+		return f(ownArgs(args)...)
+	case *boundMethod:
+		return f.method.call(f.recv, ctx, args)
+	case nil, int64, float64, bool, string, *[]any, map[string]any:
+		return nil, typeError("'%s' object is not callable", typeNameOf(fn))
+	}
+	rv := reflect.ValueOf(fn)
+	if rv.Kind() != reflect.Func {
+		return nil, typeError("'%s' object is not callable", typeNameOf(fn))
+	}
+	return callReflect(rv, funcName(rv), nil, ctx, args)
+}
+
+// ownArgs copies the arguments handed on to a function that may keep its argument slice, so
+// that the caller's slice (built on its stack for the variadic call) need not move to the heap.
+func ownArgs(args []any) []any {
+	return append([]any(nil), args...)
+}
+
+// funcName is the source name of a Go function, for messages.
+func funcName(fn reflect.Value) string {
+	f := goruntime.FuncForPC(fn.Pointer())
+	if f == nil {
+		return "function"
+	}
+	name := f.Name()
+	if i := strings.LastIndexByte(name, '.'); i >= 0 {
+		name = name[i+1:]
+	}
+	if name == "orvaliteMain" {
+		return "main"
+	}
+	return name
+}
+
+func positional(n int) string {
+	if n == 1 {
+		return "1 positional argument"
+	}
+	return strconv.Itoa(n) + " positional arguments"
+}
+
+func given(n int) string {
+	if n == 1 {
+		return "1 was given"
+	}
+	return strconv.Itoa(n) + " were given"
+}
+
+// callReflect calls a Go function of any shape: leading holds the receiver of a method
+// expression, a first parameter of type *Ctx gets ctx, and every argument is converted to the
+// parameter's Go type.
+func callReflect(fn reflect.Value, name string, leading []reflect.Value, ctx *Ctx, args []any) (any, error) {
+	ft := fn.Type()
+	in := append([]reflect.Value(nil), leading...)
+	if ft.NumIn() > len(in) && ft.In(len(in)) == ctxType {
+		in = append(in, reflect.ValueOf(ctx))
+	}
+	fixed := ft.NumIn() - len(in)
+	if ft.IsVariadic() {
+		fixed--
+	}
+	if len(args) < fixed || !ft.IsVariadic() && len(args) > fixed {
+		self := len(leading)
+		return nil, typeError("%s() takes %s but %s", name, positional(fixed+self), given(len(args)+self))
+	}
+	for i, arg := range args {
+		var pt reflect.Type
+		if i < fixed {
+			pt = ft.In(len(in))
+		} else {
+			pt = ft.In(ft.NumIn() - 1).Elem()
+		}
+		v, err := convertArg(arg, pt)
+		if err != nil {
+			return nil, err
+		}
+		in = append(in, v)
+	}
+	out := fn.Call(in)
+	var result any
+	var err error
+	for _, o := range out {
+		if o.Type() == errorType {
+			if !o.IsNil() {
+				err = o.Interface().(error)
+			}
+			continue
+		}
+		result = fromGo(o)
+	}
+	return result, err
+}
+
+// convertArg makes a value of the language into an argument of Go type t.
+func convertArg(v any, t reflect.Type) (reflect.Value, error) {
+	if v == nil {
+		switch t.Kind() {
+		case reflect.Interface, reflect.Pointer, reflect.Map, reflect.Slice, reflect.Func:
+			return reflect.Zero(t), nil
+		}
+	} else if rv := reflect.ValueOf(v); rv.Type().AssignableTo(t) {
+		return rv, nil
+	}
+	switch t.Kind() {
+	case reflect.Int, reflect.Int8, reflect.Int16, reflect.Int32, reflect.Int64:
+		if n, ok := intOf(v); ok {
+			return reflect.ValueOf(n).Convert(t), nil
+		}
+	case reflect.Float32, reflect.Float64:
+		if i, f, kind := numberOf(v); kind != notNumber {
+			if kind == intNumber {
+				f = float64(i)
+			}
+			return reflect.ValueOf(f).Convert(t), nil
+		}
+	case reflect.String:
+		if s, ok := v.(string); ok {
+			return reflect.ValueOf(s).Convert(t), nil
+		}
+	case reflect.Slice:
+		if elems, ok := listOf(v); ok {
+			s := reflect.MakeSlice(t, len(elems), len(elems))
+			for i, e := range elems {
+				ev, err := convertArg(e, t.Elem())
+				if err != nil {
+					return reflect.Value{}, err
+				}
+				s.Index(i).Set(ev)
+			}
+			return s, nil
+		}
+	case reflect.Map:
+		if d, ok := dictOf(v); ok && t.Key().Kind() == reflect.String {
+			m := reflect.MakeMapWithSize(t, len(d))
+			for k, e := range d {
+				ev, err := convertArg(e, t.Elem())
+				if err != nil {
+					return reflect.Value{}, err
+				}
+				m.SetMapIndex(reflect.ValueOf(k).Convert(t.Key()), ev)
+			}
+			return m, nil
+		}
+	}
+	return reflect.Value{}, typeError("expected %s, not %s", goTypeName(t), typeNameOf(v))
+}
+
+// goTypeName is the language's name for a Go parameter type.
+func goTypeName(t reflect.Type) string {
+	switch t.Kind() {
+	case reflect.Int, reflect.Int8, reflect.Int16, reflect.Int32, reflect.Int64:
+		return "int"
+	case reflect.Float32, reflect.Float64:
+		return "float"
+	case reflect.String:
+		return "str"
+	case reflect.Bool:
+		return "bool"
+	case reflect.Slice:
+		return "list"
+	case reflect.Map:
+		return "dict"
+	}
+	return t.String()
+}
+
+// fromGo makes a Go result into a value of the language: Go ints become int64, Go floats
+// float64, a nil pointer None.
+func fromGo(v reflect.Value) any {
+	switch v.Kind() {
+	case reflect.Int, reflect.Int8, reflect.Int16, reflect.Int32:
+		return boxInt(v.Int())
+	case reflect.Float32:
+		return v.Float()
+	case reflect.Pointer, reflect.Interface, reflect.Map, reflect.Slice, reflect.Func:
+		if v.IsNil() {
+			return nil
+		}
+	}
+	return v.Interface()
+}

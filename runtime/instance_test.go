@@ -1,0 +1,182 @@
+package runtime
+
+import (
+	"testing"
+)
+
+// Classes written the way the code generator writes them.
+
+type testPoint struct {
+	Fields map[string]any
+}
+
+func newTestPoint(ctx *Ctx, args ...any) *testPoint {
+	obj := &testPoint{Fields: make(map[string]any)}
+	obj.Init(ctx, args[0], args[1])
+	return obj
+}
+
+func (self *testPoint) Init(ctx *Ctx, x any, y any) (any, error) {
+	self.Fields["x"] = x
+	self.Fields["y"] = y
+	return nil, nil
+}
+
+func (self *testPoint) Str(ctx *Ctx) (any, error) {
+	return "(" + textOf(self.Fields["x"]) + ", " + textOf(self.Fields["y"]) + ")", nil
+}
+
+func (self *testPoint) Scaled(ctx *Ctx, k any) (any, error) {
+	x, err := Mul(self.Fields["x"], k)
+	if err != nil {
+		return nil, err
+	}
+	y, err := Mul(self.Fields["y"], k)
+	if err != nil {
+		return nil, err
+	}
+	return newTestPoint(ctx, x, y), nil
+}
+
+func (self *testPoint) Shift(ctx *Ctx, k any) (any, error) {
+	return Add(self.Fields["x"], k)
+}
+
+func (self *testPoint) Sum4(ctx *Ctx, a any, b any, c any, d any) (any, error) {
+	return Sum(NewList(a, b, c, d))
+}
+
+func (self *testPoint) Fail(ctx *Ctx) (any, error) {
+	return nil, valueError("bad point")
+}
+
+// Typed parameters and results are reached through reflection.
+func (self *testPoint) Typed(ctx *Ctx, n int64, s string) (any, error) {
+	return s + textOf(n), nil
+}
+
+type testBlank struct {
+	Fields map[string]any
+}
+
+func newTestBlank(ctx *Ctx, args ...any) *testBlank {
+	return &testBlank{Fields: make(map[string]any)}
+}
+
+// testBankError is a user error class with a message field.
+type testBankError struct {
+	Fields map[string]any
+}
+
+func newTestBankError(ctx *Ctx, args ...any) *testBankError {
+	obj := &testBankError{Fields: make(map[string]any)}
+	obj.Fields["message"] = args[0]
+	obj.Fields["code"] = args[1]
+	return obj
+}
+
+func TestInstanceMethods(t *testing.T) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	p := newTestPoint(ctx, int64(2), int64(3))
+	cases := []struct {
+		name string
+		args []any
+		want any
+	}{
+		{"Str", nil, "(2, 3)"},
+		{"Shift", []any{int64(5)}, int64(7)},
+		{"Sum4", []any{int64(1), int64(2), int64(3), int64(4)}, int64(10)},
+		{"Typed", []any{int64(7), "n="}, "n=7"},
+		{"Fail", nil, perr("ValueError", "bad point")},
+		{"Scaled", []any{}, perr("TypeError", "testPoint.scaled() takes 2 positional arguments but 1 was given")},
+		{"Str", []any{int64(1)}, perr("TypeError", "testPoint.str() takes 1 positional argument but 2 were given")},
+		{"Typed", []any{"x", "y"}, perr("TypeError", "expected int, not str")},
+		{"Frobnicate", nil, perr("AttributeError", "'testPoint' object has no attribute 'frobnicate'")},
+	}
+	for _, c := range cases {
+		got, err := CallMethod(p, c.name, ctx, c.args...)
+		check(t, c.name, got, err, c.want)
+	}
+	scaled, err := CallMethod(p, "Scaled", ctx, int64(10))
+	if err != nil || textOf(scaled) != "(20, 30)" {
+		t.Errorf("Scaled: %v %v", textOf(scaled), err)
+	}
+	if got := textOf(NewList(p, newTestBlank(ctx))); got != "[(2, 3), <testBlank object>]" {
+		t.Errorf("instances in a list: %s", got)
+	}
+	if got := typeNameOf(p); got != "testPoint" {
+		t.Errorf("type name %s", got)
+	}
+}
+
+func TestFieldsAndKeys(t *testing.T) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	p := newTestPoint(ctx, int64(1), nil)
+	SetField(p, "x", int64(5))
+	if got := GetField(p, "x"); got != int64(5) {
+		t.Errorf("field x: %v", got)
+	}
+	if v, err := GetDict(p, "x"); err != nil || v != int64(5) {
+		t.Errorf("GetDict on instance: %v %v", v, err)
+	}
+	bound := GetField(p, "str")
+	if got, err := CallValue(bound, ctx); err != nil || got != "(5, None)" {
+		t.Errorf("bound method: %v %v", got, err)
+	}
+	p.Fields["callback"] = func(ctx *Ctx, a any) (any, error) { return Add(a, int64(1)) }
+	if got, err := CallMethod(p, "Callback", ctx, int64(41)); err != nil || got != int64(42) {
+		t.Errorf("function-valued field: %v %v", got, err)
+	}
+	d := map[string]any{"port": int64(80)}
+	SetField(d, "host", "h")
+	if GetField(d, "host") != "h" || GetField(d, "port") != int64(80) {
+		t.Errorf("dict fields: %v", d)
+	}
+	errs := []struct {
+		fn   func()
+		want *PError
+	}{
+		{func() { GetField(p, "z") }, perr("AttributeError", "'testPoint' object has no attribute 'z'")},
+		{func() { GetField(int64(1), "real") }, perr("AttributeError", "'int' object has no attribute 'real'")},
+		{func() { SetField("s", "x", nil) }, perr("AttributeError", "'str' object has no attribute 'x'")},
+		{func() { GetField(d, "missing") }, perr("KeyError", "'missing'")},
+	}
+	for _, e := range errs {
+		check(t, e.want.Message, nil, catch(e.fn), e.want)
+	}
+	keys := []struct {
+		v    any
+		want string
+	}{{int64(1), "1"}, {"k", "k"}, {true, "True"}, {2.0, "2.0"}, {nil, "None"}, {enumColor(3), "3"}}
+	for _, k := range keys {
+		if got := Key(k.v); got != k.want {
+			t.Errorf("Key(%v) = %q", k.v, got)
+		}
+	}
+}
+
+func TestCallValue(t *testing.T) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	add := func(ctx *Ctx, a any, b any) (any, error) { return Add(a, b) }
+	variadic := func(ctx *Ctx, args ...any) (any, error) { return int64(len(args)), nil }
+	cases := []struct {
+		fn   any
+		args []any
+		want any
+	}{
+		{add, []any{int64(1), int64(2)}, int64(3)},
+		{add, []any{int64(1)}, perr("TypeError", "func1() takes 2 positional arguments but 1 was given")},
+		{variadic, []any{nil, nil, nil}, int64(3)},
+		{ModuleFunc(Abs), []any{int64(-3)}, int64(3)},
+		{Sorted, []any{NewList(int64(2), int64(1))}, NewList(int64(1), int64(2))},
+		{newTestPoint, []any{int64(1), int64(2)}, &testPoint{Fields: map[string]any{"x": int64(1), "y": int64(2)}}},
+		{int64(3), nil, perr("TypeError", "'int' object is not callable")},
+		{nil, nil, perr("TypeError", "'NoneType' object is not callable")},
+	}
+	for i, c := range cases {
+		got, err := CallValue(c.fn, ctx, c.args...)
+		check(t, "call "+itoaTest(i), got, err, c.want)
+	}
+}
+
+func itoaTest(i int) string { return textOf(int64(i)) }

@@ -1,0 +1,172 @@
+package runtime
+
+import (
+	"sort"
+	"strconv"
+	"sync"
+	"unicode/utf8"
+)
+
+// rangeObj is the value of range(): its numbers are made only when they are iterated.
+type rangeObj struct {
+	start, stop, step int64
+}
+
+func (r *rangeObj) length() int64 {
+	switch {
+	case r.step > 0 && r.start < r.stop:
+		return (r.stop-r.start-1)/r.step + 1
+	case r.step < 0 && r.start > r.stop:
+		return (r.start-r.stop-1)/(-r.step) + 1
+	}
+	return 0
+}
+
+func (r *rangeObj) at(i int64) int64 { return r.start + i*r.step }
+
+func (r *rangeObj) contains(n int64) bool {
+	if r.step > 0 && (n < r.start || n >= r.stop) || r.step < 0 && (n > r.start || n <= r.stop) {
+		return false
+	}
+	return (n-r.start)%r.step == 0
+}
+
+func (r *rangeObj) String() string {
+	text := "range(" + strconv.FormatInt(r.start, 10) + ", " + strconv.FormatInt(r.stop, 10)
+	if r.step != 1 {
+		text += ", " + strconv.FormatInt(r.step, 10)
+	}
+	return text + ")"
+}
+
+// loopElements gives the range's numbers for a loop, which only reads them. A range of step 1
+// within the shared table of counting numbers is a slice of that table, so that loops such as
+// `for i in range(n)` cost nothing to set up.
+func (r *rangeObj) loopElements() []any {
+	if r.step == 1 && r.start >= 0 && r.stop <= countingLimit && r.start < r.stop {
+		return counting(r.stop)[r.start:r.stop:r.stop]
+	}
+	return r.elements()
+}
+
+// elements gives the range's numbers as a new list.
+func (r *rangeObj) elements() []any {
+	n := r.length()
+	elems := make([]any, n)
+	for i := range elems {
+		elems[i] = boxInt(r.at(int64(i)))
+	}
+	return elems
+}
+
+// countingLimit bounds the shared table of the numbers 0, 1, 2, ...
+const countingLimit = 1 << 20
+
+var countingTable struct {
+	sync.Mutex
+	numbers []any
+}
+
+// counting gives the shared, read-only list 0 .. n-1 (at least), growing the table on demand.
+func counting(n int64) []any {
+	countingTable.Lock()
+	defer countingTable.Unlock()
+	if int64(len(countingTable.numbers)) < n {
+		size := int64(len(countingTable.numbers)) * 2
+		if size < n {
+			size = n
+		}
+		if size < 1024 {
+			size = 1024
+		}
+		if size > countingLimit {
+			size = countingLimit
+		}
+		numbers := make([]any, size)
+		copy(numbers, countingTable.numbers)
+		for i := len(countingTable.numbers); i < len(numbers); i++ {
+			numbers[i] = boxInt(int64(i))
+		}
+		countingTable.numbers = numbers
+	}
+	return countingTable.numbers
+}
+
+// sortedKeys gives a dict's keys in byte order, the order in which dicts are shown and iterated.
+func sortedKeys(d map[string]any) []string {
+	keys := make([]string, 0, len(d))
+	for k := range d {
+		keys = append(keys, k)
+	}
+	sort.Strings(keys)
+	return keys
+}
+
+// characters splits a string into its one-character strings; ASCII text is cut without decoding.
+func characters(s string) []any {
+	chars := make([]any, 0, len(s))
+	for i := 0; i < len(s); {
+		if s[i] < utf8.RuneSelf {
+			chars = append(chars, s[i:i+1])
+			i++
+			continue
+		}
+		_, size := utf8.DecodeRuneInString(s[i:])
+		chars = append(chars, s[i:i+size])
+		i += size
+	}
+	return chars
+}
+
+// iterate gives the elements that a `for` loop visits: list elements, the characters of a
+// string, a dict's keys in sorted order, a file's lines, a CSV reader's rows, a range's numbers.
+// The slice may be shared with the value (or with the table of counting numbers): callers that
+// keep or change it copy it first.
+func iterate(v any) ([]any, error) {
+	switch t := v.(type) {
+	case *[]any:
+		return *t, nil
+	case []any:
+		return t, nil
+	case *rangeObj:
+		return t.loopElements(), nil
+	case string:
+		return characters(t), nil
+	case map[string]any:
+		keys := sortedKeys(t)
+		elems := make([]any, len(keys))
+		for i, k := range keys {
+			elems[i] = k
+		}
+		return elems, nil
+	case *File:
+		lines, err := t.readLines()
+		if err != nil {
+			return nil, err
+		}
+		return *lines, nil
+	case *CSVReader:
+		rows, err := t.readAll()
+		if err != nil {
+			return nil, err
+		}
+		return *rows, nil
+	}
+	if elems, ok := listOf(v); ok {
+		return elems, nil
+	}
+	if d, ok := dictOf(v); ok {
+		return iterate(d)
+	}
+	return nil, typeError("'%s' object is not iterable", typeNameOf(v))
+}
+
+// ToIterable gives the elements a `for` loop visits; a value that cannot be iterated raises
+// TypeError.
+func ToIterable(v any) []any {
+	elems, err := iterate(v)
+	if err != nil {
+		panic(err)
+	}
+	return elems
+}

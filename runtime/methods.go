@@ -1,0 +1,332 @@
+package runtime
+
+import (
+	"sort"
+	"strconv"
+)
+
+// arity checks the argument count of a method or built-in taking from min to max arguments,
+// with the wording of the language's messages.
+func arity(name string, args []any, min, max int) error {
+	n := len(args)
+	switch {
+	case n >= min && n <= max:
+		return nil
+	case max == 0:
+		return typeError("%s() takes no arguments (%d given)", name, n)
+	case min == 1 && max == 1:
+		return typeError("%s() takes exactly one argument (%d given)", name, n)
+	case n < min:
+		return typeError("%s expected at least %d %s, got %d", name, min, arguments(min), n)
+	}
+	return typeError("%s expected at most %d %s, got %d", name, max, arguments(max), n)
+}
+
+func arguments(n int) string {
+	if n == 1 {
+		return "argument"
+	}
+	return "arguments"
+}
+
+// listMethod runs a list method in place on the shared list.
+func listMethod(l *[]any, name string, args []any) (any, error) {
+	method := "list." + lowerFirst(name)
+	switch name {
+	case "Append":
+		if err := arity(method, args, 1, 1); err != nil {
+			return nil, err
+		}
+		*l = append(*l, args[0])
+		return nil, nil
+	case "Extend":
+		if err := arity(method, args, 1, 1); err != nil {
+			return nil, err
+		}
+		elems, err := iterate(args[0])
+		if err != nil {
+			return nil, err
+		}
+		*l = append(*l, elems...)
+		return nil, nil
+	case "Insert":
+		if err := arity("insert", args, 2, 2); err != nil {
+			return nil, err
+		}
+		i, ok := indexOf(args[0])
+		if !ok {
+			return nil, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[0]))
+		}
+		n := int64(len(*l))
+		if i < 0 {
+			i += n
+		}
+		if i < 0 {
+			i = 0
+		}
+		if i > n {
+			i = n
+		}
+		*l = append(*l, nil)
+		copy((*l)[i+1:], (*l)[i:])
+		(*l)[i] = args[1]
+		return nil, nil
+	case "Pop":
+		if err := arity("pop", args, 0, 1); err != nil {
+			return nil, err
+		}
+		n := int64(len(*l))
+		if n == 0 {
+			return nil, newError("IndexError", "pop from empty list")
+		}
+		i := n - 1
+		if len(args) == 1 {
+			var ok bool
+			if i, ok = indexOf(args[0]); !ok {
+				return nil, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[0]))
+			}
+			if i < 0 {
+				i += n
+			}
+			if i < 0 || i >= n {
+				return nil, newError("IndexError", "pop index out of range")
+			}
+		}
+		v := (*l)[i]
+		copy((*l)[i:], (*l)[i+1:])
+		(*l)[n-1] = nil
+		*l = (*l)[:n-1]
+		return v, nil
+	case "Remove":
+		if err := arity(method, args, 1, 1); err != nil {
+			return nil, err
+		}
+		for i, e := range *l {
+			if equalValues(e, args[0]) {
+				*l = append((*l)[:i], (*l)[i+1:]...)
+				return nil, nil
+			}
+		}
+		return nil, valueError("list.remove(x): x not in list")
+	case "Index":
+		if err := arity("index", args, 1, 3); err != nil {
+			return nil, err
+		}
+		start, stop, err := indexBounds(len(*l), args[1:])
+		if err != nil {
+			return nil, err
+		}
+		for i := start; i < stop; i++ {
+			if equalValues((*l)[i], args[0]) {
+				return boxInt(int64(i)), nil
+			}
+		}
+		return nil, valueError("%s is not in list", reprOf(args[0]))
+	case "Count":
+		if err := arity(method, args, 1, 1); err != nil {
+			return nil, err
+		}
+		count := int64(0)
+		for _, e := range *l {
+			if equalValues(e, args[0]) {
+				count++
+			}
+		}
+		return boxInt(count), nil
+	case "Clear":
+		if err := arity(method, args, 0, 0); err != nil {
+			return nil, err
+		}
+		*l = (*l)[:0:0]
+		return nil, nil
+	case "Copy":
+		if err := arity(method, args, 0, 0); err != nil {
+			return nil, err
+		}
+		return NewList(*l...), nil
+	case "Sort":
+		if err := arity(method, args, 0, 0); err != nil {
+			return nil, err
+		}
+		return nil, sortValues(*l)
+	case "Reverse":
+		if err := arity(method, args, 0, 0); err != nil {
+			return nil, err
+		}
+		reverseValues(*l)
+		return nil, nil
+	}
+	return nil, noAttribute(l, lowerFirst(name))
+}
+
+// indexBounds reads the optional start and stop of index(x, start, stop), clamped to n.
+func indexBounds(n int, args []any) (int, int, error) {
+	bounds := [2]int64{0, int64(n)}
+	for i, a := range args {
+		v, ok := indexOf(a)
+		if !ok {
+			return 0, 0, typeError("slice indices must be integers or have an __index__ method")
+		}
+		if v < 0 {
+			v += int64(n)
+		}
+		if v < 0 {
+			v = 0
+		}
+		if v > int64(n) {
+			v = int64(n)
+		}
+		bounds[i] = v
+	}
+	return int(bounds[0]), int(bounds[1]), nil
+}
+
+// sortValues sorts in place, stably, by `<`; incomparable elements raise TypeError.
+func sortValues(elems []any) error {
+	var failure error
+	sort.SliceStable(elems, func(i, j int) bool {
+		if failure != nil {
+			return false
+		}
+		less, err := Less(elems[i], elems[j])
+		if err != nil {
+			failure = err
+		}
+		return less
+	})
+	return failure
+}
+
+func reverseValues(elems []any) {
+	for i, j := 0, len(elems)-1; i < j; i, j = i+1, j-1 {
+		elems[i], elems[j] = elems[j], elems[i]
+	}
+}
+
+// dictMethod runs a dict method; lists of keys, values and items come in sorted key order.
+func dictMethod(d map[string]any, name string, args []any) (any, error) {
+	method := "dict." + lowerFirst(name)
+	switch name {
+	case "Get":
+		if err := arity("get", args, 1, 2); err != nil {
+			return nil, err
+		}
+		if v, ok := d[Key(args[0])]; ok {
+			return v, nil
+		}
+		if len(args) == 2 {
+			return args[1], nil
+		}
+		return nil, nil
+	case "Keys", "Values", "Items":
+		if err := arity(method, args, 0, 0); err != nil {
+			return nil, err
+		}
+		keys := sortedKeys(d)
+		out := make([]any, len(keys))
+		for i, k := range keys {
+			switch name {
+			case "Keys":
+				out[i] = k
+			case "Values":
+				out[i] = d[k]
+			default:
+				out[i] = NewList(k, d[k])
+			}
+		}
+		return &out, nil
+	case "Pop":
+		if err := arity("pop", args, 1, 2); err != nil {
+			return nil, err
+		}
+		key := Key(args[0])
+		if v, ok := d[key]; ok {
+			delete(d, key)
+			return v, nil
+		}
+		if len(args) == 2 {
+			return args[1], nil
+		}
+		return nil, newError("KeyError", "%s", reprOf(args[0]))
+	case "Set":
+		if err := arity("set", args, 2, 2); err != nil {
+			return nil, err
+		}
+		d[Key(args[0])] = args[1]
+		return nil, nil
+	case "Update":
+		if err := arity("update", args, 1, 1); err != nil {
+			return nil, err
+		}
+		other, err := dictFrom(args[0])
+		if err != nil {
+			return nil, err
+		}
+		for k, v := range other {
+			d[k] = v
+		}
+		return nil, nil
+	case "Copy":
+		if err := arity(method, args, 0, 0); err != nil {
+			return nil, err
+		}
+		return copyDict(d), nil
+	case "Clear":
+		if err := arity(method, args, 0, 0); err != nil {
+			return nil, err
+		}
+		for k := range d {
+			delete(d, k)
+		}
+		return nil, nil
+	case "Setdefault":
+		if err := arity("setdefault", args, 1, 2); err != nil {
+			return nil, err
+		}
+		key := Key(args[0])
+		if v, ok := d[key]; ok {
+			return v, nil
+		}
+		var v any
+		if len(args) == 2 {
+			v = args[1]
+		}
+		d[key] = v
+		return v, nil
+	}
+	return nil, noAttribute(d, lowerFirst(name))
+}
+
+func copyDict(d map[string]any) map[string]any {
+	c := make(map[string]any, len(d))
+	for k, v := range d {
+		c[k] = v
+	}
+	return c
+}
+
+// dictFrom reads a dict, or a list of [key, value] pairs, as a fresh dict.
+func dictFrom(v any) (map[string]any, error) {
+	if d, ok := dictOf(v); ok {
+		return copyDict(d), nil
+	}
+	elems, err := iterate(v)
+	if err != nil {
+		return nil, err
+	}
+	d := make(map[string]any, len(elems))
+	for i, e := range elems {
+		pair, ok := listOf(e)
+		if !ok {
+			if _, isStr := e.(string); !isStr {
+				return nil, typeError("cannot convert dictionary update sequence element #%d to a sequence", i)
+			}
+			pair = characters(e.(string))
+		}
+		if len(pair) != 2 {
+			return nil, valueError("dictionary update sequence element #%s has length %d; 2 is required", strconv.Itoa(i), len(pair))
+		}
+		d[Key(pair[0])] = pair[1]
+	}
+	return d, nil
+}

@@ -1,0 +1,175 @@
+package runtime
+
+import (
+	"sync"
+	"sync/atomic"
+)
+
+// Only one task runs program code at a time: the program's globals, instance fields and lists
+// are shared between tasks without further locking. The goroutine that runs program code holds
+// programLock; it lets go of it only while it waits (await, input, file I/O, sleep), so other
+// tasks run then. The lock is in force from NewCtx until Cancel.
+var (
+	programLock   sync.Mutex
+	programLocked atomic.Bool
+	mainCtx       atomic.Pointer[Ctx]
+	fallbackCtx   = &Ctx{tasks: &taskGroup{}}
+)
+
+// acquire takes the program lock before running program code.
+func acquire() {
+	if programLocked.Load() {
+		programLock.Lock()
+	}
+}
+
+// release lets go of the program lock while waiting.
+func release() {
+	if programLocked.Load() {
+		programLock.Unlock()
+	}
+}
+
+// blocking runs wait (a sleep, a read, a write) without holding the program lock.
+func blocking(wait func()) {
+	release()
+	defer acquire()
+	wait()
+}
+
+// Ctx is the concurrency context that generated code passes to every function: it knows the
+// tasks the program started.
+type Ctx struct {
+	tasks    *taskGroup
+	ownsLock bool
+}
+
+// NewCtx makes the program's context; the generated main defers its Cancel.
+func NewCtx() *Ctx {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	if programLocked.CompareAndSwap(false, true) {
+		programLock.Lock()
+		ctx.ownsLock = true
+		mainCtx.Store(ctx)
+	}
+	return ctx
+}
+
+// currentCtx is the context for runtime code that calls back into the program without a ctx
+// of its own (an instance's str method while printing, say).
+func currentCtx() *Ctx {
+	if ctx := mainCtx.Load(); ctx != nil {
+		return ctx
+	}
+	return fallbackCtx
+}
+
+// Cancel ends the program: deferred by the generated main, it recovers an error that nobody
+// caught and reports it, waits for the tasks still running, reports every failed task that
+// nobody awaited, and ends the process with status 1 when anything was reported.
+func (ctx *Ctx) Cancel() {
+	failed := false
+	if r := recover(); r != nil {
+		reportError(asPError(r))
+		failed = true
+	}
+	release()
+	ctx.tasks.wait()
+	for _, t := range ctx.tasks.unawaitedFailures() {
+		reportError(asPError(t.err))
+		failed = true
+	}
+	if ctx.ownsLock {
+		mainCtx.CompareAndSwap(ctx, nil)
+		programLocked.Store(false)
+	} else {
+		acquire()
+	}
+	if failed {
+		exitProcess(1)
+	}
+}
+
+// taskGroup is every task started under one context.
+type taskGroup struct {
+	running sync.WaitGroup
+	mu      sync.Mutex
+	all     []*OrvTask
+}
+
+func (g *taskGroup) add(t *OrvTask) {
+	g.running.Add(1)
+	g.mu.Lock()
+	g.all = append(g.all, t)
+	g.mu.Unlock()
+}
+
+func (g *taskGroup) wait() { g.running.Wait() }
+
+func (g *taskGroup) unawaitedFailures() []*OrvTask {
+	g.mu.Lock()
+	defer g.mu.Unlock()
+	var failed []*OrvTask
+	for _, t := range g.all {
+		if t.err != nil && !t.awaited.Load() {
+			failed = append(failed, t)
+		}
+	}
+	return failed
+}
+
+// OrvTask is a task started by `orv`: fn runs at once on its own goroutine.
+type OrvTask struct {
+	done    chan struct{}
+	result  any
+	err     error
+	awaited atomic.Bool
+}
+
+// NewOrvTask starts fn as a task of ctx.
+func NewOrvTask(ctx *Ctx, fn func() (any, error)) *OrvTask {
+	if ctx == nil {
+		ctx = currentCtx()
+	}
+	t := &OrvTask{done: make(chan struct{})}
+	ctx.tasks.add(t)
+	go t.run(ctx.tasks, fn)
+	return t
+}
+
+func (t *OrvTask) run(group *taskGroup, fn func() (any, error)) {
+	defer group.running.Done()
+	acquire()
+	func() {
+		defer func() {
+			if r := recover(); r != nil {
+				t.result, t.err = nil, asPError(r)
+			}
+		}()
+		t.result, t.err = fn()
+	}()
+	if t.err != nil {
+		t.err = asPError(t.err)
+	}
+	release()
+	close(t.done)
+}
+
+// Await waits for the task and gives its result and error; awaiting again gives the same.
+func (t *OrvTask) Await() (any, error) {
+	t.awaited.Store(true)
+	select {
+	case <-t.done:
+	default:
+		blocking(func() { <-t.done })
+	}
+	return t.result, t.err
+}
+
+// Await is `await v`: a task's result and error, or v itself when it is not a task.
+func Await(v any) (any, error) {
+	if t, ok := v.(*OrvTask); ok {
+		return t.Await()
+	}
+	return v, nil
+}
