@@ -1,7 +1,6 @@
 package runtime
 
 import (
-	"sort"
 	"strings"
 	"unicode"
 	"unicode/utf8"
@@ -403,25 +402,12 @@ func StrJoin(args ...any) (any, error) {
 		if err := exactlyOneArg("join", rest); err != nil {
 			return nil, err
 		}
-		var items []any
-		switch it := rest[0].(type) {
-		case string:
-			return strings.Join(strings.Split(it, ""), sep), nil
-		case []string:
-			return strings.Join(it, sep), nil
-		case map[string]any:
-			keys := make([]string, 0, len(it))
-			for k := range it {
-				keys = append(keys, k)
-			}
-			sort.Strings(keys)
-			return strings.Join(keys, sep), nil
-		default:
-			elems, ok := listOf(rest[0])
-			if !ok {
-				return nil, typeError("can only join an iterable")
-			}
-			items = elems
+		if strs, ok := rest[0].([]string); ok {
+			return strings.Join(strs, sep), nil
+		}
+		items, err := iterate(rest[0])
+		if err != nil {
+			return nil, typeError("can only join an iterable")
 		}
 		return joinItems(items, sep)
 	}, func(_ any, elems []any, rest []any) (any, error) {
