@@ -69,16 +69,16 @@ TEST_F(Installation, InstallTwiceUseUninstallAndFailures) {
   EXPECT_EQ(bare.stderr_text,
             "Warning: runtime folder not found next to orvalite\n"
             "Make sure the runtime folder is in the same directory as this executable.\n");
-  EXPECT_EQ(bare.stdout_text,
-            "Installing Orvalite...\nCopying orvalite...\n\n"
-            "Warning: Other orvalite files found in PATH:\n"
-            "  - " +
-                dir_.file("shadow/orvalite") +
-                "\n"
-                "These may shadow the installed version. Consider removing them.\n"
-                "Installation complete!\n"
-                "Orvalite has been installed to: " +
-                BIN_DIR + "\n" + RESTART);
+  const std::string closing =
+      "\nWarning: Other orvalite files found in PATH:\n"
+      "  - " +
+      dir_.file("shadow/orvalite") +
+      "\n"
+      "These may shadow the installed version. Consider removing them.\n"
+      "Installation complete!\n"
+      "Orvalite has been installed to: " +
+      BIN_DIR + "\n" + RESTART;
+  EXPECT_EQ(bare.stdout_text, "Installing Orvalite...\nCopying orvalite...\n" + closing);
   EXPECT_TRUE(platform::exists(INSTALLED));
   EXPECT_FALSE(platform::exists(INSTALL_DIR + "/runtime"));
   const std::string path_line = "export PATH=\"$PATH:" + BIN_DIR + "\"\n";
@@ -90,12 +90,11 @@ TEST_F(Installation, InstallTwiceUseUninstallAndFailures) {
   const auto again = start(full, "install", home);
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.stderr_text, "");
-  EXPECT_TRUE(
-      again.stdout_text.starts_with("Installing Orvalite...\n"
-                                    "Removing previous installation...\n"
-                                    "Copying orvalite...\n"
-                                    "Copying runtime files...\n"))
-      << again.stdout_text;
+  // The PATH line is already there: nothing is said about it.
+  EXPECT_EQ(again.stdout_text,
+            "Installing Orvalite...\nRemoving previous installation...\nCopying orvalite...\n"
+            "Copying runtime files...\n" +
+                closing);
   EXPECT_TRUE(platform::exists(INSTALL_DIR + "/runtime/go.mod"));
   EXPECT_FALSE(platform::exists(INSTALL_DIR + "/runtime/stale.go"));
   EXPECT_EQ(profile(), "umask 022\n" + path_line);
