@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "helpers.h"
 
 namespace orvalite {
@@ -31,11 +33,13 @@ void check(const char* stream, const std::string& actual, const Expect& expect,
   }
 }
 
+// The path as the system reports the running executable: links in the build path resolved.
 const std::string BANNER =
     "Orvalite v0.6.5\n"
     "Created By: Orvalite contributors\n"
     "https://orvalite.example.org - Small scripts, native programs\n"
-    "Installation Path: " ORVALITE_BINARY "\n";
+    "Installation Path: " +
+    std::filesystem::canonical(ORVALITE_BINARY).string() + "\n";
 
 TEST(CommandLine, ExitStatusesAndMessages) {
   struct Case {

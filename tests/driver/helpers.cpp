@@ -4,13 +4,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace orvalite::testing {
 
 TempDir::TempDir() {
   std::string pattern = platform::join(platform::temp_dir(), "orvalite-driver-test-XXXXXX");
   if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
-  path_ = pattern;
+  // Resolved, so that it equals the working directory the system reports from inside it.
+  path_ = std::filesystem::canonical(pattern).string();
 }
 
 TempDir::~TempDir() { platform::remove_tree(path_); }
