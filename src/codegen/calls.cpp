@@ -186,6 +186,7 @@ enum class TargetKind {
   Converting,      // name: the runtime function
   StringFunction,  // name: the runtime function; the receiver, if any, comes first
   Constructor,     // name: the class
+  EnumMember,      // name: the enum; the member whose value the argument gives
   ErrorKind,       // name: the kind
   Function,        // name: the Go function
   Value,           // the receiver is the called value
@@ -238,6 +239,7 @@ CallTarget resolve_named(const CodeGenerator& generator, bool in_main,
     return {TargetKind::Function, go_function_name(name)};
   }
   if (generator.info.classes.contains(name)) return {TargetKind::Constructor, name};
+  if (generator.info.enums.contains(name)) return {TargetKind::EnumMember, name};
   if (auto builtin = builtin_target(name)) return *builtin;
   if (const std::string* function = string_method_function(name)) {
     return {TargetKind::StringFunction, *function};
@@ -340,6 +342,10 @@ GoCall go_call(const CallTarget& target, const CallInputs& inputs) {
       return {"runtime." + target.name + "(" + joined(arguments, receiver) + ")", Results::Pair};
     case TargetKind::Constructor:
       return {"New" + target.name + "(" + joined(arguments, "ctx") + ")", Results::One};
+    case TargetKind::EnumMember:
+      return {"func() any { if r, err := runtime.ToInt(" + joined(arguments) +
+                  "); err != nil { panic(err) } else { return " + target.name + "(r.(int64)) } }()",
+              Results::One};
     case TargetKind::ErrorKind:
       return {"runtime.NewError(" + joined(arguments, quote_text(target.name)) + ")", Results::One};
     case TargetKind::Function:

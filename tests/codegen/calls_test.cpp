@@ -138,6 +138,10 @@ TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
       {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2))", IN_FUNCTION, ORV},
       {"Point()", "NewPoint(ctx)", IN_FUNCTION, STATEMENT},
       {"Unknown()", "NewUnknown(ctx)"},
+      // An enum called with a value gives the member of that value.
+      {"Color(n)",
+       "func() any { if r, err := runtime.ToInt(n); err != nil { panic(err) } else { return "
+       "Color(r.(int64)) } }()"},
       // A capitalized function gives one value in mode "orv" too, like a constructor.
       {"Build()", checked("Build(ctx)")},
       {"Build()", checked("Build(ctx)"), IN_FUNCTION, ORV},
