@@ -172,15 +172,18 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
 
   // Sort the top-level statements. A function defined twice is written once, as its last
   // definition: Go rejects a second declaration, and the later one is what calls reach.
-  std::vector<const ast::FunctionStatement*> functions;
+  std::vector<const ast::FunctionStatement*> functions;  // null where redefined later
+  std::unordered_map<std::string_view, std::size_t> function_index;
   std::vector<const ast::Statement*> top_level;
   bool has_main = false;
   for (const ast::Statement& statement : program.statements) {
     if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
       if (function->name.value == "main") has_main = true;
-      std::erase_if(functions, [&](const ast::FunctionStatement* earlier) {
-        return earlier->name.value == function->name.value;
-      });
+      auto [earlier, first] = function_index.emplace(function->name.value, functions.size());
+      if (!first) {
+        functions[earlier->second] = nullptr;
+        earlier->second = functions.size();
+      }
       functions.push_back(function);
       info.functions.insert(function->name.value);
     } else if (!std::holds_alternative<ast::ClassStatement>(statement.node) &&
@@ -212,6 +215,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   for (const ast::ClassStatement* definition : types.classes) emit_class(*definition);
 
   for (const ast::FunctionStatement* function : functions) {
+    if (!function) continue;
     declared_locals.clear();
     std::string line = "func " + go_function_name(function->name.value) + "(ctx *runtime.Ctx";
     for (const ast::Parameter& parameter : function->parameters) {

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "codegen/generator.h"
@@ -101,17 +102,17 @@ namespace {
 // The methods that the Go type gets: a method defined twice keeps its last definition, as the
 // class body's later definition replaces the earlier one.
 std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassStatement& definition) {
-  std::vector<const ast::FunctionStatement*> methods;
-  for (std::size_t i = 0; i < definition.methods.size(); ++i) {
-    bool redefined = false;
-    for (std::size_t j = i + 1; j < definition.methods.size(); ++j) {
-      if (capitalize_first(definition.methods[j].name.value) ==
-          capitalize_first(definition.methods[i].name.value)) {
-        redefined = true;
-      }
+  std::vector<const ast::FunctionStatement*> methods;  // null where redefined later
+  std::unordered_map<std::string, std::size_t> index;
+  for (const ast::FunctionStatement& method : definition.methods) {
+    auto [earlier, first] = index.emplace(capitalize_first(method.name.value), methods.size());
+    if (!first) {
+      methods[earlier->second] = nullptr;
+      earlier->second = methods.size();
     }
-    if (!redefined) methods.push_back(&definition.methods[i]);
+    methods.push_back(&method);
   }
+  std::erase(methods, nullptr);
   return methods;
 }
 
