@@ -80,7 +80,7 @@ func TestArithmetic(t *testing.T) {
 		{6.5, "%", int64(2), 0.5},
 		{-6.5, "%", int64(2), 1.5},
 		{6.5, "%", -2.0, -1.5},
-		{-0.0, "%", 5.0, 0.0},
+		{math.Copysign(0, -1), "%", 5.0, 0.0},
 		{1.0, "//", 0.0, perr("ZeroDivisionError", "float floor division by zero")},
 		{1.0, "%", 0.0, perr("ZeroDivisionError", "float modulo")},
 		{int64(2), "**", int64(8), int64(256)},

@@ -1,0 +1,182 @@
+package runtime
+
+import (
+	"bytes"
+	"testing"
+	"time"
+)
+
+// runProgram runs body the way the generated main runs the program, with Cancel deferred, and
+// gives what Cancel reported and the exit status it asked for (-1: none).
+func runProgram(body func(ctx *Ctx)) (report string, status int) {
+	var errOut bytes.Buffer
+	savedErr, savedExit := stderr, exitProcess
+	defer func() { stderr, exitProcess = savedErr, savedExit }()
+	stderr = &errOut
+	status = -1
+	exitProcess = func(code int) { status = code }
+	func() {
+		ctx := NewCtx()
+		defer ctx.Cancel()
+		body(ctx)
+	}()
+	return errOut.String(), status
+}
+
+func TestTaskResultsAndErrors(t *testing.T) {
+	report, status := runProgram(func(ctx *Ctx) {
+		square := func(n int64) *OrvTask {
+			return NewOrvTask(ctx, func() (any, error) { return Mul(n, n) })
+		}
+		tasks := []*OrvTask{square(3), square(4), square(5)}
+		total := any(int64(0))
+		for _, task := range tasks {
+			v, err := Await(task)
+			if err != nil {
+				t.Fatal(err)
+			}
+			total, _ = Add(total, v)
+		}
+		if total != int64(50) {
+			t.Errorf("sum of squares %v", total)
+		}
+		failing := NewOrvTask(ctx, func() (any, error) {
+			panic(NewError("ValueError", "negative input -4"))
+		})
+		for i := 0; i < 2; i++ {
+			_, err := failing.Await()
+			if e, ok := ExceptionMatches(err, "ValueError"); !ok || e.Message != "negative input -4" {
+				t.Errorf("await of a failed task: %v", err)
+			}
+		}
+		erring := NewOrvTask(ctx, func() (any, error) { return IndexList(NewList(), int64(0)) })
+		if _, err := erring.Await(); err == nil || err.Error() != "IndexError: list index out of range" {
+			t.Errorf("task error: %v", err)
+		}
+		if v, err := Await("plain"); v != "plain" || err != nil {
+			t.Errorf("await of a plain value: %v %v", v, err)
+		}
+	})
+	if report != "" || status != -1 {
+		t.Errorf("awaited failures were reported: %q %d", report, status)
+	}
+}
+
+func TestTasksShareStateUnderTheLock(t *testing.T) {
+	globals := map[string]any{"n": int64(0), "log": NewList()}
+	runProgram(func(ctx *Ctx) {
+		var tasks []*OrvTask
+		for i := 0; i < 50; i++ {
+			tasks = append(tasks, NewOrvTask(ctx, func() (any, error) {
+				for j := 0; j < 200; j++ {
+					n, err := Add(globals["n"], int64(1))
+					if err != nil {
+						return nil, err
+					}
+					globals["n"] = n
+					if j%50 == 0 {
+						// Waiting lets the other tasks run.
+						blocking(func() { time.Sleep(time.Microsecond) })
+						CallMethod(globals["log"], "Append", ctx, n)
+					}
+				}
+				return nil, nil
+			}))
+		}
+		for _, task := range tasks {
+			task.Await()
+		}
+	})
+	if globals["n"] != int64(10000) || len(*globals["log"].(*[]any)) != 200 {
+		t.Errorf("shared counter %v, log %d", globals["n"], len(*globals["log"].(*[]any)))
+	}
+}
+
+func TestCancelReports(t *testing.T) {
+	cases := []struct {
+		name   string
+		body   func(ctx *Ctx)
+		report string
+		status int
+	}{
+		{"clean end waits for tasks", func(ctx *Ctx) {
+			NewOrvTask(ctx, func() (any, error) {
+				blocking(func() { time.Sleep(10 * time.Millisecond) })
+				return nil, nil
+			})
+		}, "", -1},
+		{"uncaught error", func(ctx *Ctx) {
+			_, err := Mul(int64(9223372036854), int64(10000000))
+			panic(err)
+		}, "Runtime error: OverflowError: integer overflow\n", 1},
+		{"raised user instance", func(ctx *Ctx) {
+			panic(newTestBankError(ctx, "cannot withdraw", int64(402)))
+		}, "Runtime error: testBankError: cannot withdraw\n", 1},
+		{"error contexts innermost first", func(ctx *Ctx) {
+			defer func() {
+				if r := recover(); r != nil {
+					wrapped := NewPError("Error", "loading settings", "prog.orv:9", r)
+					LogError(wrapped, "prog.orv:9")
+					panic(wrapped)
+				}
+			}()
+			func() {
+				defer func() {
+					if r := recover(); r != nil {
+						wrapped := NewPError(any("SettingError").(string), any("reading port").(string), "prog.orv:3", r)
+						LogError(wrapped, "prog.orv:3")
+						panic(wrapped)
+					}
+				}()
+				_, err := GetDict(map[string]any{}, "port")
+				panic(err)
+			}()
+		}, "Runtime error: KeyError: 'port'\n  while reading port (prog.orv:3)\n  while loading settings (prog.orv:9)\n", 1},
+		{"failed task nobody awaited", func(ctx *Ctx) {
+			NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "lost") })
+		}, "Runtime error: RuntimeError: lost\n", 1},
+		{"Go fault", func(ctx *Ctx) {
+			var v any = int64(1)
+			_ = v.(string)
+		}, "Runtime error: TypeError: expected str, not int\n", 1},
+	}
+	for _, c := range cases {
+		report, status := runProgram(c.body)
+		if report != c.report || status != c.status {
+			t.Errorf("%s: report %q status %d, want %q %d", c.name, report, status, c.report, c.status)
+		}
+	}
+}
+
+func TestExceptionMatches(t *testing.T) {
+	user := newTestBankError(nil, "no funds", int64(402))
+	cases := []struct {
+		r     any
+		name  string
+		match bool
+	}{
+		{NewError("ValueError", "x"), "ValueError", true},
+		{NewError("ValueError", "x"), "TypeError", false},
+		{NewError("ValueError", "x"), "Exception", true},
+		{NewError("ZeroDivisionError"), "ArithmeticError", true},
+		{NewError("KeyError"), "LookupError", true},
+		{user, "testBankError", true},
+		{user, "ValueError", false},
+		{user, "Exception", true},
+		{NewPError("SettingError", "reading", "p.orv:1", NewError("KeyError")), "SettingError", true},
+		{"re-raised exception", "RuntimeError", true},
+		{nil, "Exception", false},
+	}
+	for _, c := range cases {
+		if _, ok := ExceptionMatches(c.r, c.name); ok != c.match {
+			t.Errorf("except %s for %v: %v", c.name, c.r, ok)
+		}
+	}
+	e, _ := ExceptionMatches(user, "testBankError")
+	if e.Message != "no funds" || GetField(e, "code") != int64(402) || e.Value != user {
+		t.Errorf("caught user error: %+v", e)
+	}
+	if textOf(NewError("ValueError")) != "" || NewError("ValueError", int64(3)).Message != "3" {
+		t.Error("NewError message")
+	}
+}
