@@ -310,6 +310,10 @@ class StatementWriter {
     g_.emit_line("}");
   }
 
+  bool names_variable(const std::string& name) const {
+    return g_.global_names.contains(name) || (!in_main_ && g_.declared_locals.contains(name));
+  }
+
   bool inside_loop() const {
     return std::any_of(g_.flow.begin(), g_.flow.end(), [](const CodeGenerator::FlowFrame& frame) {
       return frame.kind == FlowKind::Loop;
@@ -376,7 +380,11 @@ class StatementWriter {
   }
 
   void write(const ast::RaiseStatement& node) {
-    if (node.value) {
+    if (const auto* name = node.value ? std::get_if<ast::Identifier>(&node.value->node) : nullptr;
+        name && g_.info.classes.contains(name->value) && !names_variable(name->value)) {
+      // Raising a class raises a new instance of it.
+      g_.emit_line("panic(New" + name->value + "(ctx))");
+    } else if (node.value) {
       g_.emit_line("panic(" + text(*node.value) + ")");
     } else if (g_.except_depth > 0) {
       g_.emit_line("panic(r)");

@@ -499,14 +499,22 @@ def run(k):
     return nil, nil
 )"},
     {"RaiseForms", R"(
+class Oops:
+    def init(self):
+        self.message = "oops"
 def run(e):
     if e:
         raise e
+    if e:
+        raise Oops
     raise
 )",
      "func run(", R"(
     if runtime.IsTruthy(e) {
         panic(e)
+    }
+    if runtime.IsTruthy(e) {
+        panic(NewOops(ctx))
     }
     panic(runtime.NewError("RuntimeError", "No active exception to reraise"))
     return nil, nil
