@@ -16,6 +16,8 @@ func arity(name string, args []any, min, max int) error {
 		return typeError("%s() takes no arguments (%d given)", name, n)
 	case min == 1 && max == 1:
 		return typeError("%s() takes exactly one argument (%d given)", name, n)
+	case min == max:
+		return typeError("%s expected %d arguments, got %d", name, min, n)
 	case n < min:
 		return typeError("%s expected at least %d %s, got %d", name, min, arguments(min), n)
 	}
@@ -255,7 +257,7 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		d[Key(args[0])] = args[1]
 		return nil, nil
 	case "Update":
-		if err := arity("update", args, 1, 1); err != nil {
+		if err := arity("update", args, 0, 1); err != nil || len(args) == 0 {
 			return nil, err
 		}
 		other, err := dictFrom(args[0])

@@ -39,6 +39,8 @@ func TestListMethodsShareTheList(t *testing.T) {
 		{"Remove", []any{int64(5)}, perr("ValueError", "list.remove(x): x not in list"), ""},
 		{"Pop", []any{int64(10)}, perr("IndexError", "pop index out of range"), ""},
 		{"Append", nil, perr("TypeError", "list.append() takes exactly one argument (0 given)"), ""},
+		{"Insert", []any{int64(0)}, perr("TypeError", "insert expected 2 arguments, got 1"), ""},
+		{"Copy", []any{int64(0)}, perr("TypeError", "list.copy() takes no arguments (1 given)"), ""},
 		{"Frobnicate", nil, perr("AttributeError", "'list' object has no attribute 'frobnicate'"), ""},
 	}
 	for _, s := range steps {

@@ -277,6 +277,13 @@ func writeRepr(b *strings.Builder, v any) {
 	case *rangeObj:
 		b.WriteString(t.String())
 		return
+	case *PError:
+		if t.Value != nil {
+			writeRepr(b, t.Value)
+		} else {
+			b.WriteString(t.Kind + "(" + reprString(t.Message) + ")")
+		}
+		return
 	case *boundMethod:
 		b.WriteString("<bound method " + t.method.display + ">")
 		return

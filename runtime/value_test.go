@@ -35,6 +35,7 @@ func TestValueText(t *testing.T) {
 		{Range(int64(3)), "range(0, 3)"},
 		{Range(int64(1), int64(9), int64(2)), "range(1, 9, 2)"},
 		{NewError("ValueError", "bad"), "bad"},
+		{NewList(NewError("ValueError", "bad")), "[ValueError('bad')]"},
 	}
 	for _, c := range cases {
 		if got := textOf(c.v); got != c.want {
