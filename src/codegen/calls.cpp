@@ -122,6 +122,8 @@ constexpr std::array<std::string_view, 95> STRING_FUNCTION_NAMES = {
     "deobfuscate",
 };
 
+static_assert(!STRING_FUNCTION_NAMES.back().empty(), "every string function has a name");
+
 // "to_snake_case" gives "StrToSnakeCase": "Str", then each word with its first letter in upper
 // case (the names are ASCII).
 std::string runtime_string_function(std::string_view method) {
@@ -175,6 +177,9 @@ constexpr std::array<std::string_view, 15> ERROR_KINDS = {
     "AttributeError", "RuntimeError",        "OverflowError",
     "EOFError",       "FileNotFoundError",   "PermissionError",
     "OSError",        "NotImplementedError", "ModuleNotFoundError"};
+
+static_assert(!CONVERTING_BUILTINS.back().first.empty() && !ERROR_KINDS.back().empty(),
+              "every entry is filled");
 
 enum class TargetKind {
   Print,
@@ -240,6 +245,8 @@ CallTarget resolve_named(const CodeGenerator& generator, bool in_main,
   }
   if (generator.info.classes.contains(name)) return {TargetKind::Constructor, name};
   if (generator.info.enums.contains(name)) return {TargetKind::EnumMember, name};
+  // A protocol is no value that can be called; the runtime reports it.
+  if (generator.info.protocols.contains(name)) return {TargetKind::Value, {}, callee};
   if (auto builtin = builtin_target(name)) return *builtin;
   if (const std::string* function = string_method_function(name)) {
     return {TargetKind::StringFunction, *function};

@@ -149,6 +149,11 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
     out_ += '}';
     return;
   }
+  if (generator_.info.protocols.contains(name)) {
+    // A protocol only describes methods; as a value it is None.
+    out_ += "nil";
+    return;
+  }
   if (auto value = named_value(generator_, name)) {
     out_ += *value;
     return;

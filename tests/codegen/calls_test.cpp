@@ -133,11 +133,13 @@ TEST_F(ExpressionTest, ProgramFunctionsAndValues) {
 }
 
 TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
+  generator.info.protocols.insert("Shape");
   expect_all({
       {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2))"},
       {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2))", IN_FUNCTION, ORV},
       {"Point()", "NewPoint(ctx)", IN_FUNCTION, STATEMENT},
       {"Unknown()", "NewUnknown(ctx)"},
+      {"Shape(1)", checked("runtime.CallValue(nil, ctx, int64(1))")},
       // An enum called with a value gives the member of that value.
       {"Color(n)",
        "func() any { if r, err := runtime.ToInt(n); err != nil { panic(err) } else { return "
