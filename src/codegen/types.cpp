@@ -43,33 +43,39 @@ std::optional<std::int64_t> constant_member_value(const ast::Expression& value) 
 void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
   const std::string& name = definition.name.value;
   emit_line_then_blank("type " + name + " int64");
+  // A member whose value is not a whole number cannot be a Go constant of the enum's type: it
+  // becomes a variable holding that value.
+  std::vector<const ast::EnumMember*> variables;
   emit_line("const (");
   ++indent;
   for (const ast::EnumMember& member : definition.members) {
-    begin_line();
-    write(name + "_" + member.name + " " + name + " = " + name + "(");
-    if (!member.value) {
-      write("0");
-    } else if (auto constant = constant_member_value(*member.value)) {
-      write(std::to_string(*constant));
-    } else {
-      generate_expression(*member.value, false);
+    std::optional<std::int64_t> constant =
+        member.value ? constant_member_value(*member.value) : std::optional<std::int64_t>(0);
+    if (!constant) {
+      variables.push_back(&member);
+      continue;
     }
-    write(")");
-    end_line();
+    emit_line(name + "_" + member.name + " " + name + " = " + name + "(" +
+              std::to_string(*constant) + ")");
   }
   --indent;
   emit_line_then_blank(")");
+  for (const ast::EnumMember* member : variables) {
+    begin_line();
+    write("var " + name + "_" + member->name + " any = ");
+    generate_expression(*member->value, false);
+    end_line();
+  }
+  if (!variables.empty()) emit_line("");
   emit_line("var " + name + "_names = map[" + name + "]string{");
   ++indent;
   // Members that share a value (aliases) would be duplicate keys, which Go rejects: the first
   // member of a value names it.
   std::unordered_set<std::int64_t> named_values;
   for (const ast::EnumMember& member : definition.members) {
-    if (member.value) {
-      auto constant = constant_member_value(*member.value);
-      if (constant && !named_values.insert(*constant).second) continue;
-    }
+    std::optional<std::int64_t> constant =
+        member.value ? constant_member_value(*member.value) : std::optional<std::int64_t>(0);
+    if (!constant || !named_values.insert(*constant).second) continue;
     emit_line(name + "_" + member.name + ": \"" + member.name + "\",");
   }
   --indent;

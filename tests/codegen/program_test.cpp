@@ -111,9 +111,25 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
             std::string::npos);
 }
 
-TEST(ProgramLayout, EnumWithoutMembersAndNegativeValues) {
-  std::string text = go_text("enum E:\n    pass_holder = -3\nenum Z: \n");
-  EXPECT_NE(text.find("\tE_pass_holder E = E(-3)\n"), std::string::npos) << text;
+TEST(ProgramLayout, EnumValuesThatAreNotWholeNumbersBecomeVariables) {
+  std::string text = go_text("enum E:\n    A = -3\n    B = \"b\"\n    C\n");
+  std::size_t start = text.find("type E int64");
+  EXPECT_EQ(text.substr(start, text.find("func main") - start), tabs(R"(
+type E int64
+
+const (
+    E_A E = E(-3)
+    E_C E = E(0)
+)
+
+var E_B any = "b"
+
+var E_names = map[E]string{
+    E_A: "A",
+    E_C: "C",
+}
+
+)"));
 }
 
 TEST(GoType, MapsAnnotations) {
