@@ -263,7 +263,12 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 			return CallMethod(o.Value, name, ctx, args...)
 		}
 		return nil, noAttribute(o, lowerFirst(name))
-	case nil, int64, float64, bool, string:
+	case string:
+		if method, ok := textMethods[name]; ok {
+			return method(o, args)
+		}
+		return nil, noAttribute(obj, lowerFirst(name))
+	case nil, int64, float64, bool:
 		return nil, noAttribute(obj, lowerFirst(name))
 	}
 	c := classOf(obj)
