@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ast/ast.h"
 #include "codegen/generator.h"
+#include "parser/fstring.h"
 
 namespace orvalite::codegen {
 
@@ -33,6 +35,9 @@ class ExpressionWriter {
   std::string text_of(const ast::Expression& expression);
 
  private:
+  // strings.cpp
+  std::string format_spec_text(std::string_view prefix, const FStringPlaceholder& placeholder);
+
   // expressions.cpp
   void identifier(const ast::Identifier& identifier);
   void float_literal(double value);

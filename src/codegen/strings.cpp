@@ -3,12 +3,16 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "codegen/expression_writer.h"
 #include "parser/fstring.h"
+#include "parser/parser.h"
 
 namespace orvalite::codegen {
 namespace {
@@ -102,6 +106,42 @@ std::string quote_text(std::string_view text) {
 // that Go source cannot hold raw is escaped, so the file always builds.
 std::string escape_string_literal(std::string_view value) { return quote_text(value); }
 
+std::string ExpressionWriter::format_spec_text(std::string_view prefix,
+                                               const FStringPlaceholder& placeholder) {
+  // A spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and
+  // joined with the literal parts of the spec at run time.
+  const std::string_view spec = placeholder.format_spec;
+  std::string text;
+  std::string literal(prefix);
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    const std::size_t open = spec.find('{', i);
+    if (open == std::string_view::npos) break;
+    std::size_t close = open + 1;
+    for (int depth = 1; close < spec.size(); ++close) {
+      depth += spec[close] == '{' ? 1 : spec[close] == '}' ? -1 : 0;
+      if (depth == 0) break;
+    }
+    if (close >= spec.size()) break;
+    literal += spec.substr(i, open - i);
+    const std::string_view field = spec.substr(open + 1, close - open - 1);
+    const std::optional<ast::Expression> expression = parse_expression_text(field);
+    if (!expression) {
+      generator_.fail("invalid expression in interpolated string at " +
+                      std::to_string(placeholder.line) + ":" + std::to_string(placeholder.column) +
+                      ": " + std::string(field));
+      return "\"\"";
+    }
+    if (!literal.empty()) text += quote_text(std::exchange(literal, {})) + " + ";
+    text += "runtime.Format(" + text_of(*expression) + ", \"\") + ";
+    i = close + 1;
+  }
+  literal += spec.substr(std::min(i, spec.size()));
+  if (text.empty()) return quote_text(literal);
+  if (literal.empty()) return text.substr(0, text.size() - 3);
+  return text + quote_text(literal);
+}
+
 void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
   // The literal text alone, and the same text as a format with one "%s" per placeholder.
   std::string plain;
@@ -124,13 +164,13 @@ void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
       continue;
     }
     // The conversion travels to the runtime in the spec text: "!r", or "!r:{spec}".
-    std::string spec = placeholder.format_spec;
-    if (placeholder.conversion == "r") spec = spec.empty() ? "!r" : "!r:" + spec;
+    std::string prefix;
+    if (placeholder.conversion == "r") prefix = placeholder.format_spec.empty() ? "!r" : "!r:";
     format += "%s";
     values += ", runtime.Format(";
     values += text_of(*placeholder.expression);
     values += ", ";
-    values += quote_text(spec);
+    values += format_spec_text(prefix, placeholder);
     values += ')';
   }
   if (values.empty()) {

@@ -81,6 +81,11 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
        "fmt.Sprintf(\"%s|%s\", " + format("x", ">10,.2f") + ", " + format("n", "08.3f") + ")"},
       {"f\"{x!r}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r") + ")"},
       {"f\"{x!r:>8}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r:>8") + ")"},
+      // Fields inside a spec are read at run time.
+      {"f\"{x:>{n}}|{x:{n}}|{x!r:{a}.{b}f}\"",
+       "fmt.Sprintf(\"%s|%s|%s\", runtime.Format(x, \">\" + runtime.Format(n, \"\")), "
+       "runtime.Format(x, runtime.Format(n, \"\")), runtime.Format(x, \"!r:\" + "
+       "runtime.Format(a, \"\") + \".\" + runtime.Format(b, \"\") + \"f\"))"},
       {"f\"{d['k']:<5}\"",
        "fmt.Sprintf(\"%s\", " +
            format("func() any { var object, index any = d, \"k\"; if strKey, ok := "
@@ -97,6 +102,7 @@ TEST_F(ExpressionTest, InterpolationErrorsAreReported) {
   expect_all({
       {"f\"ok {a +} rest\"", "error: invalid expression in interpolated string at 1:6: a +"},
       {"f\"{x y}\"", "error: invalid expression in interpolated string at 1:3: x y"},
+      {"f\"{x:>{n +}}\"", "error: invalid expression in interpolated string at 1:3: n +"},
       {"f\"{self.a}\"", "error: 'self' outside method at 1:4"},
       {"f\"{undefined_thing}\"", "fmt.Sprintf(\"%s\", " + format("undefined_thing") + ")"},
   });
