@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -156,8 +157,10 @@ using ExpressionNode =
 struct Expression {
   ExpressionNode node;
 
+  // Forwarding, so that a node is moved into place once; never taken for a copy or move.
   template <typename T>
-  Expression(T value) : node(std::move(value)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Expression>) Expression(T&& value)
+      : node(std::forward<T>(value)) {}
 };
 
 struct DictPair {
@@ -355,8 +358,10 @@ using StatementNode =
 struct Statement {
   StatementNode node;
 
+  // Forwarding, so that a node is moved into place once; never taken for a copy or move.
   template <typename T>
-  Statement(T value) : node(std::move(value)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Statement>) Statement(T&& value)
+      : node(std::forward<T>(value)) {}
 };
 
 struct Program {

@@ -3,6 +3,8 @@
 
 #include "parser/parser.h"
 
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "parser/depth_guard.h"
@@ -52,16 +54,16 @@ void Parser::next_token() {
 }
 
 ast::Program Parser::parse_program() {
-  ast::Program program;
+  const std::size_t first = open_statements_.size();
   while (!cur_is(TokenKind::EOF_)) {
     if (!cur_is(TokenKind::NEWLINE) && !cur_is(TokenKind::DEDENT)) {
       if (std::optional<ast::Statement> statement = parse_statement()) {
-        program.statements.push_back(std::move(*statement));
+        open_statements_.push_back(std::move(*statement));
       }
     }
     next_token();
   }
-  return program;
+  return ast::Program{take_statements_from(first)};
 }
 
 std::optional<ast::Statement> Parser::parse_statement() {
@@ -119,16 +121,26 @@ std::optional<ast::Statement> Parser::parse_statement() {
 
 ast::BlockStatement Parser::parse_block() {
   ast::BlockStatement block{cur_token_, {}};
+  const std::size_t first = open_statements_.size();
   if (cur_is(TokenKind::INDENT)) next_token();
   while (!ends_block(cur_token_.kind)) {
     if (!cur_is(TokenKind::NEWLINE)) {
       if (std::optional<ast::Statement> statement = parse_statement()) {
-        block.statements.push_back(std::move(*statement));
+        open_statements_.push_back(std::move(*statement));
       }
     }
     next_token();
   }
+  block.statements = take_statements_from(first);
   return block;
+}
+
+std::vector<ast::Statement> Parser::take_statements_from(std::size_t first) {
+  auto begin = open_statements_.begin() + static_cast<std::ptrdiff_t>(first);
+  std::vector<ast::Statement> statements(std::make_move_iterator(begin),
+                                         std::make_move_iterator(open_statements_.end()));
+  open_statements_.erase(begin, open_statements_.end());
+  return statements;
 }
 
 ast::BlockStatement Parser::parse_body() {

@@ -65,6 +65,7 @@ class Parser {
   // Statements.
   std::optional<ast::Statement> parse_statement();
   ast::BlockStatement parse_block();
+  std::vector<ast::Statement> take_statements_from(std::size_t first);
   ast::BlockStatement parse_body();
   std::optional<ast::TypeAnnotation> parse_type();
   std::optional<ast::Statement> parse_assignment();
@@ -101,6 +102,9 @@ class Parser {
   std::vector<std::string> errors_;
   Token cur_token_;
   Token peek_token_;
+  // The statements of every block being parsed, the innermost block's last. A finished block
+  // takes its own from the end, so that each list is allocated once, at its final size.
+  std::vector<ast::Statement> open_statements_;
   // How many parse_expression calls (plus operators applied within them) and how many
   // statements are open; each is bounded by MAX_NESTING.
   int expression_depth_ = 0;
