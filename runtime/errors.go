@@ -98,16 +98,25 @@ func kindMatches(kind, name string) bool {
 // ExceptionMatches decides an `except Name:` clause for the recovered value r: a runtime
 // error of that kind (or of a narrower kind), a raised user instance of the class of that
 // name, and for Exception anything at all. The error it gives wraps a user instance.
+//
+// An error context without a kind of its own (`$ "loading settings"`) only says what the
+// program was doing: clauses see the error it wraps.
 func ExceptionMatches(r any, name string) (*PError, bool) {
 	if r == nil {
 		return nil, false
 	}
 	e := asPError(r)
+	for e.context && e.Kind == plainContextKind && e.Cause != nil {
+		e = asPError(e.Cause)
+	}
 	if name == "Exception" || name == "BaseException" || kindMatches(e.Kind, name) {
 		return e, true
 	}
 	return nil, false
 }
+
+// plainContextKind is the kind of the error of an error context that names no kind.
+const plainContextKind = "Error"
 
 // asPError turns whatever a program panicked with into an error of the language.
 func asPError(r any) *PError {
@@ -124,13 +133,24 @@ func asPError(r any) *PError {
 	if fields, info, ok := instanceFields(r); ok {
 		e := &PError{Kind: info.name, Value: r}
 		if message, found := fields["message"]; found {
-			e.Message = textOf(message)
+			e.Message = safeText(message)
 		} else {
-			e.Message = textOf(r)
+			e.Message = safeText(r)
 		}
 		return e
 	}
 	return &PError{Kind: "RuntimeError", Message: textOf(r)}
+}
+
+// safeText is the text of a value for an error message: a str method that fails while the
+// runtime describes an error gives the plain <Name object> text instead.
+func safeText(v any) (text string) {
+	defer func() {
+		if recover() != nil {
+			text = "<" + typeNameOf(v) + " object>"
+		}
+	}()
+	return textOf(v)
 }
 
 // goNames maps the Go type names of a failed type assertion back to the language's names.

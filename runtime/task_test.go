@@ -135,6 +135,9 @@ func TestCancelReports(t *testing.T) {
 		{"failed task nobody awaited", func(ctx *Ctx) {
 			NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "lost") })
 		}, "Runtime error: RuntimeError: lost\n", 1},
+		{"user error whose str fails", func(ctx *Ctx) {
+			panic(&testBroken{Fields: map[string]any{}})
+		}, "Runtime error: testBroken: <testBroken object>\n", 1},
 		{"Go fault", func(ctx *Ctx) {
 			var v any = int64(1)
 			_ = v.(string)
@@ -172,6 +175,14 @@ func TestExceptionMatches(t *testing.T) {
 			t.Errorf("except %s for %v: %v", c.name, c.r, ok)
 		}
 	}
+	plain := NewPError("Error", "loading", "p.orv:2", NewError("ValueError", "bad"))
+	LogError(plain, "p.orv:2")
+	if e, ok := ExceptionMatches(plain, "ValueError"); !ok || e.Message != "bad" {
+		t.Errorf("a plain error context hides the error it wraps: %v", e)
+	}
+	if e, ok := ExceptionMatches(plain, "Exception"); !ok || e.Message != "bad" {
+		t.Errorf("except Exception over a plain error context: %v", e)
+	}
 	e, _ := ExceptionMatches(user, "testBankError")
 	if e.Message != "no funds" || GetField(e, "code") != int64(402) || e.Value != user {
 		t.Errorf("caught user error: %+v", e)
@@ -180,3 +191,9 @@ func TestExceptionMatches(t *testing.T) {
 		t.Error("NewError message")
 	}
 }
+
+type testBroken struct {
+	Fields map[string]any
+}
+
+func (self *testBroken) Str(ctx *Ctx) (any, error) { return nil, valueError("no text") }
