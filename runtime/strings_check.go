@@ -58,7 +58,7 @@ func StrIsEmail(args ...any) (any, error) {
 	return predicate("is_email", args, func(s string) bool { return !strings.Contains(s, "..") && emailWhole.MatchString(s) })
 }
 
-// StrIsURL accepts absolute http, https and ftp addresses with a host.
+// StrIsUrl accepts absolute http, https and ftp addresses with a host.
 func StrIsUrl(args ...any) (any, error) {
 	return predicate("is_url", args, func(s string) bool {
 		if strings.ContainsAny(s, " \t\r\n") {
