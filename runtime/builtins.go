@@ -441,17 +441,19 @@ func Reversed(args ...any) (any, error) {
 
 // ToList is list(iterable): a new list.
 func ToList(args ...any) (any, error) {
-	if err := arity("list", args, 0, 1); err != nil {
-		return nil, err
-	}
-	if len(args) == 0 {
-		return NewList(), nil
-	}
-	elems, err := iterate(args[0])
+	elems, err := optionalIterable("list", args)
 	if err != nil {
 		return nil, err
 	}
 	return NewList(elems...), nil
+}
+
+// optionalIterable reads the one optional argument of list() and set(): no argument is empty.
+func optionalIterable(name string, args []any) ([]any, error) {
+	if err := arity(name, args, 0, 1); err != nil || len(args) == 0 {
+		return nil, err
+	}
+	return iterate(args[0])
 }
 
 // ToDict is dict(d) or dict(pairs): a new dict.
@@ -499,13 +501,7 @@ func setKeyOf(v any) (setKey, bool) {
 
 // ToSet is set(iterable): a list of the distinct elements in the order first seen.
 func ToSet(args ...any) (any, error) {
-	if err := arity("set", args, 0, 1); err != nil {
-		return nil, err
-	}
-	if len(args) == 0 {
-		return NewList(), nil
-	}
-	elems, err := iterate(args[0])
+	elems, err := optionalIterable("set", args)
 	if err != nil {
 		return nil, err
 	}

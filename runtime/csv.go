@@ -54,18 +54,7 @@ func (r *CSVReader) readAll() (*[]any, error) {
 	return &rows, r.close()
 }
 
-func (r *CSVReader) close() error {
-	if r.closed {
-		return nil
-	}
-	r.closed = true
-	var err error
-	blocking(func() { err = r.file.Close() })
-	if err != nil {
-		return fileError(err, r.path)
-	}
-	return nil
-}
+func (r *CSVReader) close() error { return closeOnce(r.file, r.path, &r.closed) }
 
 func (r *CSVReader) method(name string, args []any) (any, error) {
 	switch name {
@@ -174,15 +163,4 @@ func (w *CSVWriter) method(name string, args []any) (any, error) {
 	return nil, noAttribute(w, lowerFirst(name))
 }
 
-func (w *CSVWriter) close() error {
-	if w.closed {
-		return nil
-	}
-	w.closed = true
-	var err error
-	blocking(func() { err = w.file.Close() })
-	if err != nil {
-		return fileError(err, w.path)
-	}
-	return nil
-}
+func (w *CSVWriter) close() error { return closeOnce(w.file, w.path, &w.closed) }

@@ -249,15 +249,18 @@ func (f *File) write(s string) error {
 	return nil
 }
 
-func (f *File) close() error {
-	if f.closed {
+func (f *File) close() error { return closeOnce(f.file, f.name, &f.closed) }
+
+// closeOnce closes an open file of the program unless closed is already set.
+func closeOnce(file *os.File, path string, closed *bool) error {
+	if *closed {
 		return nil
 	}
-	f.closed = true
+	*closed = true
 	var err error
-	blocking(func() { err = f.file.Close() })
+	blocking(func() { err = file.Close() })
 	if err != nil {
-		return fileError(err, f.name)
+		return fileError(err, path)
 	}
 	return nil
 }
