@@ -4,7 +4,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -168,12 +167,8 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
 }
 
 void ExpressionWriter::float_literal(double value) {
-  if (!std::isfinite(value)) {
-    // Go constants cannot be infinite; a literal too large for a double is one at run time.
-    out_ += "func() float64 { var zero float64; return 1 / zero }()";
-    return;
-  }
-  // Shortest digits that read back to the same double, always in positional notation.
+  // Shortest digits that read back to the same double, always in positional notation (the
+  // parser gives finite values only; the longest, the smallest subnormal, takes 326 characters).
   std::array<char, 400> digits{};
   const auto written =
       std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
