@@ -14,14 +14,14 @@ constexpr std::uint8_t LOWEST = 0;
 }  // namespace
 
 std::optional<ast::FunctionStatement> Parser::parse_function(bool is_async) {
-  Token token = cur_token_;
+  Token token = cur();
   // A method may be called init, which is a keyword.
   if (!peek_is(TokenKind::IDENT) && !peek_is(TokenKind::INIT)) {
     peek_error(TokenKind::IDENT);
     return std::nullopt;
   }
   next_token();
-  ast::Identifier name{cur_token_, cur_token_.literal};
+  ast::Identifier name{cur(), cur().literal};
   std::optional<Signature> signature = parse_signature();
   if (!signature || !expect_peek(TokenKind::COLON)) return std::nullopt;
   return ast::FunctionStatement{std::move(token),
@@ -69,7 +69,7 @@ std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
 
 std::optional<ast::Parameter> Parser::parse_parameter() {
   // Any token names a parameter, which is how self (a keyword) is accepted.
-  ast::Parameter parameter{ast::Identifier{cur_token_, cur_token_.literal}, std::nullopt};
+  ast::Parameter parameter{ast::Identifier{cur(), cur().literal}, std::nullopt};
   if (peek_is(TokenKind::COLON)) {
     next_token();
     next_token();
@@ -81,14 +81,14 @@ std::optional<ast::Parameter> Parser::parse_parameter() {
 
 std::optional<ast::Identifier> Parser::parse_declaration_name() {
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  ast::Identifier name{cur_token_, cur_token_.literal};
+  ast::Identifier name{cur(), cur().literal};
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
   while (peek_is(TokenKind::NEWLINE)) next_token();
   return name;
 }
 
 std::optional<ast::Statement> Parser::parse_class() {
-  Token token = cur_token_;
+  Token token = cur();
   std::optional<ast::Identifier> name = parse_declaration_name();
   if (!name) return std::nullopt;
   ast::ClassStatement statement{std::move(token), std::move(*name), {}};
@@ -108,7 +108,7 @@ std::optional<ast::Statement> Parser::parse_class() {
 }
 
 std::optional<ast::Statement> Parser::parse_enum() {
-  Token token = cur_token_;
+  Token token = cur();
   std::optional<ast::Identifier> name = parse_declaration_name();
   if (!name) return std::nullopt;
   ast::EnumStatement statement{std::move(token), std::move(*name), {}};
@@ -135,7 +135,7 @@ std::optional<ast::Statement> Parser::parse_enum() {
 // The counter is the value of the next member written without one; it is empty once an explicit
 // value was the largest integer, since no integer follows it.
 ast::EnumMember Parser::parse_enum_member(std::optional<std::int64_t>& counter) {
-  ast::EnumMember member{cur_token_.literal, std::nullopt};
+  ast::EnumMember member{cur().literal, std::nullopt};
   auto advance_counter = [&counter](std::int64_t value) {
     if (value == std::numeric_limits<std::int64_t>::max()) {
       counter.reset();
@@ -155,16 +155,16 @@ ast::EnumMember Parser::parse_enum_member(std::optional<std::int64_t>& counter) 
     return member;
   }
   if (!counter) {
-    error_at("enum member " + member.name + " has no value after the largest integer", cur_token_);
+    error_at("enum member " + member.name + " has no value after the largest integer", cur());
     return member;
   }
-  member.value = ast::IntegerLiteral{cur_token_, *counter};
+  member.value = ast::IntegerLiteral{cur(), *counter};
   advance_counter(*counter);
   return member;
 }
 
 std::optional<ast::Statement> Parser::parse_protocol() {
-  Token token = cur_token_;
+  Token token = cur();
   std::optional<ast::Identifier> name = parse_declaration_name();
   if (!name) return std::nullopt;
   ast::ProtocolStatement statement{std::move(token), std::move(*name), {}};
@@ -186,7 +186,7 @@ std::optional<ast::Statement> Parser::parse_protocol() {
 
 std::optional<ast::ProtocolMethod> Parser::parse_protocol_method() {
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  std::string name = cur_token_.literal;
+  std::string name = cur().literal;
   std::optional<Signature> signature = parse_signature();
   if (!signature) return std::nullopt;
   return ast::ProtocolMethod{std::move(name), std::move(signature->parameters),

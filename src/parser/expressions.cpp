@@ -71,9 +71,9 @@ void Parser::peek_error(TokenKind expected) {
   std::string text = "expected next token to be ";
   text += token_kind_display(expected);
   text += ", got ";
-  text += token_kind_display(peek_token_.kind);
+  text += token_kind_display(peek().kind);
   text += " instead";
-  error_at(std::move(text), peek_token_);
+  error_at(std::move(text), peek());
 }
 
 bool Parser::expect_peek(TokenKind kind) {
@@ -131,27 +131,27 @@ Parser::InfixParser Parser::infix_parser(TokenKind kind) {
 std::optional<ast::Expression> Parser::parse_expression(std::uint8_t precedence) {
   DepthGuard depth(expression_depth_);
   if (depth.exceeds(MAX_NESTING)) {
-    error_at("expression nested too deeply", cur_token_);
+    error_at("expression nested too deeply", cur());
     return std::nullopt;
   }
-  PrefixParser prefix = prefix_parser(cur_token_.kind);
+  PrefixParser prefix = prefix_parser(cur().kind);
   if (prefix == nullptr) {
     std::string text = "no prefix parse function for ";
-    text += token_kind_display(cur_token_.kind);
+    text += token_kind_display(cur().kind);
     text += " found";
-    error_at(std::move(text), cur_token_);
+    error_at(std::move(text), cur());
     return std::nullopt;
   }
   std::optional<ast::Expression> left = (this->*prefix)();
   // EOF and NEWLINE bind with LOWEST, and every kind that binds tighter has an infix parser.
-  while (left && precedence < precedence_of(peek_token_.kind)) {
-    InfixParser infix = infix_parser(peek_token_.kind);
+  while (left && precedence < precedence_of(peek().kind)) {
+    InfixParser infix = infix_parser(peek().kind);
     next_token();
     // Each operator puts the tree built so far one level deeper, and later phases walk it
     // recursively, so a long operator chain counts as nesting too.
     depth.deepen();
     if (depth.exceeds(MAX_NESTING)) {
-      error_at("expression nested too deeply", cur_token_);
+      error_at("expression nested too deeply", cur());
       return std::nullopt;
     }
     left = (this->*infix)(std::move(*left));
@@ -181,11 +181,11 @@ std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenK
 }
 
 std::optional<ast::Expression> Parser::parse_identifier() {
-  return ast::Identifier{cur_token_, cur_token_.literal};
+  return ast::Identifier{cur(), cur().literal};
 }
 
 std::optional<ast::Expression> Parser::parse_number() {
-  const std::string& literal = cur_token_.literal;
+  const std::string& literal = cur().literal;
   const char* begin = literal.data();
   const char* end = begin + literal.size();
   if (literal.find('.') != std::string::npos) {
@@ -205,7 +205,7 @@ std::optional<ast::Expression> Parser::parse_number() {
       errors_.push_back("could not parse \"" + literal + "\" as float");
       return std::nullopt;
     }
-    return ast::FloatLiteral{cur_token_, value};
+    return ast::FloatLiteral{cur(), value};
   }
   std::int64_t value = 0;
   auto [stop, problem] = std::from_chars(begin, end, value);
@@ -213,27 +213,27 @@ std::optional<ast::Expression> Parser::parse_number() {
     errors_.push_back("could not parse \"" + literal + "\" as integer");
     return std::nullopt;
   }
-  return ast::IntegerLiteral{cur_token_, value};
+  return ast::IntegerLiteral{cur(), value};
 }
 
 std::optional<ast::Expression> Parser::parse_string() {
-  return ast::StringLiteral{cur_token_, cur_token_.literal};
+  return ast::StringLiteral{cur(), cur().literal};
 }
 
 std::optional<ast::Expression> Parser::parse_fstring() {
-  return ast::FStringLiteral{cur_token_, cur_token_.literal};
+  return ast::FStringLiteral{cur(), cur().literal};
 }
 
 std::optional<ast::Expression> Parser::parse_boolean() {
-  return ast::BooleanLiteral{cur_token_, cur_is(TokenKind::TRUE)};
+  return ast::BooleanLiteral{cur(), cur_is(TokenKind::TRUE)};
 }
 
-std::optional<ast::Expression> Parser::parse_none() { return ast::NoneLiteral{cur_token_}; }
+std::optional<ast::Expression> Parser::parse_none() { return ast::NoneLiteral{cur()}; }
 
-std::optional<ast::Expression> Parser::parse_self() { return ast::SelfExpression{cur_token_}; }
+std::optional<ast::Expression> Parser::parse_self() { return ast::SelfExpression{cur()}; }
 
 std::optional<ast::Expression> Parser::parse_sign() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> right = parse_expression(precedence::PREFIX);
   if (!right) return std::nullopt;
@@ -242,7 +242,7 @@ std::optional<ast::Expression> Parser::parse_sign() {
 }
 
 std::optional<ast::Expression> Parser::parse_not() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> right = parse_expression(precedence::NOT);
   if (!right) return std::nullopt;
@@ -250,7 +250,7 @@ std::optional<ast::Expression> Parser::parse_not() {
 }
 
 std::optional<ast::Expression> Parser::parse_orv() {
-  Token token = cur_token_;
+  Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
   std::optional<ast::Expression> task = parse_expression(precedence::LOWEST);
   if (!task) return std::nullopt;
@@ -258,7 +258,7 @@ std::optional<ast::Expression> Parser::parse_orv() {
 }
 
 std::optional<ast::Expression> Parser::parse_await() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> awaited = parse_expression(precedence::LOWEST);
   if (!awaited) return std::nullopt;
@@ -273,14 +273,14 @@ std::optional<ast::Expression> Parser::parse_grouped() {
 }
 
 std::optional<ast::Expression> Parser::parse_list() {
-  Token token = cur_token_;
+  Token token = cur();
   std::optional<std::vector<ast::Expression>> elements = parse_expression_list(TokenKind::RBRACKET);
   if (!elements) return std::nullopt;
   return ast::ListLiteral{std::move(token), std::move(*elements)};
 }
 
 std::optional<ast::Expression> Parser::parse_dict() {
-  ast::DictLiteral dict{cur_token_, {}};
+  ast::DictLiteral dict{cur(), {}};
   while (!peek_is(TokenKind::RBRACE)) {
     next_token();
     std::optional<ast::Expression> key = parse_expression(precedence::LOWEST);
@@ -296,8 +296,8 @@ std::optional<ast::Expression> Parser::parse_dict() {
   return dict;
 }
 
-std::optional<ast::Expression> Parser::parse_infix(ast::Expression left) {
-  Token token = cur_token_;
+std::optional<ast::Expression> Parser::parse_infix(ast::Expression&& left) {
+  Token token = cur();
   // The right operand binds at the operator's own level, so every operator, ** included, groups
   // to the left.
   std::uint8_t own = precedence_of(token.kind);
@@ -308,22 +308,22 @@ std::optional<ast::Expression> Parser::parse_infix(ast::Expression left) {
   return ast::InfixExpression{std::move(token), std::move(left), std::move(op), std::move(*right)};
 }
 
-std::optional<ast::Expression> Parser::parse_member(ast::Expression left) {
-  Token token = cur_token_;
+std::optional<ast::Expression> Parser::parse_member(ast::Expression&& left) {
+  Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
   return ast::MemberExpression{std::move(token), std::move(left),
-                               ast::Identifier{cur_token_, cur_token_.literal}};
+                               ast::Identifier{cur(), cur().literal}};
 }
 
-std::optional<ast::Expression> Parser::parse_call(ast::Expression left) {
-  Token token = cur_token_;
+std::optional<ast::Expression> Parser::parse_call(ast::Expression&& left) {
+  Token token = cur();
   std::optional<std::vector<ast::Expression>> arguments = parse_expression_list(TokenKind::RPAREN);
   if (!arguments) return std::nullopt;
   return ast::CallExpression{std::move(token), std::move(left), std::move(*arguments)};
 }
 
-std::optional<ast::Expression> Parser::parse_index(ast::Expression left) {
-  Token token = cur_token_;
+std::optional<ast::Expression> Parser::parse_index(ast::Expression&& left) {
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> index = parse_expression(precedence::LOWEST);
   if (!index || !expect_peek(TokenKind::RBRACKET)) return std::nullopt;

@@ -44,13 +44,13 @@ std::optional<ast::Statement> as_statement(std::optional<ast::FunctionStatement>
 }  // namespace
 
 Parser::Parser(Lexer lexer) : lexer_(std::move(lexer)) {
-  cur_token_ = lexer_.next_token();
-  peek_token_ = lexer_.next_token();
+  window_[0] = lexer_.next_token();
+  window_[1] = lexer_.next_token();
 }
 
 void Parser::next_token() {
-  cur_token_ = std::move(peek_token_);
-  peek_token_ = lexer_.next_token();
+  window_[cur_slot_] = lexer_.next_token();
+  cur_slot_ ^= 1;
 }
 
 ast::Program Parser::parse_program() {
@@ -69,10 +69,10 @@ ast::Program Parser::parse_program() {
 std::optional<ast::Statement> Parser::parse_statement() {
   DepthGuard depth(statement_depth_);
   if (depth.exceeds(MAX_NESTING)) {
-    error_at("block nested too deeply", cur_token_);
+    error_at("block nested too deeply", cur());
     return std::nullopt;
   }
-  switch (cur_token_.kind) {
+  switch (cur().kind) {
     case TokenKind::IDENT:
       if (peek_is(TokenKind::ASSIGN) || peek_is(TokenKind::COLON)) return parse_assignment();
       return parse_expression_statement();
@@ -87,9 +87,9 @@ std::optional<ast::Statement> Parser::parse_statement() {
     case TokenKind::RAISE:
       return parse_raise();
     case TokenKind::BREAK:
-      return ast::BreakStatement{cur_token_};
+      return ast::BreakStatement{cur()};
     case TokenKind::CONTINUE:
-      return ast::ContinueStatement{cur_token_};
+      return ast::ContinueStatement{cur()};
     case TokenKind::IF:
       return parse_if();
     case TokenKind::WHILE:
@@ -120,10 +120,10 @@ std::optional<ast::Statement> Parser::parse_statement() {
 }
 
 ast::BlockStatement Parser::parse_block() {
-  ast::BlockStatement block{cur_token_, {}};
+  ast::BlockStatement block{cur(), {}};
   const std::size_t first = open_statements_.size();
   if (cur_is(TokenKind::INDENT)) next_token();
-  while (!ends_block(cur_token_.kind)) {
+  while (!ends_block(cur().kind)) {
     if (!cur_is(TokenKind::NEWLINE)) {
       if (std::optional<ast::Statement> statement = parse_statement()) {
         open_statements_.push_back(std::move(*statement));
@@ -153,10 +153,10 @@ std::optional<ast::TypeAnnotation> Parser::parse_type() {
   // Type arguments nest like expressions do.
   DepthGuard depth(expression_depth_);
   if (depth.exceeds(MAX_NESTING)) {
-    error_at("expression nested too deeply", cur_token_);
+    error_at("expression nested too deeply", cur());
     return std::nullopt;
   }
-  ast::TypeAnnotation type{cur_token_, cur_token_.literal, {}};
+  ast::TypeAnnotation type{cur(), cur().literal, {}};
   if (!peek_is(TokenKind::LBRACKET)) return type;
   do {
     next_token();
@@ -170,7 +170,7 @@ std::optional<ast::TypeAnnotation> Parser::parse_type() {
 }
 
 std::optional<ast::Statement> Parser::parse_assignment() {
-  ast::Identifier name{cur_token_, cur_token_.literal};
+  ast::Identifier name{cur(), cur().literal};
   std::optional<ast::TypeAnnotation> type;
   if (peek_is(TokenKind::COLON)) {
     next_token();
@@ -189,7 +189,7 @@ std::optional<ast::Statement> Parser::parse_assignment() {
 }
 
 std::optional<ast::Statement> Parser::parse_expression_statement() {
-  Token token = cur_token_;
+  Token token = cur();
   std::optional<ast::Expression> expression = parse_expression(LOWEST);
   if (!expression) return std::nullopt;
   if (peek_is(TokenKind::NEWLINE)) {
@@ -210,7 +210,7 @@ std::optional<ast::Statement> Parser::parse_expression_statement() {
 }
 
 std::optional<ast::Statement> Parser::parse_return() {
-  ast::ReturnStatement statement{cur_token_, std::nullopt};
+  ast::ReturnStatement statement{cur(), std::nullopt};
   next_token();
   if (cur_is(TokenKind::EOF_) || cur_is(TokenKind::NEWLINE)) return statement;
   // A value that fails to parse has its message recorded; the return itself still stands.
@@ -220,7 +220,7 @@ std::optional<ast::Statement> Parser::parse_return() {
 }
 
 std::optional<ast::Statement> Parser::parse_raise() {
-  ast::RaiseStatement statement{cur_token_, std::nullopt};
+  ast::RaiseStatement statement{cur(), std::nullopt};
   if (peek_is(TokenKind::EOF_) || peek_is(TokenKind::NEWLINE)) return statement;
   next_token();
   statement.value = parse_expression(LOWEST);
@@ -228,7 +228,7 @@ std::optional<ast::Statement> Parser::parse_raise() {
 }
 
 std::optional<ast::Statement> Parser::parse_if() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> condition = parse_expression(LOWEST);
   if (!condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
@@ -240,7 +240,7 @@ std::optional<ast::Statement> Parser::parse_if() {
   };
   step_onto_next_clause();
   while (cur_is(TokenKind::ELIF)) {
-    Token elif_token = cur_token_;
+    Token elif_token = cur();
     next_token();
     std::optional<ast::Expression> elif_condition = parse_expression(LOWEST);
     if (!elif_condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
@@ -256,7 +256,7 @@ std::optional<ast::Statement> Parser::parse_if() {
 }
 
 std::optional<ast::Statement> Parser::parse_while() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> condition = parse_expression(LOWEST);
   if (!condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
@@ -264,9 +264,9 @@ std::optional<ast::Statement> Parser::parse_while() {
 }
 
 std::optional<ast::Statement> Parser::parse_for() {
-  Token token = cur_token_;
+  Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  ast::Identifier variable{cur_token_, cur_token_.literal};
+  ast::Identifier variable{cur(), cur().literal};
   if (!expect_peek(TokenKind::IN)) return std::nullopt;
   next_token();
   std::optional<ast::Expression> iterable = parse_expression(LOWEST);
@@ -276,7 +276,7 @@ std::optional<ast::Statement> Parser::parse_for() {
 }
 
 std::optional<ast::Statement> Parser::parse_with() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> context = parse_expression(LOWEST);
   if (!context) return std::nullopt;
@@ -284,32 +284,32 @@ std::optional<ast::Statement> Parser::parse_with() {
   if (peek_is(TokenKind::AS)) {
     next_token();
     if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-    target = ast::Identifier{cur_token_, cur_token_.literal};
+    target = ast::Identifier{cur(), cur().literal};
   }
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
   return ast::WithStatement{std::move(token), std::move(*context), std::move(target), parse_body()};
 }
 
 std::optional<ast::Statement> Parser::parse_try() {
-  Token token = cur_token_;
+  Token token = cur();
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
   ast::TryStatement statement{std::move(token), parse_body(), {}, {}, {}};
   auto step_onto_next_clause = [this](bool (*is_clause)(TokenKind)) {
-    if (cur_is(TokenKind::DEDENT) && is_clause(peek_token_.kind)) next_token();
+    if (cur_is(TokenKind::DEDENT) && is_clause(peek().kind)) next_token();
   };
   // Without a clause after the body the try stands alone, which the language allows.
   step_onto_next_clause(starts_try_clause);
   while (cur_is(TokenKind::EXCEPT)) {
-    Token except_token = cur_token_;
+    Token except_token = cur();
     next_token();
     std::optional<ast::Identifier> exception_type;
     std::optional<ast::Identifier> name;
     if (cur_is(TokenKind::IDENT)) {
-      exception_type = ast::Identifier{cur_token_, cur_token_.literal};
+      exception_type = ast::Identifier{cur(), cur().literal};
       if (peek_is(TokenKind::AS)) {
         next_token();
         if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-        name = ast::Identifier{cur_token_, cur_token_.literal};
+        name = ast::Identifier{cur(), cur().literal};
       }
       next_token();
     }
@@ -334,7 +334,7 @@ std::optional<ast::Statement> Parser::parse_try() {
 }
 
 std::optional<ast::Statement> Parser::parse_match() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> subject = parse_expression(LOWEST);
   if (!subject || !expect_peek(TokenKind::COLON)) return std::nullopt;
@@ -347,15 +347,15 @@ std::optional<ast::Statement> Parser::parse_match() {
       next_token();
       continue;
     }
-    Token case_token = cur_token_;
+    Token case_token = cur();
     next_token();
     // Only the name _ is the wildcard; a string holding an underscore is a literal like any other.
     std::optional<ast::Pattern> pattern;
     if (cur_is(TokenKind::IDENT)) {
-      if (cur_token_.literal == "_") {
-        pattern = ast::WildcardPattern{cur_token_};
+      if (cur().literal == "_") {
+        pattern = ast::WildcardPattern{cur()};
       } else {
-        pattern = ast::IdentifierPattern{ast::Identifier{cur_token_, cur_token_.literal}};
+        pattern = ast::IdentifierPattern{ast::Identifier{cur(), cur().literal}};
       }
     } else {
       std::optional<ast::Expression> value = parse_expression(LOWEST);
@@ -377,22 +377,22 @@ std::optional<ast::Statement> Parser::parse_match() {
 }
 
 std::optional<ast::Statement> Parser::parse_import() {
-  Token token = cur_token_;
+  Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  std::string module = cur_token_.literal;
+  std::string module = cur().literal;
   std::optional<std::string> alias;
   if (peek_is(TokenKind::AS)) {
     next_token();
     if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-    alias = cur_token_.literal;
+    alias = cur().literal;
   }
   return ast::ImportStatement{std::move(token), std::move(module), {}, std::move(alias)};
 }
 
 std::optional<ast::Statement> Parser::parse_from_import() {
-  Token token = cur_token_;
+  Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  std::string module = cur_token_.literal;
+  std::string module = cur().literal;
   if (!expect_peek(TokenKind::IMPORT)) return std::nullopt;
   std::vector<std::string> names;
   if (peek_is(TokenKind::ASTERISK)) {
@@ -400,18 +400,18 @@ std::optional<ast::Statement> Parser::parse_from_import() {
     names.push_back("*");
   } else {
     if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-    names.push_back(cur_token_.literal);
+    names.push_back(cur().literal);
     while (peek_is(TokenKind::COMMA)) {
       next_token();
       if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-      names.push_back(cur_token_.literal);
+      names.push_back(cur().literal);
     }
   }
   return ast::ImportStatement{std::move(token), std::move(module), std::move(names), {}};
 }
 
 std::optional<ast::Statement> Parser::parse_error_context() {
-  Token token = cur_token_;
+  Token token = cur();
   next_token();
   std::optional<ast::Expression> kind;
   std::optional<ast::Expression> message;

@@ -28,12 +28,14 @@ class Parser {
   friend std::optional<ast::Expression> parse_expression_text(std::string_view text);
 
   using PrefixParser = std::optional<ast::Expression> (Parser::*)();
-  using InfixParser = std::optional<ast::Expression> (Parser::*)(ast::Expression left);
+  using InfixParser = std::optional<ast::Expression> (Parser::*)(ast::Expression&& left);
 
   // Token window.
   void next_token();
-  bool cur_is(TokenKind kind) const { return cur_token_.kind == kind; }
-  bool peek_is(TokenKind kind) const { return peek_token_.kind == kind; }
+  const Token& cur() const { return window_[cur_slot_]; }
+  const Token& peek() const { return window_[cur_slot_ ^ 1]; }
+  bool cur_is(TokenKind kind) const { return cur().kind == kind; }
+  bool peek_is(TokenKind kind) const { return peek().kind == kind; }
   bool expect_peek(TokenKind kind);
   void peek_error(TokenKind expected);
   void error_at(std::string text, const Token& token);
@@ -57,10 +59,10 @@ class Parser {
   std::optional<ast::Expression> parse_grouped();
   std::optional<ast::Expression> parse_list();
   std::optional<ast::Expression> parse_dict();
-  std::optional<ast::Expression> parse_infix(ast::Expression left);
-  std::optional<ast::Expression> parse_member(ast::Expression left);
-  std::optional<ast::Expression> parse_call(ast::Expression left);
-  std::optional<ast::Expression> parse_index(ast::Expression left);
+  std::optional<ast::Expression> parse_infix(ast::Expression&& left);
+  std::optional<ast::Expression> parse_member(ast::Expression&& left);
+  std::optional<ast::Expression> parse_call(ast::Expression&& left);
+  std::optional<ast::Expression> parse_index(ast::Expression&& left);
 
   // Statements.
   std::optional<ast::Statement> parse_statement();
@@ -100,8 +102,10 @@ class Parser {
 
   Lexer lexer_;
   std::vector<std::string> errors_;
-  Token cur_token_;
-  Token peek_token_;
+  // The current token and the next one; advancing flips which slot is current and refills the
+  // other from the lexer, so each token is moved once.
+  Token window_[2];
+  int cur_slot_ = 0;
   // The statements of every block being parsed, the innermost block's last. A finished block
   // takes its own from the end, so that each list is allocated once, at its final size.
   std::vector<ast::Statement> open_statements_;
