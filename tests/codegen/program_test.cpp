@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,10 @@ void write_file(const fs::path& path, const std::string& text) {
 class ScratchFolder {
  public:
   ScratchFolder() : previous_(fs::current_path()) {
-    path_ = fs::temp_directory_path() / ("orvalite-codegen-" + std::to_string(std::rand()));
-    fs::create_directories(path_);
+    // mkdtemp: test processes run in parallel and each needs a folder of its own.
+    std::string pattern = (fs::temp_directory_path() / "orvalite-codegen-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
     fs::current_path(path_);
   }
   ~ScratchFolder() {
