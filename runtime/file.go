@@ -173,7 +173,7 @@ func (f *File) read(limit int64) (any, error) {
 			return
 		}
 		var b strings.Builder
-		for n := int64(0); n < limit; n++ {
+		for n := int64(0); n < limit; {
 			r, _, readErr := f.reader.ReadRune()
 			if readErr != nil {
 				if readErr != io.EOF {
@@ -187,6 +187,7 @@ func (f *File) read(limit int64) (any, error) {
 				}
 			}
 			b.WriteRune(r)
+			n++
 		}
 		text = b.String()
 	})

@@ -28,6 +28,13 @@ func TestFileRoundTrip(t *testing.T) {
 	callOK(t, w, "Close")
 	a := open(t, path, "a")
 	callOK(t, a, "Writelines", NewList("ERROR x\r\n", "last"))
+	crlf := open(t, path, "r")
+	callOK(t, crlf, "Readline")
+	callOK(t, crlf, "Read", int64(16))
+	if got := callOK(t, crlf, "Read", int64(2)); got != "\nl" {
+		t.Errorf("read(2) over a \\r\\n line end: %q", got)
+	}
+	Close(crlf)
 	Close(a)
 	if GetField(a, "closed") != true || GetField(a, "mode") != "a" || GetField(a, "name") != path {
 		t.Errorf("file fields: %v %v %v", GetField(a, "closed"), GetField(a, "mode"), GetField(a, "name"))
