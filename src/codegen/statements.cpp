@@ -92,6 +92,18 @@ void collect_codes(Statements statements, bool in_loop, ControlCodes& codes) {
   }
 }
 
+// The cases of a match that can run: those up to the first one that matches everything (Go
+// allows one default, and later cases would never be reached).
+std::span<const ast::MatchCase> reachable_cases(const ast::MatchStatement& match) {
+  auto irrefutable = std::find_if(match.cases.begin(), match.cases.end(), [](const auto& c) {
+    return !std::holds_alternative<ast::LiteralPattern>(c.pattern);
+  });
+  std::size_t count = irrefutable == match.cases.end()
+                          ? match.cases.size()
+                          : static_cast<std::size_t>(irrefutable - match.cases.begin()) + 1;
+  return std::span<const ast::MatchCase>(match.cases.data(), count);
+}
+
 // Whether a `break` of this loop body is written inside a `match`, whose Go switch would capture
 // a plain `break`: the loop then needs a label. A `break` inside a closure is written where the
 // closure's call acts on its control code, so a match inside the closure does not count.
@@ -102,13 +114,21 @@ bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) 
     } else if (!is_definition(statement) &&
                !std::holds_alternative<ast::ForStatement>(statement.node) &&
                !std::holds_alternative<ast::WhileStatement>(statement.node)) {
-      bool match = std::holds_alternative<ast::MatchStatement>(statement.node) && !in_closure;
+      if (const auto* match = std::get_if<ast::MatchStatement>(&statement.node)) {
+        for (const ast::MatchCase& match_case : reachable_cases(*match)) {
+          if (breaks_inside_match(match_case.body.statements, in_match || !in_closure,
+                                  in_closure)) {
+            return true;
+          }
+        }
+        continue;
+      }
       bool closure = std::holds_alternative<ast::TryStatement>(statement.node) ||
                      std::holds_alternative<ast::WithStatement>(statement.node) ||
                      std::holds_alternative<ast::ErrorContextStatement>(statement.node);
       bool found = false;
       for_each_block(statement, [&](Statements block) {
-        found = found || breaks_inside_match(block, in_match || match, in_closure || closure);
+        found = found || breaks_inside_match(block, in_match, in_closure || closure);
       });
       if (found) return true;
     }
@@ -394,32 +414,26 @@ class StatementWriter {
   }
 
   void write(const ast::MatchStatement& node) {
-    // Only the cases up to the first one that matches everything are written.
-    bool uses_subject = false;
-    for (const ast::MatchCase& match_case : node.cases) {
-      if (std::holds_alternative<ast::WildcardPattern>(match_case.pattern)) break;
-      uses_subject = true;
-      if (std::holds_alternative<ast::IdentifierPattern>(match_case.pattern)) break;
-    }
+    std::span<const ast::MatchCase> cases = reachable_cases(node);
+    bool uses_subject = std::any_of(cases.begin(), cases.end(), [](const auto& c) {
+      return !std::holds_alternative<ast::WildcardPattern>(c.pattern);
+    });
     g_.emit_line(std::string(uses_subject ? "switch _matchSubject := " : "switch _ = ") +
                  text(node.subject) + "; {");
     g_.flow.push_back({FlowKind::Switch});
-    for (const ast::MatchCase& match_case : node.cases) {
+    for (const ast::MatchCase& match_case : cases) {
       if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
         g_.emit_line("case func() bool { r, _ := runtime.Equal(_matchSubject, " +
                      text(literal->value) + "); return r }():");
-        nested(match_case.body.statements);
-        continue;
+      } else {
+        g_.emit_line("default:");
       }
-      g_.emit_line("default:");
       ++g_.indent;
       if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
         bind(capture->name.value, "_matchSubject");
       }
       block(match_case.body.statements);
       --g_.indent;
-      // A case after one that matches everything can never run (and Go allows one default).
-      break;
     }
     g_.flow.pop_back();
     g_.emit_line("}");

@@ -217,6 +217,24 @@ def run(x):
     }
     return nil, nil
 )"},
+    {"UnreachableCasesAreNotWrittenNorLabelTheLoop", R"(
+def run(xs):
+    while xs:
+        match xs:
+            case _:
+                xs = 0
+            case 1:
+                break
+)",
+     "func run(", R"(
+    for runtime.IsTruthy(xs) {
+        switch _ = xs; {
+        default:
+            xs = int64(0)
+        }
+    }
+    return nil, nil
+)"},
     {"BreakInsideMatchLeavesTheLabelledLoop", R"(
 def run(xs):
     for x in xs:
