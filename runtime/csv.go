@@ -25,6 +25,8 @@ func NewCSVReader(path string) (*CSVReader, error) {
 	}
 	r := csv.NewReader(f)
 	r.FieldsPerRecord = -1
+	// A quote inside an unquoted field is an ordinary character, as in Python's CSV reader.
+	r.LazyQuotes = true
 	return &CSVReader{path: path, file: f, reader: r}, nil
 }
 

@@ -156,7 +156,7 @@ func safeText(v any) (text string) {
 // goNames maps the Go type names of a failed type assertion back to the language's names.
 var goNames = strings.NewReplacer("interface {}", "object", "int64", "int", "float64", "float",
 	"string", "str", "*[]interface {}", "list", "[]interface {}", "list",
-	"map[string]interface {}", "dict", "*runtime.File", "file")
+	"map[string]interface {}", "dict", "*runtime.File", "file", "nil", "NoneType")
 
 // goError turns a fault caught by Go itself into an error of the language: a failed type
 // assertion (a value of the wrong type where the generated code needs a Go string, say) is a

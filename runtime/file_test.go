@@ -129,6 +129,11 @@ func TestCSVRoundTrip(t *testing.T) {
 	if _, err := CallMethod(makers, "Writer", nil, filepath.Join(t.TempDir(), "x.csv"), NewList("a")); err != nil {
 		t.Errorf("csv.Writer through the import's value: %v", err)
 	}
+	loose := filepath.Join(t.TempDir(), "loose.csv")
+	os.WriteFile(loose, []byte("5\" screen,x\n"), 0o644)
+	if got := textOf(callOK(t, mustReader(t, loose), "Read_all")); got != `[['5" screen', 'x']]` {
+		t.Errorf("quote inside an unquoted field: %s", got)
+	}
 	check(t, "missing csv", nil, second(NewCSVReader(path+".none")), perr("FileNotFoundError", "[Errno 2] No such file or directory: "+reprString(path+".none")))
 }
 

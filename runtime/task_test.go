@@ -142,6 +142,10 @@ func TestCancelReports(t *testing.T) {
 			var v any = int64(1)
 			_ = v.(string)
 		}, "Runtime error: TypeError: expected str, not int\n", 1},
+		{"Go fault on None", func(ctx *Ctx) {
+			var v any
+			_ = v.(string)
+		}, "Runtime error: TypeError: expected str, not NoneType\n", 1},
 	}
 	for _, c := range cases {
 		report, status := runProgram(c.body)
