@@ -369,41 +369,49 @@ GoCall go_call(const CallTarget& target, const CallInputs& inputs) {
   return {};
 }
 
-std::string checked_value(const GoCall& call) {
-  std::string text = "func() ";
-  text += call.value_type;
-  text += " { if ";
-  text += call.value_name;
-  text += ", err := ";
-  text += call.text;
-  text += "; err != nil { panic(err) } else { return ";
-  text += call.value_name;
-  text += " } }()";
-  return text;
-}
-
-// The call in the form its position needs: a value ("normal"), a Go statement that raises a
-// failure ("statement"), or a (value, error) pair ("orv").
-std::string in_mode(const CallTarget& target, const GoCall& call, GenerationMode mode) {
+// Appends the call in the form its position needs: a value ("normal"), a Go statement that
+// raises a failure ("statement"), or a (value, error) pair ("orv").
+void append_in_mode(std::string& out, const CallTarget& target, const GoCall& call,
+                    GenerationMode mode) {
   switch (call.results) {
     case Results::Pair:
       if (mode == GenerationMode::Statement) {
-        return "if _, err := " + call.text + "; err != nil { panic(err) }";
+        out += "if _, err := ";
+        out += call.text;
+        out += "; err != nil { panic(err) }";
+      } else if (mode == GenerationMode::Orv && !target.one_value_everywhere) {
+        out += call.text;
+      } else {
+        out += "func() ";
+        out += call.value_type;
+        out += " { if ";
+        out += call.value_name;
+        out += ", err := ";
+        out += call.text;
+        out += "; err != nil { panic(err) } else { return ";
+        out += call.value_name;
+        out += " } }()";
       }
-      if (mode == GenerationMode::Orv && !target.one_value_everywhere) return call.text;
-      return checked_value(call);
+      return;
     case Results::One:
       if (mode == GenerationMode::Orv && !target.one_value_everywhere) {
-        return "func() (any, error) { return " + call.text + ", nil }()";
+        out += "func() (any, error) { return ";
+        out += call.text;
+        out += ", nil }()";
+      } else {
+        out += call.text;
       }
-      return call.text;
+      return;
     case Results::Nothing:
-      if (mode == GenerationMode::Statement) return call.text;
-      if (mode == GenerationMode::Orv)
-        return "func() (any, error) { " + call.text + "; return nil, nil }()";
-      return "func() any { " + call.text + "; return nil }()";
+      if (mode == GenerationMode::Statement) {
+        out += call.text;
+      } else {
+        out += mode == GenerationMode::Orv ? "func() (any, error) { " : "func() any { ";
+        out += call.text;
+        out += mode == GenerationMode::Orv ? "; return nil, nil }()" : "; return nil }()";
+      }
+      return;
   }
-  return call.text;
 }
 
 CallInputs call_inputs(ExpressionWriter& writer, const CallTarget& target,
@@ -440,7 +448,8 @@ std::optional<std::string> named_value(const CodeGenerator& generator, const std
     inputs.arguments = {"args..."};
   }
   target->one_value_everywhere = starts_upper_case(name);
-  std::string body = in_mode(*target, go_call(*target, inputs), GenerationMode::Orv);
+  std::string body;
+  append_in_mode(body, *target, go_call(*target, inputs), GenerationMode::Orv);
   if (target->one_value_everywhere) body += ", nil";
   std::string value = "func(ctx *runtime.Ctx, args ...any) (any, error) { ";
   if (target->kind == TargetKind::Open)
@@ -546,12 +555,13 @@ void ExpressionWriter::call(const ast::CallExpression& call, GenerationMode mode
       return;
     }
   }
-  out_ += in_mode(target, go_call(target, call_inputs(*this, target, call)), mode);
+  append_in_mode(out_, target, go_call(target, call_inputs(*this, target, call)), mode);
 }
 
 void ExpressionWriter::returned_call(const ast::CallExpression& call) {
   const CallTarget target = resolve_call(generator_, in_main_, call);
-  out_ += in_mode(target, go_call(target, call_inputs(*this, target, call)), GenerationMode::Orv);
+  append_in_mode(out_, target, go_call(target, call_inputs(*this, target, call)),
+                 GenerationMode::Orv);
   if (target.one_value_everywhere) out_ += ", nil";
 }
 
@@ -572,7 +582,8 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
   const auto slot = [&next] { return "_args[" + std::to_string(next++) + "]"; };
   if (values.receiver) inputs.receiver = slot();
   for (std::size_t i = 0; i < values.arguments.size(); ++i) inputs.arguments.push_back(slot());
-  std::string body = in_mode(target, go_call(target, inputs), GenerationMode::Orv);
+  std::string body;
+  append_in_mode(body, target, go_call(target, inputs), GenerationMode::Orv);
   if (target.one_value_everywhere) body += ", nil";
   if (next == 0) {
     out_ += "runtime.NewOrvTask(ctx, func() (any, error) { return " + body + " })";
