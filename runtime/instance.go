@@ -265,7 +265,7 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 		return nil, noAttribute(o, lowerFirst(name))
 	case string:
 		if method, ok := textMethods[name]; ok {
-			return method(o, args)
+			return method(o, ownArgs(args))
 		}
 		return nil, noAttribute(obj, lowerFirst(name))
 	case nil, int64, float64, bool:

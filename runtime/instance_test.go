@@ -180,3 +180,18 @@ func TestCallValue(t *testing.T) {
 }
 
 func itoaTest(i int) string { return textOf(int64(i)) }
+
+func TestMethodCallDoesNotAllocate(t *testing.T) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	var p any = newTestPoint(ctx, int64(2), int64(3))
+	k := any(int64(1))
+	CallMethod(p, "Shift", ctx, k)
+	allocs := testing.AllocsPerRun(100, func() {
+		if _, err := CallMethod(p, "Shift", ctx, k); err != nil {
+			t.Fatal(err)
+		}
+	})
+	if allocs != 0 {
+		t.Errorf("a method call allocates %v times", allocs)
+	}
+}
