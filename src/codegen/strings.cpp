@@ -45,6 +45,11 @@ bool needs_escape(UChar32 c) {
   }
 }
 
+std::string invalid_placeholder(const FStringPlaceholder& placeholder, std::string_view text) {
+  return "invalid expression in interpolated string at " + std::to_string(placeholder.line) + ":" +
+         std::to_string(placeholder.column) + ": " + std::string(text);
+}
+
 }  // namespace
 
 std::string quote_text(std::string_view text) {
@@ -127,9 +132,7 @@ std::string ExpressionWriter::format_spec_text(std::string_view prefix,
     const std::string_view field = spec.substr(open + 1, close - open - 1);
     const std::optional<ast::Expression> expression = parse_expression_text(field);
     if (!expression) {
-      generator_.fail("invalid expression in interpolated string at " +
-                      std::to_string(placeholder.line) + ":" + std::to_string(placeholder.column) +
-                      ": " + std::string(field));
+      generator_.fail(invalid_placeholder(placeholder, field));
       return "\"\"";
     }
     if (!literal.empty()) text += quote_text(std::exchange(literal, {})) + " + ";
@@ -158,9 +161,7 @@ void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
     }
     const auto& placeholder = std::get<FStringPlaceholder>(piece);
     if (!placeholder.expression) {
-      generator_.fail("invalid expression in interpolated string at " +
-                      std::to_string(placeholder.line) + ":" + std::to_string(placeholder.column) +
-                      ": " + placeholder.text);
+      generator_.fail(invalid_placeholder(placeholder, placeholder.text));
       continue;
     }
     // The conversion travels to the runtime in the spec text: "!r", or "!r:{spec}".
