@@ -329,6 +329,9 @@ func Mod(a, b any) (any, error) {
 			return boxInt(x % y), nil
 		}
 	}
+	if text, ok := a.(string); ok {
+		return percentFormat(text, b)
+	}
 	ia, ib, x, y, isFloat, both := numbers2(a, b)
 	if !both {
 		return nil, unsupported("%", a, b)
