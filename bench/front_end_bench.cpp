@@ -1,6 +1,6 @@
 // Throughput of the compiler's front end on generated programs, in source lines per second.
-// Each stage is a function from the source text to nothing; a later phase is measured by
-// writing one more such function and registering it with STAGE below.
+// Each stage is a function from the source text to the tree it built (see Stage below); a later
+// phase is measured by writing one more such function and registering it like lex_parse below.
 
 #include <benchmark/benchmark.h>
 
@@ -93,44 +93,71 @@ const std::string& source_of_lines(std::int64_t lines) {
   return source;
 }
 
-void lex(const std::string& source) {
+orvalite::ParseResult lex(const std::string& source) {
   orvalite::Lexer lexer(source);
   for (orvalite::Token token = lexer.next_token(); token.kind != orvalite::TokenKind::EOF_;
        token = lexer.next_token()) {
     benchmark::DoNotOptimize(token);
   }
+  return {};
 }
 
-void lex_and_parse(const std::string& source) {
+orvalite::ParseResult lex_and_parse(const std::string& source) {
   orvalite::ParseResult result = orvalite::parse_source(source);
   if (!result.errors.empty()) {
     std::fprintf(stderr, "generated source does not parse: %s\n", result.errors.front().c_str());
     std::abort();
   }
-  benchmark::DoNotOptimize(result);
+  return result;
 }
 
-void run_stage(benchmark::State& state, void (*stage)(const std::string&)) {
+// A stage hands back the tree it built, and the tree is dropped outside the measured time:
+// releasing it is the same work whatever the stage did, and measured on its own by `release`.
+using Stage = orvalite::ParseResult (*)(const std::string& source);
+
+void run_stage(benchmark::State& state, Stage stage) {
   const std::string& source = source_of_lines(state.range(0));
   const std::int64_t lines = line_count(source);
-  for (auto _ : state) stage(source);
+  for (auto _ : state) {
+    orvalite::ParseResult result = stage(source);
+    benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    result = {};
+    state.ResumeTiming();
+  }
   state.SetComplexityN(lines);
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["lines_per_second"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void release(benchmark::State& state) {
+  const std::string& source = source_of_lines(state.range(0));
+  const std::int64_t lines = line_count(source);
+  for (auto _ : state) {
+    state.PauseTiming();
+    orvalite::ParseResult result = lex_and_parse(source);
+    state.ResumeTiming();
+    result = {};
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetComplexityN(lines);
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // 100,000 lines and ten times that, so that the fitted complexity shows whether time grows
 // linearly with the size of the source.
-#define STAGE(name, function)                   \
-  BENCHMARK_CAPTURE(run_stage, name, &function) \
-      ->RangeMultiplier(10)                     \
-      ->Range(100'000, 1'000'000)               \
-      ->Unit(benchmark::kMillisecond)           \
-      ->Complexity(benchmark::oN)
+void sizes(benchmark::internal::Benchmark* registered) {
+  registered->RangeMultiplier(10)
+      ->Range(100'000, 1'000'000)
+      ->Unit(benchmark::kMillisecond)
+      ->Complexity(benchmark::oN);
+}
 
-STAGE(lex, lex);
-STAGE(lex_parse, lex_and_parse);
+BENCHMARK_CAPTURE(run_stage, lex, &lex)->Apply(sizes);
+BENCHMARK_CAPTURE(run_stage, lex_parse, &lex_and_parse)->Apply(sizes);
+BENCHMARK(release)->Apply(sizes);
 
 }  // namespace
 

@@ -166,15 +166,13 @@ std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenK
     return elements;
   }
   next_token();
-  std::optional<ast::Expression> element = parse_expression(precedence::LOWEST);
-  if (!element) return std::nullopt;
-  elements.push_back(std::move(*element));
-  while (peek_is(TokenKind::COMMA)) {
-    next_token();
-    next_token();
-    element = parse_expression(precedence::LOWEST);
+  while (true) {
+    std::optional<ast::Expression> element = parse_expression(precedence::LOWEST);
     if (!element) return std::nullopt;
     elements.push_back(std::move(*element));
+    if (!peek_is(TokenKind::COMMA)) break;
+    next_token();
+    next_token();
   }
   if (!expect_peek(end)) return std::nullopt;
   return elements;

@@ -3,11 +3,10 @@
 
 #include "parser/parser.h"
 
-#include <cstddef>
-#include <iterator>
 #include <utility>
 
 #include "parser/depth_guard.h"
+#include "parser/gathering.h"
 
 namespace orvalite {
 
@@ -54,16 +53,16 @@ void Parser::next_token() {
 }
 
 ast::Program Parser::parse_program() {
-  const std::size_t first = open_statements_.size();
+  Gathering<ast::Statement> statements(open_statements_);
   while (!cur_is(TokenKind::EOF_)) {
     if (!cur_is(TokenKind::NEWLINE) && !cur_is(TokenKind::DEDENT)) {
       if (std::optional<ast::Statement> statement = parse_statement()) {
-        open_statements_.push_back(std::move(*statement));
+        statements.add(std::move(*statement));
       }
     }
     next_token();
   }
-  return ast::Program{take_statements_from(first)};
+  return ast::Program{statements.take()};
 }
 
 std::optional<ast::Statement> Parser::parse_statement() {
@@ -121,26 +120,18 @@ std::optional<ast::Statement> Parser::parse_statement() {
 
 ast::BlockStatement Parser::parse_block() {
   ast::BlockStatement block{cur(), {}};
-  const std::size_t first = open_statements_.size();
+  Gathering<ast::Statement> statements(open_statements_);
   if (cur_is(TokenKind::INDENT)) next_token();
   while (!ends_block(cur().kind)) {
     if (!cur_is(TokenKind::NEWLINE)) {
       if (std::optional<ast::Statement> statement = parse_statement()) {
-        open_statements_.push_back(std::move(*statement));
+        statements.add(std::move(*statement));
       }
     }
     next_token();
   }
-  block.statements = take_statements_from(first);
+  block.statements = statements.take();
   return block;
-}
-
-std::vector<ast::Statement> Parser::take_statements_from(std::size_t first) {
-  auto begin = open_statements_.begin() + static_cast<std::ptrdiff_t>(first);
-  std::vector<ast::Statement> statements(std::make_move_iterator(begin),
-                                         std::make_move_iterator(open_statements_.end()));
-  open_statements_.erase(begin, open_statements_.end());
-  return statements;
 }
 
 ast::BlockStatement Parser::parse_body() {

@@ -67,7 +67,6 @@ class Parser {
   // Statements.
   std::optional<ast::Statement> parse_statement();
   ast::BlockStatement parse_block();
-  std::vector<ast::Statement> take_statements_from(std::size_t first);
   ast::BlockStatement parse_body();
   std::optional<ast::TypeAnnotation> parse_type();
   std::optional<ast::Statement> parse_assignment();
@@ -106,8 +105,7 @@ class Parser {
   // other from the lexer, so each token is moved once.
   Token window_[2];
   int cur_slot_ = 0;
-  // The statements of every block being parsed, the innermost block's last. A finished block
-  // takes its own from the end, so that each list is allocated once, at its final size.
+  // The statements of the blocks being parsed, innermost last (see Gathering).
   std::vector<ast::Statement> open_statements_;
   // How many parse_expression calls (plus operators applied within them) and how many
   // statements are open; each is bounded by MAX_NESTING.
