@@ -7,26 +7,62 @@ import (
 
 // Only one task runs program code at a time: the program's globals, instance fields and lists
 // are shared between tasks without further locking. The goroutine that runs program code holds
-// programLock; it lets go of it only while it waits (await, input, file I/O, sleep), so other
-// tasks run then. The lock is in force from NewCtx until Cancel.
+// the program lock; it lets go of it only while it waits (await, input, file I/O, sleep), so
+// other tasks run then. The lock is handed on in the order in which it was asked for, and a new
+// task asks for it when it is started: tasks take their turns in a fixed order, so a program
+// prints the same every time it runs. The lock is in force from NewCtx until Cancel.
 var (
-	programLock   sync.Mutex
+	lock          turnLock
 	programLocked atomic.Bool
 	mainCtx       atomic.Pointer[Ctx]
 	fallbackCtx   = &Ctx{tasks: &taskGroup{}}
 )
 
+// turnLock is a lock that is handed on first come, first served.
+type turnLock struct {
+	mu      sync.Mutex
+	held    bool
+	waiting []chan struct{}
+}
+
+// reserve asks for the lock: the channel is closed when the caller's turn comes.
+func (l *turnLock) reserve() chan struct{} {
+	l.mu.Lock()
+	defer l.mu.Unlock()
+	turn := make(chan struct{})
+	if !l.held {
+		l.held = true
+		close(turn)
+	} else {
+		l.waiting = append(l.waiting, turn)
+	}
+	return turn
+}
+
+// handOn gives the lock to the longest waiting caller, or frees it.
+func (l *turnLock) handOn() {
+	l.mu.Lock()
+	defer l.mu.Unlock()
+	if len(l.waiting) == 0 {
+		l.held = false
+		return
+	}
+	next := l.waiting[0]
+	l.waiting = l.waiting[1:]
+	close(next)
+}
+
 // acquire takes the program lock before running program code.
 func acquire() {
 	if programLocked.Load() {
-		programLock.Lock()
+		<-lock.reserve()
 	}
 }
 
 // release lets go of the program lock while waiting.
 func release() {
 	if programLocked.Load() {
-		programLock.Unlock()
+		lock.handOn()
 	}
 }
 
@@ -48,7 +84,7 @@ type Ctx struct {
 func NewCtx() *Ctx {
 	ctx := &Ctx{tasks: &taskGroup{}}
 	if programLocked.CompareAndSwap(false, true) {
-		programLock.Lock()
+		<-lock.reserve()
 		ctx.ownsLock = true
 		mainCtx.Store(ctx)
 	}
@@ -133,13 +169,20 @@ func NewOrvTask(ctx *Ctx, fn func() (any, error)) *OrvTask {
 	}
 	t := &OrvTask{done: make(chan struct{})}
 	ctx.tasks.add(t)
-	go t.run(ctx.tasks, fn)
+	var turn chan struct{}
+	if programLocked.Load() {
+		turn = lock.reserve()
+	}
+	go t.run(ctx.tasks, turn, fn)
 	return t
 }
 
-func (t *OrvTask) run(group *taskGroup, fn func() (any, error)) {
+// run runs the task's code once its turn comes (at once when no program lock is in force).
+func (t *OrvTask) run(group *taskGroup, turn chan struct{}, fn func() (any, error)) {
 	defer group.running.Done()
-	acquire()
+	if turn != nil {
+		<-turn
+	}
 	func() {
 		defer func() {
 			if r := recover(); r != nil {

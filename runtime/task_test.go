@@ -201,3 +201,28 @@ type testBroken struct {
 }
 
 func (self *testBroken) Str(ctx *Ctx) (any, error) { return nil, valueError("no text") }
+
+func TestTasksTakeTurnsInOrder(t *testing.T) {
+	for run := 0; run < 30; run++ {
+		log := NewList()
+		runProgram(func(ctx *Ctx) {
+			var tasks []*OrvTask
+			for _, name := range []string{"a", "b", "c"} {
+				name := name
+				tasks = append(tasks, NewOrvTask(ctx, func() (any, error) {
+					CallMethod(log, "Append", ctx, name+" start")
+					blocking(func() {})
+					CallMethod(log, "Append", ctx, name+" end")
+					return nil, nil
+				}))
+			}
+			CallMethod(log, "Append", ctx, "main")
+			tasks[0].Await()
+			CallMethod(log, "Append", ctx, "main after a")
+		})
+		want := "['main', 'a start', 'b start', 'c start', 'a end', 'b end', 'c end', 'main after a']"
+		if got := textOf(log); got != want {
+			t.Fatalf("run %d: %s", run, got)
+		}
+	}
+}
