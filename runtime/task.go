@@ -78,6 +78,7 @@ func blocking(wait func()) {
 type Ctx struct {
 	tasks    *taskGroup
 	ownsLock bool
+	finished bool
 }
 
 // NewCtx makes the program's context; the generated main defers its Cancel.
@@ -109,8 +110,34 @@ func (ctx *Ctx) Cancel() {
 		reportError(asPError(r))
 		failed = true
 	}
+	if ctx.finish() {
+		failed = true
+	}
+	if failed {
+		exitProcess(1)
+	}
+}
+
+// Exit ends the program with status code (a main that returns an int) after the tasks still
+// running have finished; a failed task that nobody awaited is reported and makes a status of 0
+// into 1.
+func (ctx *Ctx) Exit(code int) {
+	if ctx.finish() && code == 0 {
+		code = 1
+	}
+	exitProcess(code)
+}
+
+// finish waits for the program's tasks and reports the failed ones that nobody awaited; it
+// tells whether it reported any. Only the first call does anything.
+func (ctx *Ctx) finish() bool {
+	if ctx.finished {
+		return false
+	}
+	ctx.finished = true
 	release()
 	ctx.tasks.wait()
+	failed := false
 	for _, t := range ctx.tasks.unawaitedFailures() {
 		reportError(asPError(t.err))
 		failed = true
@@ -121,9 +148,7 @@ func (ctx *Ctx) Cancel() {
 	} else {
 		acquire()
 	}
-	if failed {
-		exitProcess(1)
-	}
+	return failed
 }
 
 // taskGroup is every task started under one context.

@@ -155,6 +155,36 @@ func TestCancelReports(t *testing.T) {
 	}
 }
 
+func TestExitWaitsForTasks(t *testing.T) {
+	finished := false
+	cases := []struct {
+		fail   bool
+		code   int
+		status int
+	}{{false, 3, 3}, {true, 0, 1}, {true, 4, 4}}
+	for _, c := range cases {
+		finished = false
+		report, status := runProgram(func(ctx *Ctx) {
+			NewOrvTask(ctx, func() (any, error) {
+				blocking(func() { time.Sleep(5 * time.Millisecond) })
+				finished = true
+				if c.fail {
+					return nil, NewError("ValueError", "late")
+				}
+				return nil, nil
+			})
+			ctx.Exit(c.code)
+		})
+		wantReport := ""
+		if c.fail {
+			wantReport = "Runtime error: ValueError: late\n"
+		}
+		if !finished || status != c.status || report != wantReport {
+			t.Errorf("exit %d: task finished %v, status %d, report %q", c.code, finished, status, report)
+		}
+	}
+}
+
 func TestExceptionMatches(t *testing.T) {
 	user := newTestBankError(nil, "no funds", int64(402))
 	cases := []struct {
