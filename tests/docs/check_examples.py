@@ -220,8 +220,13 @@ def run_console(block, folder, env):
             line_matches(e, a) for e, a in zip(expected, actual)
         )
         if not same:
+            # A wildcard line that matched is shown as the text it matched, so that the diff
+            # shows only the lines that really differ.
+            shown = [
+                a if line_matches(e, a) else e for e, a in zip(expected, actual)
+            ] + expected[len(actual) :]
             text = lambda lines: "".join(line + "\n" for line in lines)
-            reports.append(f"$ {command}\n" + diff(text(expected), text(actual)))
+            reports.append(f"$ {command}\n" + diff(text(shown), text(actual)))
     return "".join(reports) or None
 
 
