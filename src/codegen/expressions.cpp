@@ -197,14 +197,14 @@ void ExpressionWriter::prefix(const ast::PrefixExpression& prefix) {
 
 void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   if (infix.op == "and" || infix.op == "or") {
-    // As in Python, the result is the operand that decided the outcome, not a bool; the right
-    // operand is evaluated only when needed.
-    out_ += "func() any { if left := any(";
+    // The language's `and` and `or` give a bool; the right operand is evaluated only when needed.
+    out_ += infix.op == "and" ? "func() bool { if !runtime.IsTruthy("
+                              : "func() bool { if runtime.IsTruthy(";
     expression(*infix.left);
-    out_ += infix.op == "and" ? "); !runtime.IsTruthy(left) { return left }; return "
-                              : "); runtime.IsTruthy(left) { return left }; return ";
+    out_ += infix.op == "and" ? ") { return false }; return runtime.IsTruthy("
+                              : ") { return true }; return runtime.IsTruthy(";
     expression(*infix.right);
-    out_ += " }()";
+    out_ += ") }()";
     return;
   }
   if (infix.op == "in") {

@@ -90,15 +90,14 @@ TEST_F(ExpressionTest, Operators) {
       {"a >= b", checked("runtime.GreaterEqual(a, b)")},
       {"a + b * c", checked("runtime.Add(a, " + checked("runtime.Mul(b, c)") + ")")},
       {"x in items", "runtime.Contains(items, x)"},
-      // `and` and `or` give the deciding operand, as in Python; nil needs the any conversion.
-      {"a and b",
-       "func() any { if left := any(a); !runtime.IsTruthy(left) { return left }; return b }()"},
-      {"None or 5",
-       "func() any { if left := any(nil); runtime.IsTruthy(left) { return left }; return "
-       "int64(5) }()"},
+      // `and` and `or` give a bool and evaluate the right side only when needed.
+      {"a and b", "func() bool { if !runtime.IsTruthy(a) { return false }; return "
+                  "runtime.IsTruthy(b) }()"},
+      {"None or 5", "func() bool { if runtime.IsTruthy(nil) { return true }; return "
+                    "runtime.IsTruthy(int64(5)) }()"},
       {"a and b or c",
-       "func() any { if left := any(func() any { if left := any(a); !runtime.IsTruthy(left) { "
-       "return left }; return b }()); runtime.IsTruthy(left) { return left }; return c }()"},
+       "func() bool { if runtime.IsTruthy(func() bool { if !runtime.IsTruthy(a) { return false }; "
+       "return runtime.IsTruthy(b) }()) { return true }; return runtime.IsTruthy(c) }()"},
   });
 }
 
