@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct NestingCase {
   // Empty when the source is within the bound and must parse without a message.
   std::string first_error;
 };
+
+void PrintTo(const NestingCase& nesting, std::ostream* out) { *out << nesting.name; }
 
 class Nesting : public testing::TestWithParam<NestingCase> {};
 
