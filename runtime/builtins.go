@@ -60,7 +60,7 @@ func Input(args ...any) any {
 	}
 	var line string
 	var err error
-	blocking(func() { line, err = stdin.ReadString('\n') })
+	yielding(func() { line, err = stdin.ReadString('\n') })
 	if err != nil && (err != io.EOF || line == "") {
 		if err == io.EOF {
 			panic(newError("EOFError", "EOF when reading a line"))

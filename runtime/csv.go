@@ -19,7 +19,7 @@ type CSVReader struct {
 func NewCSVReader(path string) (*CSVReader, error) {
 	var f *os.File
 	var err error
-	blocking(func() { f, err = os.Open(path) })
+	yielding(func() { f, err = os.Open(path) })
 	if err != nil {
 		return nil, fileError(err, path)
 	}
@@ -38,7 +38,7 @@ func (r *CSVReader) readAll() (*[]any, error) {
 	}
 	var records [][]string
 	var err error
-	blocking(func() { records, err = r.reader.ReadAll() })
+	yielding(func() { records, err = r.reader.ReadAll() })
 	if err != nil {
 		var parseErr *csv.ParseError
 		if errors.As(err, &parseErr) {
@@ -87,7 +87,7 @@ type CSVWriter struct {
 func NewCSVWriter(path string, header []string) (*CSVWriter, error) {
 	var f *os.File
 	var err error
-	blocking(func() { f, err = os.Create(path) })
+	yielding(func() { f, err = os.Create(path) })
 	if err != nil {
 		return nil, fileError(err, path)
 	}
@@ -107,7 +107,7 @@ func (w *CSVWriter) writeRecord(record []string) error {
 		return valueError("I/O operation on closed file.")
 	}
 	var err error
-	blocking(func() {
+	yielding(func() {
 		if err = w.writer.Write(record); err == nil {
 			w.writer.Flush()
 			err = w.writer.Error()

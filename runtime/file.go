@@ -42,7 +42,7 @@ func OpenFile(path, mode string) (*File, error) {
 	}
 	var f *os.File
 	var err error
-	blocking(func() {
+	yielding(func() {
 		f, err = os.OpenFile(path, flags, 0o666)
 		if err == nil {
 			if info, statErr := f.Stat(); statErr == nil && info.IsDir() {
@@ -165,7 +165,7 @@ func (f *File) read(limit int64) (any, error) {
 	}
 	var text string
 	var err error
-	blocking(func() {
+	yielding(func() {
 		if limit < 0 {
 			var data []byte
 			data, err = io.ReadAll(f.reader)
@@ -204,7 +204,7 @@ func (f *File) readLine() (any, error) {
 	}
 	var line string
 	var err error
-	blocking(func() { line, err = f.reader.ReadString('\n') })
+	yielding(func() { line, err = f.reader.ReadString('\n') })
 	if err != nil && err != io.EOF {
 		return nil, fileError(err, f.name)
 	}
@@ -234,7 +234,7 @@ func (f *File) write(s string) error {
 		return err
 	}
 	var err error
-	blocking(func() {
+	yielding(func() {
 		if buffered := f.reader.Buffered(); buffered > 0 {
 			// Text read ahead but not yet handed out: write where the program's reading stopped.
 			_, err = f.file.Seek(-int64(buffered), io.SeekCurrent)
@@ -259,7 +259,7 @@ func closeOnce(file *os.File, path string, closed *bool) error {
 	}
 	*closed = true
 	var err error
-	blocking(func() { err = file.Close() })
+	yielding(func() { err = file.Close() })
 	if err != nil {
 		return fileError(err, path)
 	}

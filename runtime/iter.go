@@ -5,6 +5,7 @@ import (
 	"strconv"
 	"sync"
 	"unicode/utf8"
+	"unsafe"
 )
 
 // rangeObj is the value of range(): its numbers are made only when they are iterated.
@@ -50,13 +51,37 @@ func (r *rangeObj) loopElements() []any {
 }
 
 // elements gives the range's numbers as a new list.
-func (r *rangeObj) elements() []any {
-	n := r.length()
+func (r *rangeObj) elements() []any { return intValues(r.start, r.step, r.length()) }
+
+// intValues boxes the n numbers start, start+step, ... All of them share one backing array of
+// int64s, which the interface values point into: one allocation instead of one per number.
+// The array is never written after it is filled, as the values of interfaces must not change.
+func intValues(start, step, n int64) []any {
 	elems := make([]any, n)
+	slab := make([]int64, n)
 	for i := range elems {
-		elems[i] = boxInt(r.at(int64(i)))
+		v := start + int64(i)*step
+		if v >= smallIntMin && v <= smallIntMax {
+			elems[i] = smallInts[v-smallIntMin]
+			continue
+		}
+		slab[i] = v
+		elems[i] = intAt(&slab[i])
 	}
 	return elems
+}
+
+// int64Type is the type word of an interface value holding an int64.
+var int64Type = typeWord(int64(1 << 40))
+
+func typeWord(v any) unsafe.Pointer { return (*eface)(unsafe.Pointer(&v)).typ }
+
+// intAt makes the interface value of the int64 at p without copying it.
+func intAt(p *int64) any {
+	var v any
+	e := (*eface)(unsafe.Pointer(&v))
+	e.typ, e.data = int64Type, unsafe.Pointer(p)
+	return v
 }
 
 // countingLimit bounds the shared table of the numbers 0, 1, 2, ...
@@ -82,12 +107,8 @@ func counting(n int64) []any {
 		if size > countingLimit {
 			size = countingLimit
 		}
-		numbers := make([]any, size)
-		copy(numbers, countingTable.numbers)
-		for i := len(countingTable.numbers); i < len(numbers); i++ {
-			numbers[i] = boxInt(int64(i))
-		}
-		countingTable.numbers = numbers
+		have := int64(len(countingTable.numbers))
+		countingTable.numbers = append(countingTable.numbers[:have:have], intValues(have, 1, size-have)...)
 	}
 	return countingTable.numbers
 }

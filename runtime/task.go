@@ -8,9 +8,12 @@ import (
 // Only one task runs program code at a time: the program's globals, instance fields and lists
 // are shared between tasks without further locking. The goroutine that runs program code holds
 // the program lock; it lets go of it only while it waits (await, input, file I/O, sleep), so
-// other tasks run then. The lock is handed on in the order in which it was asked for, and a new
-// task asks for it when it is started: tasks take their turns in a fixed order, so a program
-// prints the same every time it runs. The lock is in force from NewCtx until Cancel.
+// other tasks run then. The lock is handed on first come, first served, and the order of turns
+// is fixed wherever the program itself fixes it: a new task asks for its turn when it is
+// started, a task that awaits another gets its turn back when that one ends, and file I/O and
+// input keep their caller's place in the queue. Tasks therefore take their turns in the same
+// order on every run (only sleeping tasks come back in the order in which they wake). The lock
+// is in force from NewCtx until Cancel.
 var (
 	lock          turnLock
 	programLocked atomic.Bool
@@ -29,6 +32,10 @@ type turnLock struct {
 func (l *turnLock) reserve() chan struct{} {
 	l.mu.Lock()
 	defer l.mu.Unlock()
+	return l.reserveLocked()
+}
+
+func (l *turnLock) reserveLocked() chan struct{} {
 	turn := make(chan struct{})
 	if !l.held {
 		l.held = true
@@ -43,6 +50,10 @@ func (l *turnLock) reserve() chan struct{} {
 func (l *turnLock) handOn() {
 	l.mu.Lock()
 	defer l.mu.Unlock()
+	l.handOnLocked()
+}
+
+func (l *turnLock) handOnLocked() {
 	if len(l.waiting) == 0 {
 		l.held = false
 		return
@@ -66,10 +77,26 @@ func release() {
 	}
 }
 
-// blocking runs wait (a sleep, a read, a write) without holding the program lock.
+// blocking runs wait (a sleep) without holding the program lock; the caller queues for its
+// next turn when the wait is over.
 func blocking(wait func()) {
 	release()
 	defer acquire()
+	wait()
+}
+
+// yielding runs wait (file I/O, reading input) without holding the program lock, keeping the
+// caller's place: it queues for its next turn at once, and takes it once the wait is over.
+func yielding(wait func()) {
+	if !programLocked.Load() {
+		wait()
+		return
+	}
+	lock.mu.Lock()
+	lock.handOnLocked()
+	turn := lock.reserveLocked()
+	lock.mu.Unlock()
+	defer func() { <-turn }()
 	wait()
 }
 
@@ -185,6 +212,9 @@ type OrvTask struct {
 	result  any
 	err     error
 	awaited atomic.Bool
+	// ended and awaiters (the turns of the tasks waiting for this one) belong to the lock.
+	ended    bool
+	awaiters []chan struct{}
 }
 
 // NewOrvTask starts fn as a task of ctx.
@@ -219,18 +249,34 @@ func (t *OrvTask) run(group *taskGroup, turn chan struct{}, fn func() (any, erro
 	if t.err != nil {
 		t.err = asPError(t.err)
 	}
-	release()
+	if programLocked.Load() {
+		// The tasks awaiting this one queue for their turns now, in the order they awaited.
+		lock.mu.Lock()
+		t.ended = true
+		lock.waiting = append(lock.waiting, t.awaiters...)
+		lock.handOnLocked()
+		lock.mu.Unlock()
+	}
 	close(t.done)
 }
 
 // Await waits for the task and gives its result and error; awaiting again gives the same.
 func (t *OrvTask) Await() (any, error) {
 	t.awaited.Store(true)
-	select {
-	case <-t.done:
-	default:
-		blocking(func() { <-t.done })
+	if !programLocked.Load() {
+		<-t.done
+		return t.result, t.err
 	}
+	lock.mu.Lock()
+	if t.ended {
+		lock.mu.Unlock()
+		return t.result, t.err
+	}
+	turn := make(chan struct{})
+	t.awaiters = append(t.awaiters, turn)
+	lock.handOnLocked()
+	lock.mu.Unlock()
+	<-turn
 	return t.result, t.err
 }
 

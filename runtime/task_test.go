@@ -241,7 +241,7 @@ func TestTasksTakeTurnsInOrder(t *testing.T) {
 				name := name
 				tasks = append(tasks, NewOrvTask(ctx, func() (any, error) {
 					CallMethod(log, "Append", ctx, name+" start")
-					blocking(func() {})
+					yielding(func() {})
 					CallMethod(log, "Append", ctx, name+" end")
 					return nil, nil
 				}))
@@ -249,8 +249,15 @@ func TestTasksTakeTurnsInOrder(t *testing.T) {
 			CallMethod(log, "Append", ctx, "main")
 			tasks[0].Await()
 			CallMethod(log, "Append", ctx, "main after a")
+			late := NewOrvTask(ctx, func() (any, error) {
+				CallMethod(log, "Append", ctx, "d")
+				return nil, nil
+			})
+			tasks[2].Await()
+			late.Await()
+			CallMethod(log, "Append", ctx, "main after d")
 		})
-		want := "['main', 'a start', 'b start', 'c start', 'a end', 'b end', 'c end', 'main after a']"
+		want := "['main', 'a start', 'b start', 'c start', 'a end', 'b end', 'c end', 'main after a', 'd', 'main after d']"
 		if got := textOf(log); got != want {
 			t.Fatalf("run %d: %s", run, got)
 		}
