@@ -195,3 +195,44 @@ func TestMethodCallDoesNotAllocate(t *testing.T) {
 		t.Errorf("a method call allocates %v times", allocs)
 	}
 }
+
+type testResource struct {
+	Fields map[string]any
+}
+
+func (self *testResource) Close(ctx *Ctx) (any, error) {
+	self.Fields["closed"] = true
+	return nil, nil
+}
+
+func TestModulesAndClose(t *testing.T) {
+	m := &Module{Name: "geo", Members: map[string]any{
+		"pi":     3.14,
+		"double": ModuleFunc(func(args ...any) (any, error) { return Mul(args[0], int64(2)) }),
+		"Maker":  ModuleFunc(func(args ...any) (any, error) { return int64(len(args)), nil }),
+	}}
+	cases := []struct {
+		name string
+		args []any
+		want any
+	}{
+		{"Double", []any{int64(21)}, int64(42)},
+		{"Maker", []any{nil, nil}, int64(2)},
+		{"Pi", nil, perr("TypeError", "'float' object is not callable")},
+		{"Cube", nil, perr("AttributeError", "module 'geo' has no attribute 'cube'")},
+	}
+	for _, c := range cases {
+		got, err := CallMethod(m, c.name, nil, c.args...)
+		check(t, "geo."+c.name, got, err, c.want)
+	}
+	if GetField(m, "pi") != 3.14 {
+		t.Error("module field")
+	}
+	check(t, "geo.e", nil, catch(func() { GetField(m, "e") }), perr("AttributeError", "module 'geo' has no attribute 'e'"))
+	r := &testResource{Fields: map[string]any{}}
+	Close(r)
+	Close(int64(3))
+	if r.Fields["closed"] != true {
+		t.Error("with over an instance did not call its close method")
+	}
+}

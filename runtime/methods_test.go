@@ -26,6 +26,9 @@ func TestListMethodsShareTheList(t *testing.T) {
 	}{
 		{"Count", []any{"milk"}, int64(2), "['milk', 'eggs', 'milk', 'tea', 'bread']"},
 		{"Index", []any{"tea"}, int64(3), "['milk', 'eggs', 'milk', 'tea', 'bread']"},
+		{"Index", []any{"milk", int64(1)}, int64(2), ""},
+		{"Index", []any{"milk", int64(-3), int64(-1)}, int64(2), ""},
+		{"Index", []any{"milk", int64(3)}, perr("ValueError", "'milk' is not in list"), ""},
 		{"Remove", []any{"milk"}, nil, "['eggs', 'milk', 'tea', 'bread']"},
 		{"Insert", []any{int64(1), "jam"}, nil, "['eggs', 'jam', 'milk', 'tea', 'bread']"},
 		{"Insert", []any{int64(-1), "x"}, nil, "['eggs', 'jam', 'milk', 'tea', 'x', 'bread']"},
