@@ -10,9 +10,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexer/lexer.h"
 #include "parser/parser.h"
+#include "semantic/semantic.h"
 
 namespace {
 
@@ -111,6 +113,17 @@ orvalite::ParseResult lex_and_parse(const std::string& source) {
   return result;
 }
 
+// The pipeline's front end: the tree, then the analyzer's walk over it.
+orvalite::ParseResult lex_parse_analyze(const std::string& source) {
+  orvalite::ParseResult result = lex_and_parse(source);
+  const std::vector<std::string> messages = orvalite::SemanticAnalyzer().analyze(result.program);
+  if (!messages.empty()) {
+    std::fprintf(stderr, "generated source does not pass analysis: %s\n", messages.front().c_str());
+    std::abort();
+  }
+  return result;
+}
+
 // A stage hands back the tree it built, and the tree is dropped outside the measured time:
 // releasing it is the same work whatever the stage did, and measured on its own by `release`.
 using Stage = orvalite::ParseResult (*)(const std::string& source);
@@ -157,6 +170,7 @@ void sizes(benchmark::internal::Benchmark* registered) {
 
 BENCHMARK_CAPTURE(run_stage, lex, &lex)->Apply(sizes);
 BENCHMARK_CAPTURE(run_stage, lex_parse, &lex_and_parse)->Apply(sizes);
+BENCHMARK_CAPTURE(run_stage, lex_parse_analyze, &lex_parse_analyze)->Apply(sizes);
 BENCHMARK(release)->Apply(sizes);
 
 }  // namespace
