@@ -141,6 +141,20 @@ func (f *File) method(name string, args []any) (any, error) {
 			b.WriteString(s)
 		}
 		return nil, f.write(b.String())
+	case "Seek":
+		if err := arity("seek", args, 1, 1); err != nil {
+			return nil, err
+		}
+		offset, ok := indexOf(args[0])
+		if !ok {
+			return nil, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[0]))
+		}
+		return f.seek(offset)
+	case "Tell":
+		if err := arity("tell", args, 0, 0); err != nil {
+			return nil, err
+		}
+		return f.tell()
 	case "Flush":
 		if err := arity("flush", args, 0, 0); err != nil {
 			return nil, err
@@ -248,6 +262,39 @@ func (f *File) write(s string) error {
 		return fileError(err, f.name)
 	}
 	return nil
+}
+
+// seek moves to a byte offset from the start of the file (seek(0) reads it again).
+func (f *File) seek(offset int64) (any, error) {
+	if f.closed {
+		return nil, valueError("I/O operation on closed file.")
+	}
+	if offset < 0 {
+		return nil, valueError("negative seek position %d", offset)
+	}
+	var err error
+	yielding(func() {
+		_, err = f.file.Seek(offset, io.SeekStart)
+		f.reader.Reset(f.file)
+	})
+	if err != nil {
+		return nil, fileError(err, f.name)
+	}
+	return boxInt(offset), nil
+}
+
+// tell is the byte offset up to which the program has read or written.
+func (f *File) tell() (any, error) {
+	if f.closed {
+		return nil, valueError("I/O operation on closed file.")
+	}
+	var pos int64
+	var err error
+	yielding(func() { pos, err = f.file.Seek(0, io.SeekCurrent) })
+	if err != nil {
+		return nil, fileError(err, f.name)
+	}
+	return boxInt(pos - int64(f.reader.Buffered())), nil
 }
 
 func (f *File) close() error { return closeOnce(f.file, f.name, &f.closed) }

@@ -56,6 +56,16 @@ func TestFileRoundTrip(t *testing.T) {
 	if lines := ToIterable(open(t, path, "r")); len(lines) != 4 || lines[3] != "last" {
 		t.Errorf("iterating a file: %s", textOf(lines))
 	}
+	again := open(t, path, "r")
+	callOK(t, again, "Readline")
+	if pos := callOK(t, again, "Tell"); pos != int64(11) {
+		t.Errorf("tell after the first line: %v", pos)
+	}
+	callOK(t, again, "Seek", int64(0))
+	if got := callOK(t, again, "Readline"); got != "INFO start\n" {
+		t.Errorf("readline after seek(0): %q", got)
+	}
+	Close(again)
 	rw := open(t, path, "r+")
 	callOK(t, rw, "Readline")
 	callOK(t, rw, "Write", "XXXX")
