@@ -6,6 +6,7 @@ import (
 	"sort"
 	"strconv"
 	"strings"
+	"unsafe"
 )
 
 // List is the element slice of a list value; the value itself is a *[]any so that every alias
@@ -258,12 +259,32 @@ func textOf(v any) string {
 
 // reprOf is the text of a value as it appears inside a list or a dict.
 func reprOf(v any) string {
-	var b strings.Builder
-	writeRepr(&b, v)
+	var b reprWriter
+	b.write(v)
 	return b.String()
 }
 
-func writeRepr(b *strings.Builder, v any) {
+// reprWriter writes the text of values, remembering the lists and dicts it is inside of, so that
+// a list that contains itself shows as [...] (and a dict as {...}) instead of without end.
+type reprWriter struct {
+	strings.Builder
+	open []unsafe.Pointer
+}
+
+// enter notes that the container at p is being written; false when it already is.
+func (b *reprWriter) enter(p unsafe.Pointer) bool {
+	for _, q := range b.open {
+		if q == p {
+			return false
+		}
+	}
+	b.open = append(b.open, p)
+	return true
+}
+
+func (b *reprWriter) leave() { b.open = b.open[:len(b.open)-1] }
+
+func (b *reprWriter) write(v any) {
 	switch t := v.(type) {
 	case string:
 		b.WriteString(reprString(t))
@@ -279,7 +300,7 @@ func writeRepr(b *strings.Builder, v any) {
 		return
 	case *PError:
 		if t.Value != nil {
-			writeRepr(b, t.Value)
+			b.write(t.Value)
 		} else {
 			b.WriteString(t.Kind + "(" + reprString(t.Message) + ")")
 		}
@@ -294,6 +315,11 @@ func writeRepr(b *strings.Builder, v any) {
 		b.WriteString("<module '" + t.Name + "'>")
 		return
 	case map[string]any:
+		if !b.enter(dataPointer(v)) {
+			b.WriteString("{...}")
+			return
+		}
+		defer b.leave()
 		keys := make([]string, 0, len(t))
 		for k := range t {
 			keys = append(keys, k)
@@ -306,7 +332,7 @@ func writeRepr(b *strings.Builder, v any) {
 			}
 			b.WriteString(reprString(k))
 			b.WriteString(": ")
-			writeRepr(b, t[k])
+			b.write(t[k])
 		}
 		b.WriteByte('}')
 		return
@@ -322,12 +348,19 @@ func writeRepr(b *strings.Builder, v any) {
 		return
 	}
 	if elems, ok := listOf(v); ok {
+		if l, shared := v.(*[]any); shared {
+			if !b.enter(unsafe.Pointer(l)) {
+				b.WriteString("[...]")
+				return
+			}
+			defer b.leave()
+		}
 		b.WriteByte('[')
 		for i, e := range elems {
 			if i > 0 {
 				b.WriteString(", ")
 			}
-			writeRepr(b, e)
+			b.write(e)
 		}
 		b.WriteByte(']')
 		return
@@ -341,7 +374,7 @@ func writeRepr(b *strings.Builder, v any) {
 		return
 	}
 	if d, ok := dictOf(v); ok {
-		writeRepr(b, d)
+		b.write(d)
 		return
 	}
 	if f, ok := floatOf(v); ok {

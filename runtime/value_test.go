@@ -6,10 +6,19 @@ import (
 )
 
 func TestValueText(t *testing.T) {
+	loop := NewList(int64(1))
+	*loop = append(*loop, loop)
+	d := map[string]any{}
+	d["self"] = d
+	d["list"] = loop
+	shared := NewList()
 	cases := []struct {
 		v    any
 		want string
 	}{
+		{loop, "[1, [...]]"},
+		{d, "{'list': [1, [...]], 'self': {...}}"},
+		{NewList(shared, shared), "[[], []]"},
 		{nil, "None"},
 		{true, "True"},
 		{int64(-42), "-42"},
