@@ -3,10 +3,12 @@
 // phase is measured by writing one more such function and registering it like lex_parse below.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -175,4 +177,15 @@ BENCHMARK(release)->Apply(sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Memory released by one iteration stays in the process for the next, so that every size is
+  // measured with the heap warm: the kernel's zeroing of fresh pages is a cost of the process's
+  // first parse, not of parsing, and would otherwise weigh on single-iteration sizes alone.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
