@@ -268,9 +268,11 @@ std::optional<std::size_t> matching_brace(std::string_view text, std::size_t ope
 }
 
 std::vector<FStringPiece> split_body(Body& body) {
-  std::vector<FStringPiece> pieces;
-  std::string literal;
   const std::string_view text = body.text();
+  // Each placeholder adds at most itself and the text before it.
+  std::vector<FStringPiece> pieces;
+  pieces.reserve(2 * static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')) + 1);
+  std::string literal;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];

@@ -40,7 +40,8 @@ bool is_constant_name(std::string_view name) {
 }
 
 // The state of one analysis: the messages so far and the scope stack, innermost last. The global
-// scope at the bottom is never popped.
+// scope at the bottom is never popped. A popped scope is emptied and kept for the next push, so
+// that the many short scopes of a program reuse their tables.
 class Walk {
  public:
   explicit Walk(const Scope& builtins) : scopes_{builtins} {}
@@ -57,12 +58,20 @@ class Walk {
   }
 
  private:
-  void declare(const std::string& name) { scopes_.back()[name] = is_constant_name(name); }
+  void declare(const std::string& name) { scopes_[depth_ - 1][name] = is_constant_name(name); }
+
+  void push_scope() {
+    if (depth_ == scopes_.size()) scopes_.emplace_back();
+    ++depth_;
+  }
+
+  void pop_scope() { scopes_[--depth_].clear(); }
 
   // The is_constant flag of the innermost scope that holds the name; absent when none does.
   std::optional<bool> lookup(const std::string& name) const {
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-      if (auto found = scope->find(name); found != scope->end()) return found->second;
+    for (std::size_t level = depth_; level-- > 0;) {
+      const Scope& scope = scopes_[level];
+      if (auto found = scope.find(name); found != scope.end()) return found->second;
     }
     return std::nullopt;
   }
@@ -81,17 +90,17 @@ class Walk {
 
   // A block with its own scope, holding `name` (when given) and everything the block binds.
   void analyze_scoped(const ast::BlockStatement& block, const std::string* name) {
-    scopes_.emplace_back();
+    push_scope();
     if (name != nullptr) declare(*name);
     analyze(block);
-    scopes_.pop_back();
+    pop_scope();
   }
 
   void analyze_function(const ast::FunctionStatement& function) {
-    scopes_.emplace_back();
+    push_scope();
     for (const auto& parameter : function.parameters) declare(parameter.name.value);
     analyze(function.body);
-    scopes_.pop_back();
+    pop_scope();
   }
 
   // ---- Statements ----
@@ -253,6 +262,8 @@ class Walk {
 
   std::vector<std::string> errors_;
   std::vector<Scope> scopes_;
+  // How many of scopes_ are open.
+  std::size_t depth_ = 1;
 };
 
 }  // namespace
