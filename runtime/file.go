@@ -218,9 +218,18 @@ func (f *File) readLine() (any, error) {
 	}
 	var line string
 	var err error
-	yielding(func() { line, err = f.reader.ReadString('\n') })
-	if err != nil && err != io.EOF {
+	yielding(func() { line, err = f.nextLine() })
+	if err != nil {
 		return nil, fileError(err, f.name)
+	}
+	return line, nil
+}
+
+// nextLine reads the next line, "" at the end, with a "\r\n" line end made "\n".
+func (f *File) nextLine() (string, error) {
+	line, err := f.reader.ReadString('\n')
+	if err != nil && err != io.EOF {
+		return "", err
 	}
 	if strings.HasSuffix(line, "\r\n") {
 		line = line[:len(line)-2] + "\n"
@@ -230,17 +239,24 @@ func (f *File) readLine() (any, error) {
 
 // readLines reads the lines that are left, each with its "\n".
 func (f *File) readLines() (*[]any, error) {
-	lines := []any{}
-	for {
-		line, err := f.readLine()
-		if err != nil {
-			return nil, err
-		}
-		if line == "" {
-			return &lines, nil
-		}
-		lines = append(lines, line)
+	if err := f.check(true); err != nil {
+		return nil, err
 	}
+	lines := []any{}
+	var err error
+	yielding(func() {
+		for {
+			var line string
+			if line, err = f.nextLine(); err != nil || line == "" {
+				return
+			}
+			lines = append(lines, line)
+		}
+	})
+	if err != nil {
+		return nil, fileError(err, f.name)
+	}
+	return &lines, nil
 }
 
 func (f *File) write(s string) error {
