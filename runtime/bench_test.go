@@ -7,8 +7,7 @@ import (
 
 var sink any
 
-func BenchmarkAddSmallInt(b *testing.B) {
-	x, y := any(int64(300)), any(int64(700))
+func benchmarkAdd(b *testing.B, x, y any) {
 	var r any
 	b.ReportAllocs()
 	for i := 0; i < b.N; i++ {
@@ -17,25 +16,9 @@ func BenchmarkAddSmallInt(b *testing.B) {
 	sink = r
 }
 
-func BenchmarkAddLargeInt(b *testing.B) {
-	x, y := any(int64(1)<<40), any(int64(12345))
-	var r any
-	b.ReportAllocs()
-	for i := 0; i < b.N; i++ {
-		r, _ = Add(x, y)
-	}
-	sink = r
-}
-
-func BenchmarkAddFloat(b *testing.B) {
-	x, y := any(1.5), any(2.25)
-	var r any
-	b.ReportAllocs()
-	for i := 0; i < b.N; i++ {
-		r, _ = Add(x, y)
-	}
-	sink = r
-}
+func BenchmarkAddSmallInt(b *testing.B) { benchmarkAdd(b, int64(300), int64(700)) }
+func BenchmarkAddLargeInt(b *testing.B) { benchmarkAdd(b, int64(1)<<40, int64(12345)) }
+func BenchmarkAddFloat(b *testing.B)    { benchmarkAdd(b, 1.5, 2.25) }
 
 func benchmarkLess(b *testing.B, x, y any) {
 	n := 0
