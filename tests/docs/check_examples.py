@@ -121,6 +121,7 @@ def pair_examples(blocks):
             stdin = blocks[at].text
             at += 1
         if at < len(blocks) and blocks[at].tag == "output":
+            parse_output_words(blocks[at])
             programs.append(Program(block, name, stdin, blocks[at]))
             at += 1
         elif name is None or at >= len(blocks) or blocks[at].tag != "console":
@@ -145,6 +146,14 @@ def diff(expected, actual):
             "actual",
         )
     )
+
+
+def within_time_limit(check, *args):
+    """The report of check(*args), or a report of its command when that never ended."""
+    try:
+        return check(*args)
+    except subprocess.TimeoutExpired as expired:
+        return f"{expired.cmd} did not end within {TIMEOUT_SECONDS} seconds\n"
 
 
 def run_program(compiler, program, env, scratch_root):
@@ -253,7 +262,7 @@ def main():
         failures = []
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
             results = [
-                (program.block.line, pool.submit(run_program, compiler, program, env, scratch_root))
+                (program.block.line, pool.submit(within_time_limit, run_program, compiler, program, env, scratch_root))
                 for program in programs
             ]
             session = os.path.join(scratch_root, "session")
@@ -262,7 +271,7 @@ def main():
                 with open(os.path.join(session, name), "w", encoding="utf-8") as file:
                     file.write(text)
             for block in consoles:
-                report = run_console(block, session, env)
+                report = within_time_limit(run_console, block, session, env)
                 if report:
                     failures.append((block.line, report))
             for line, future in results:

@@ -49,9 +49,7 @@ class Pairing(unittest.TestCase):
         for blocks in cases:
             with self.subTest(first=blocks[-1].tag):
                 with self.assertRaises(check_examples.Failure):
-                    programs, _, _ = check_examples.pair_examples(blocks)
-                    for program in programs:
-                        check_examples.parse_output_words(program.expected)
+                    check_examples.pair_examples(blocks)
 
     def test_wildcard_stands_for_any_text_within_a_line(self):
         self.assertTrue(check_examples.line_matches("run [...] done", "run 42 done"))
