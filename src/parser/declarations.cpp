@@ -7,11 +7,7 @@
 
 namespace orvalite {
 
-namespace {
-
-constexpr std::uint8_t LOWEST = 0;
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<ast::FunctionStatement> Parser::parse_function(bool is_async) {
   Token token = cur();

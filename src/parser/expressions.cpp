@@ -16,7 +16,7 @@ namespace orvalite {
 namespace {
 
 namespace precedence {
-constexpr std::uint8_t LOWEST = 0;
+constexpr std::uint8_t LOWEST = Parser::LOWEST;
 constexpr std::uint8_t OR = 1;
 constexpr std::uint8_t AND = 2;
 constexpr std::uint8_t NOT = 3;

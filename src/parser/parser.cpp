@@ -12,8 +12,6 @@ namespace orvalite {
 
 namespace {
 
-constexpr std::uint8_t LOWEST = 0;
-
 // The tokens at which a block ends without consuming them: the end of its indentation, or the
 // keyword of the compound statement's next clause.
 bool ends_block(TokenKind kind) {
@@ -433,7 +431,7 @@ ParseResult parse_source(std::string_view source) {
 
 std::optional<ast::Expression> parse_expression_text(std::string_view text) {
   Parser parser{Lexer(text)};
-  std::optional<ast::Expression> expression = parser.parse_expression(LOWEST);
+  std::optional<ast::Expression> expression = parser.parse_expression(Parser::LOWEST);
   if (!expression || !parser.errors().empty()) return std::nullopt;
   parser.next_token();
   while (!parser.cur_is(TokenKind::EOF_)) {

@@ -23,6 +23,8 @@ class Parser {
   // Deeper nesting than this is reported instead of parsed, so that no input can exhaust the
   // stack of the parser or of the phases that walk the tree recursively.
   static constexpr int MAX_NESTING = 1000;
+  // The binding power every full expression is parsed at.
+  static constexpr std::uint8_t LOWEST = 0;
 
  private:
   friend std::optional<ast::Expression> parse_expression_text(std::string_view text);
