@@ -145,7 +145,7 @@ func add(a, b any) (any, error) {
 		}
 	case string:
 		if y, ok := b.(string); ok {
-			return x + y, nil
+			return concatStrings(x, y), nil
 		}
 	}
 	ia, ib, x, y, isFloat, both := numbers2(a, b)

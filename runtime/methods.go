@@ -1,7 +1,6 @@
 package runtime
 
 import (
-	"sort"
 	"strconv"
 )
 
@@ -24,6 +23,15 @@ func arity(name string, args []any, min, max int) error {
 	return typeError("%s expected at most %d %s, got %d", name, max, arguments(max), n)
 }
 
+// methodArity is arity for the method `kind.name` (name as the generated code passes it), whose
+// full name is only made when the count is wrong.
+func methodArity(kind, name string, args []any, min, max int) error {
+	if len(args) >= min && len(args) <= max {
+		return nil
+	}
+	return arity(kind+"."+lowerFirst(name), args, min, max)
+}
+
 func arguments(n int) string {
 	if n == 1 {
 		return "argument"
@@ -33,16 +41,15 @@ func arguments(n int) string {
 
 // listMethod runs a list method in place on the shared list.
 func listMethod(l *[]any, name string, args []any) (any, error) {
-	method := "list." + lowerFirst(name)
 	switch name {
 	case "Append":
-		if err := arity(method, args, 1, 1); err != nil {
+		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
 		}
 		*l = append(*l, args[0])
 		return nil, nil
 	case "Extend":
-		if err := arity(method, args, 1, 1); err != nil {
+		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
 		}
 		elems, err := iterate(args[0])
@@ -100,7 +107,7 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		*l = (*l)[:n-1]
 		return v, nil
 	case "Remove":
-		if err := arity(method, args, 1, 1); err != nil {
+		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
 		}
 		for i, e := range *l {
@@ -125,7 +132,7 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		}
 		return nil, valueError("%s is not in list", reprOf(args[0]))
 	case "Count":
-		if err := arity(method, args, 1, 1); err != nil {
+		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
 		}
 		count := int64(0)
@@ -136,23 +143,23 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		}
 		return boxInt(count), nil
 	case "Clear":
-		if err := arity(method, args, 0, 0); err != nil {
+		if err := methodArity("list", name, args, 0, 0); err != nil {
 			return nil, err
 		}
 		*l = (*l)[:0:0]
 		return nil, nil
 	case "Copy":
-		if err := arity(method, args, 0, 0); err != nil {
+		if err := methodArity("list", name, args, 0, 0); err != nil {
 			return nil, err
 		}
 		return NewList(*l...), nil
 	case "Sort":
-		if err := arity(method, args, 0, 0); err != nil {
+		if err := methodArity("list", name, args, 0, 0); err != nil {
 			return nil, err
 		}
 		return nil, sortValues(*l)
 	case "Reverse":
-		if err := arity(method, args, 0, 0); err != nil {
+		if err := methodArity("list", name, args, 0, 0); err != nil {
 			return nil, err
 		}
 		reverseValues(*l)
@@ -183,22 +190,6 @@ func indexBounds(n int, args []any) (int, int, error) {
 	return int(bounds[0]), int(bounds[1]), nil
 }
 
-// sortValues sorts in place, stably, by `<`; incomparable elements raise TypeError.
-func sortValues(elems []any) error {
-	var failure error
-	sort.SliceStable(elems, func(i, j int) bool {
-		if failure != nil {
-			return false
-		}
-		less, err := Less(elems[i], elems[j])
-		if err != nil {
-			failure = err
-		}
-		return less
-	})
-	return failure
-}
-
 func reverseValues(elems []any) {
 	for i, j := 0, len(elems)-1; i < j; i, j = i+1, j-1 {
 		elems[i], elems[j] = elems[j], elems[i]
@@ -207,7 +198,6 @@ func reverseValues(elems []any) {
 
 // dictMethod runs a dict method; lists of keys, values and items come in sorted key order.
 func dictMethod(d map[string]any, name string, args []any) (any, error) {
-	method := "dict." + lowerFirst(name)
 	switch name {
 	case "Get":
 		if err := arity("get", args, 1, 2); err != nil {
@@ -221,7 +211,7 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		}
 		return nil, nil
 	case "Keys", "Values", "Items":
-		if err := arity(method, args, 0, 0); err != nil {
+		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
 		}
 		keys := sortedKeys(d)
@@ -269,12 +259,12 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		}
 		return nil, nil
 	case "Copy":
-		if err := arity(method, args, 0, 0); err != nil {
+		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
 		}
 		return copyDict(d), nil
 	case "Clear":
-		if err := arity(method, args, 0, 0); err != nil {
+		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
 		}
 		for k := range d {

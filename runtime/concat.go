@@ -1,0 +1,71 @@
+package runtime
+
+import (
+	"sync"
+	"unsafe"
+)
+
+// A loop that builds a string piece by piece (`s = s + piece`) would copy the whole string on
+// every step. Concatenation therefore writes long results into buffers with room to spare and
+// remembers them: when the left operand is exactly the last string handed out from a buffer,
+// the right operand is appended into the free room behind it. No string shares those bytes yet
+// (every earlier result from the buffer is a prefix of the last one), so strings stay
+// immutable, and the result is an ordinary Go string.
+
+// Results shorter than this are concatenated as usual.
+const growableMinimum = 64
+
+// growableSlots is how many strings being built at the same time keep their buffer.
+const growableSlots = 4
+
+type growableStrings struct {
+	mu    sync.Mutex
+	slots [growableSlots][]byte // bytes handed out so far, with the room behind them
+	next  int                   // the slot that a new buffer replaces
+}
+
+var growable growableStrings
+
+// concatStrings is x + y.
+func concatStrings(x, y string) string {
+	n := len(x) + len(y)
+	if n < growableMinimum || len(y) == 0 || len(x) == 0 {
+		return x + y
+	}
+	g := &growable
+	g.mu.Lock()
+	defer g.mu.Unlock()
+	start := stringData(x)
+	for i := range g.slots {
+		buf := g.slots[i]
+		if len(buf) != len(x) || unsafe.Pointer(&buf[0]) != start {
+			continue
+		}
+		if n > cap(buf) {
+			// The string keeps growing: room for as much again, so that copies add up to a
+			// constant number of bytes per byte appended.
+			grown := make([]byte, len(x), 2*n)
+			copy(grown, buf)
+			buf = grown
+		}
+		buf = append(buf, y...)
+		g.slots[i] = buf
+		return bytesText(buf)
+	}
+	// A string not built here yet: an exact copy, which grows once it is extended.
+	buf := make([]byte, 0, n)
+	buf = append(append(buf, x...), y...)
+	g.slots[g.next] = buf
+	g.next = (g.next + 1) % growableSlots
+	return bytesText(buf)
+}
+
+func stringData(s string) unsafe.Pointer {
+	return unsafe.Pointer((*struct {
+		data unsafe.Pointer
+		len  int
+	})(unsafe.Pointer(&s)).data)
+}
+
+// bytesText is the string over buf's bytes without copying them; the bytes must never change.
+func bytesText(buf []byte) string { return *(*string)(unsafe.Pointer(&buf)) }

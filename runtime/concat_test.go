@@ -1,0 +1,85 @@
+package runtime
+
+import (
+	"strconv"
+	"strings"
+	"sync"
+	"testing"
+)
+
+func mustAdd(t *testing.T, a, b any) string {
+	t.Helper()
+	r, err := Add(a, b)
+	if err != nil {
+		t.Fatal(err)
+	}
+	return r.(string)
+}
+
+func TestConcatenationKeepsEveryStringIntact(t *testing.T) {
+	// Strings built side by side (more than the buffers kept), branches from one prefix, and
+	// the earlier results of each, all checked against plain Go concatenation at the end.
+	type built struct{ got, want string }
+	var all []built
+	builders := make([]built, growableSlots+2)
+	for step := 0; step < 300; step++ {
+		for i := range builders {
+			piece := strconv.Itoa(step*10 + i)
+			b := &builders[i]
+			b.got, b.want = mustAdd(t, b.got, piece), b.want+piece
+			if step%50 == 0 {
+				all = append(all, *b)
+			}
+		}
+		if step%7 == 0 {
+			// Two strings made from the same left operand must not share their tails.
+			left := builders[0]
+			all = append(all, built{mustAdd(t, left.got, "X"), left.want + "X"})
+			all = append(all, built{mustAdd(t, left.got, "YY"), left.want + "YY"})
+		}
+	}
+	all = append(all, builders...)
+	for i, b := range all {
+		if b.got != b.want {
+			t.Fatalf("string %d: got %q, want %q", i, b.got, b.want)
+		}
+	}
+	long := strings.Repeat("z", 100)
+	if got := mustAdd(t, long, ""); got != long {
+		t.Errorf("adding an empty string: %q", got)
+	}
+}
+
+func TestConcatenationFromManyTasks(t *testing.T) {
+	var wg sync.WaitGroup
+	results := make([]string, 8)
+	for g := range results {
+		wg.Add(1)
+		go func(g int) {
+			defer wg.Done()
+			s := strings.Repeat(strconv.Itoa(g), 70)
+			for i := 0; i < 500; i++ {
+				r, _ := Add(s, strconv.Itoa(g))
+				s = r.(string)
+			}
+			results[g] = s
+		}(g)
+	}
+	wg.Wait()
+	for g, s := range results {
+		if want := strings.Repeat(strconv.Itoa(g), 570); s != want {
+			t.Errorf("task %d built a wrong string of %d bytes", g, len(s))
+		}
+	}
+}
+
+func BenchmarkBuildString(b *testing.B) {
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		var s any = ""
+		for j := 0; j < 10000; j++ {
+			s, _ = Add(s, "ab")
+		}
+		sink = s
+	}
+}
