@@ -23,7 +23,7 @@ const std::unordered_set<std::string_view>& reserved_go_names() {
       "os",       "runtime", "globals",     "init",      "main",       "orvaliteMain",
       "r",        "err",     "ok",          "result",    "strKey",     "l",
       "f",        "v",       "left",        "right",     "wrappedErr", "_matchSubject",
-      "exitCode", "_inElse",
+      "exitCode", "_inElse", "_pending",
   };
   return names;
 }

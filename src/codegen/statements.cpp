@@ -500,8 +500,22 @@ class StatementWriter {
       // Deferred first, so it runs last: after a handler, and also while an error that no
       // handler takes goes on.
       if (node.finally_body) {
+        // A finally body that returns, breaks or continues drops the error in flight; one that
+        // ends normally lets it go on.
+        ControlCodes leaving;
+        collect_codes(node.finally_body->statements, false, leaving);
         g_.emit_line("defer func() {");
-        nested(node.finally_body->statements);
+        ++g_.indent;
+        if (leaving.any()) g_.emit_line("_pending := recover()");
+        block(node.finally_body->statements);
+        if (leaving.any()) {
+          g_.emit_line("if _pending != nil {");
+          ++g_.indent;
+          g_.emit_line("panic(_pending)");
+          --g_.indent;
+          g_.emit_line("}");
+        }
+        --g_.indent;
         g_.emit_line("}()");
       }
       // An error of the else body is not one that the handlers take.

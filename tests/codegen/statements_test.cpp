@@ -360,6 +360,31 @@ def run(a):
     }()
     return nil, nil
 )"},
+    {"FinallyThatReturnsDropsTheErrorInFlight", R"(
+def run(xs):
+    try:
+        xs = 1
+    finally:
+        return xs
+)",
+     "func run(", R"(
+    if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
+        defer func() {
+            _pending := recover()
+            _ctl1 = 1
+            _res1, _err1 = xs, nil
+            return
+            if _pending != nil {
+                panic(_pending)
+            }
+        }()
+        xs = int64(1)
+        return
+    }(); _ctl1 == 1 {
+        return _res1, _err1
+    }
+    return nil, nil
+)"},
     {"ReturnBreakContinueLeaveTryThroughControlCodes", R"(
 def run(xs):
     for x in xs:
