@@ -1,0 +1,468 @@
+// Whatever it is given, the compiler answers with a clear message and status, finishes in bounded
+// memory and never damages the user's source. Each case runs the real compiler in a scratch
+// folder; a case that compiles also runs the program it produced.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../driver/helpers.h"
+
+namespace orvalite {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Invocation;
+using testing::TempDir;
+
+constexpr std::size_t MEGABYTE = 1024 * 1024;
+
+// A program of `depth` prefix minus signs before 1, printed: the deepest expression nesting.
+std::string nested_signs(int depth) {
+  return "def main():\n    x = " + std::string(depth, '-') + "1\n    print(x)\n";
+}
+
+std::string nested_parentheses(int depth) {
+  return "def main():\n    x = " + std::string(depth, '(') + "1" + std::string(depth, ')') +
+         "\n    print(x)\n";
+}
+
+// `depth` if-blocks inside main, the innermost printing 1.
+std::string nested_blocks(int depth) {
+  std::string text = "def main():\n";
+  for (int level = 1; level < depth; ++level) {
+    text += std::string(4 * level, ' ') + "if True:\n";
+  }
+  return text + std::string(4 * depth, ' ') + "print(1)\n";
+}
+
+// At least `size` bytes of real statements in main, then a name nobody defined: lexing, parsing
+// and analysis all walk the whole text before the one message.
+std::string statements_of_size(std::size_t size) {
+  const std::string line = "    total = total + 12345\n";
+  std::string text = "def main():\n    total = 0\n";
+  text.reserve(size + line.size() + 64);
+  while (text.size() < size) text += line;
+  return text + "    print(missing)\n";
+}
+
+std::string comments_of_size(std::size_t size) {
+  const std::string line = "# " + std::string(60, 'c') + "\n\n";
+  std::string text = "def main():\n    print(\"after the comments\")\n";
+  text.reserve(size + line.size());
+  while (text.size() < size) text += line;
+  return text;
+}
+
+// What each case prepares in the scratch folder besides the source.
+enum class Setup {
+  None,
+  BuildFolderIsAFile,   // a regular file named .orval_build stands where generation writes
+  OutputParentIsAFile,  // a regular file named blocker stands where -o wants a folder
+};
+
+struct BadInputCase {
+  const char* name;
+  std::string source_name;
+  std::function<std::string()> source;
+  std::vector<std::string> args;  // "{source}" stands for the source file's name
+  int status;
+  std::string stdout_text;
+  std::string stderr_text;
+  // For a successful compile: the executable (relative to the scratch folder) and what it prints.
+  std::optional<std::string> executable;
+  std::string program_output;
+  Setup setup = Setup::None;
+  // The peak memory the compiler may use, as a multiple of the source size (plus a base for the
+  // compiler and the Go build themselves); 0 leaves it unchecked.
+  std::size_t memory_per_source_byte = 0;
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string INVALID_UTF8 = "Error: stream did not contain valid UTF-8\n";
+const std::string HELLO = "def main():\n    print(\"hello\")\n";
+
+std::vector<BadInputCase> cases() {
+  return {
+      {"EmptyFileIsAnEmptyProgram",
+       "empty.orv",
+       [] { return std::string(); },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: empty\n",
+       "",
+       "empty",
+       ""},
+      {"NulBytesEndTheInput",
+       "nul.orv",
+       [] { return std::string(4096, '\0'); },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: nul\n",
+       "",
+       "nul",
+       ""},
+      {"TextAfterANulByteIsNeverRead",
+       "after_nul.orv",
+       [] { return std::string("def main():\n    print(1)\n\0((( never read", 39); },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: after_nul\n",
+       "",
+       "after_nul",
+       "1\n"},
+      {"ByteOrderMarkAndCrlfLines",
+       "bom.orv",
+       [] {
+         return std::string(
+             "\xEF\xBB\xBF"
+             "def main():\r\n    print(2)\r\n\r\n    print(3)\r\n");
+       },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: bom\n",
+       "",
+       "bom",
+       "2\n3\n"},
+      {"StrayContinuationByte",
+       "cont.orv",
+       [] { return std::string("x = 1\n\x80\n"); },
+       {"compile", "{source}"},
+       1,
+       "",
+       INVALID_UTF8,
+       std::nullopt,
+       ""},
+      {"OverlongEncoding",
+       "overlong.orv",
+       [] { return std::string("s = \"\xC0\xAF\"\n"); },
+       {"compile", "{source}"},
+       1,
+       "",
+       INVALID_UTF8,
+       std::nullopt,
+       ""},
+      {"EncodedSurrogate",
+       "surrogate.orv",
+       [] { return std::string("s = \"\xED\xA0\x80\"\n"); },
+       {"compile", "{source}"},
+       1,
+       "",
+       INVALID_UTF8,
+       std::nullopt,
+       ""},
+      {"SequenceCutByTheEndOfFile",
+       "cut.orv",
+       [] { return HELLO + "# \xE2\x82"; },
+       {"compile", "{source}"},
+       1,
+       "",
+       INVALID_UTF8,
+       std::nullopt,
+       ""},
+      {"InvalidUtf8ThroughRun",
+       "run_bad.orv",
+       [] { return HELLO + "\xFF"; },
+       {"run", "{source}"},
+       1,
+       "",
+       INVALID_UTF8,
+       std::nullopt,
+       ""},
+      {"FiftyMegabytesOfStatements",
+       "big.orv",
+       [] { return statements_of_size(50 * MEGABYTE); },
+       {"compile", "{source}"},
+       1,
+       "",
+       "Semantic errors:\n  undefined variable: missing\nError: semantic analysis failed\n",
+       std::nullopt,
+       "",
+       Setup::None,
+       80},
+      {"FiftyMegabytesOfComments",
+       "comments.orv",
+       [] { return comments_of_size(50 * MEGABYTE); },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: comments\n",
+       "",
+       "comments",
+       "after the comments\n",
+       Setup::None,
+       8},
+      {"OneMegabyteLine",
+       "line.orv",
+       [] { return "def main():\n    print(len(\"" + std::string(MEGABYTE, 'a') + "\"))\n"; },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: line\n",
+       "",
+       "line",
+       "1048576\n"},
+      {"DeepestExpressionCompiles",
+       "signs.orv",
+       [] { return nested_signs(990); },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: signs\n",
+       "",
+       "signs",
+       "1\n"},
+      {"DeepestParenthesesCompile",
+       "parens.orv",
+       [] { return nested_parentheses(990); },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: parens\n",
+       "",
+       "parens",
+       "1\n"},
+      {"DeepestBlocksCompile",
+       "blocks.orv",
+       [] { return nested_blocks(990); },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: blocks\n",
+       "",
+       "blocks",
+       "1\n"},
+      {"ExpressionNestedTooDeeply",
+       "deep_signs.orv",
+       [] { return nested_signs(1001); },
+       {"compile", "{source}"},
+       1,
+       "",
+       "Parsing errors:\n  expression nested too deeply at 2:1009\nError: parsing failed\n",
+       std::nullopt,
+       ""},
+      {"BlockNestedTooDeeply",
+       "deep_blocks.orv",
+       [] { return nested_blocks(1002); },
+       {"compile", "{source}"},
+       1,
+       "",
+       "Parsing errors:\n"
+       "  block nested too deeply at 1001:4001\n"
+       "  block nested too deeply at 1001:4004\n"
+       "  block nested too deeply at 1001:4008\n"
+       "  block nested too deeply at 1002:1\n"
+       "  block nested too deeply at 1002:4005\n"
+       "  block nested too deeply at 1002:4008\n"
+       "  block nested too deeply at 1002:4012\n"
+       "  block nested too deeply at 1003:1\n"
+       "  block nested too deeply at 1003:4009\n"
+       "  block nested too deeply at 1003:4014\n"
+       "  block nested too deeply at 1003:4015\n"
+       "  block nested too deeply at 1003:4016\n"
+       "Error: parsing failed\n",
+       std::nullopt,
+       ""},
+      {"PathWithBlanksQuotesAndLetters",
+       "d\xC3\xAF"
+       "r 'q' \"w\"/pr\xC3\xB6g r\xC3\xA4m 'q' \"w\".orv",
+       [] { return HELLO; },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: pr\xC3\xB6g r\xC3\xA4m 'q' \"w\"\n",
+       "",
+       "pr\xC3\xB6g r\xC3\xA4m 'q' \"w\"",
+       "hello\n"},
+      {"OutputInMissingFolders",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}", "-o", "new/sub/app"},
+       0,
+       "Compiled successfully: new/sub/app\n",
+       "",
+       "new/sub/app",
+       "hello\n"},
+      {"OutputBelowARegularFile",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}", "-o", "blocker/app"},
+       1,
+       "",
+       "Error: Compilation failed: ",
+       std::nullopt,
+       "",
+       Setup::OutputParentIsAFile},
+      {"BuildFolderBlockedByAFile",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}"},
+       1,
+       "",
+       "Error: Code generation error: failed to create output directory: Not a directory\n",
+       std::nullopt,
+       "",
+       Setup::BuildFolderIsAFile},
+      {"RunWithBuildFolderBlockedByAFile",
+       "hello.orv",
+       [] { return HELLO; },
+       {"run", "{source}"},
+       1,
+       "",
+       "Error: Code generation error: failed to create output directory: Not a directory\n",
+       std::nullopt,
+       "",
+       Setup::BuildFolderIsAFile},
+      {"SourceIsAFolder",
+       "folder.orv/",
+       [] { return std::string(); },
+       {"compile", "folder.orv"},
+       1,
+       "",
+       "Error: Is a directory (os error 21)\n",
+       std::nullopt,
+       ""},
+      {"MissingSource",
+       "present.orv",
+       [] { return HELLO; },
+       {"compile", "absent.orv"},
+       1,
+       "",
+       "Error: No such file or directory (os error 2)\n",
+       std::nullopt,
+       ""},
+  };
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The largest resident size, in bytes, of any child this test process has waited for (the
+// compiler and, through it, the Go toolchain). CTest runs each case in a process of its own; when
+// several run in one process, an earlier child's peak can hide a later one's.
+std::size_t peak_child_memory() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
+  const BadInputCase& c = GetParam();
+  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
+  TempDir dir;
+  const std::string source = c.source();
+  const bool source_is_folder = c.source_name.back() == '/';
+  std::string source_path = dir.file(c.source_name);
+  if (source_is_folder) {
+    source_path.pop_back();
+    fs::create_directories(source_path);
+  } else {
+    source_path = dir.write(c.source_name, source);
+  }
+  const fs::path source_dir = fs::path(source_path).parent_path();
+  const auto modified = fs::last_write_time(source_path);
+  switch (c.setup) {
+    case Setup::None:
+      break;
+    case Setup::BuildFolderIsAFile:
+      dir.write(fs::relative(source_dir / ".orval_build", dir.path()).string(), "in the way\n");
+      break;
+    case Setup::OutputParentIsAFile:
+      dir.write(fs::relative(source_dir / "blocker", dir.path()).string(), "in the way\n");
+      break;
+  }
+
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) {
+    args.push_back(arg == "{source}" ? fs::path(source_path).filename().string() : arg);
+  }
+  const std::size_t earlier_peak = peak_child_memory();
+  const platform::ChildResult compiled =
+      testing::run_orvalite(Invocation{args, {}, source_dir.string()});
+
+  EXPECT_EQ(compiled.status, c.status);
+  EXPECT_EQ(compiled.stdout_text, c.stdout_text);
+  if (c.stderr_text.ends_with('\n')) {
+    EXPECT_EQ(compiled.stderr_text, c.stderr_text);
+  } else {
+    EXPECT_TRUE(compiled.stderr_text.starts_with(c.stderr_text)) << compiled.stderr_text;
+  }
+  const std::size_t memory_bound = 256 * MEGABYTE + c.memory_per_source_byte * source.size();
+  if (c.memory_per_source_byte != 0 && earlier_peak < memory_bound) {
+    const std::size_t peak = peak_child_memory();
+    RecordProperty("peak_bytes", std::to_string(peak));
+    std::cout << "peak memory " << peak / MEGABYTE << " MiB for " << source.size() / MEGABYTE
+              << " MiB of source\n";
+    EXPECT_LT(peak, memory_bound);
+  }
+
+  // The source is neither changed nor removed, whatever the command did.
+  ASSERT_TRUE(fs::exists(source_path));
+  if (!source_is_folder) {
+    EXPECT_TRUE(read_all(source_path) == source) << "the source was changed";
+    EXPECT_EQ(fs::last_write_time(source_path), modified);
+  }
+
+  if (c.executable) {
+    const std::string program = (source_dir / *c.executable).string();
+    ASSERT_TRUE(fs::is_regular_file(program)) << program;
+    const platform::ChildResult ran =
+        testing::run_binary(program, Invocation{{}, {}, source_dir.string()});
+    EXPECT_EQ(ran.status, 0) << ran.stderr_text;
+    EXPECT_EQ(ran.stdout_text, c.program_output);
+    EXPECT_FALSE(fs::exists(source_dir / ".orval_build")) << "the build folder was left behind";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<BadInputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A working folder the compiler may not write to. Permission bits do not stop root, so a run as
+// root drops to the unprivileged user first.
+TEST(BadInputFolder, WorkingFolderNotWritable) {
+  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
+  TempDir dir;
+  const std::string work = dir.file("work");
+  dir.write("work/hello.orv", HELLO);
+  fs::permissions(dir.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(work, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  platform::ChildResult compiled;
+  if (geteuid() == 0) {
+    const std::string setpriv = "/usr/bin/setpriv";
+    const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+    std::vector<std::string> probe = as_nobody;
+    probe.insert(probe.end(), {"test", "-x", ORVALITE_BINARY});
+    if (!fs::exists(setpriv) ||
+        testing::run_binary(setpriv, Invocation{probe, {}, work}).status != 0) {
+      GTEST_SKIP() << "running as root, and the unprivileged user cannot start the compiler";
+    }
+    std::vector<std::string> args = as_nobody;
+    args.insert(args.end(), {ORVALITE_BINARY, "compile", "hello.orv"});
+    compiled = testing::run_binary(setpriv, Invocation{args, {}, work});
+  } else {
+    fs::permissions(work, fs::perms::owner_write, fs::perm_options::remove);
+    compiled = testing::run_orvalite(Invocation{{"compile", "hello.orv"}, {}, work});
+    fs::permissions(work, fs::perms::owner_write, fs::perm_options::add);
+  }
+  EXPECT_EQ(compiled.status, 1);
+  EXPECT_EQ(compiled.stdout_text, "");
+  EXPECT_EQ(compiled.stderr_text,
+            "Error: Code generation error: failed to create output directory: Permission denied\n");
+  EXPECT_EQ(read_all(work + "/hello.orv"), HELLO);
+}
+
+}  // namespace
+}  // namespace orvalite
