@@ -1,0 +1,524 @@
+#!/usr/bin/env python3
+"""Writes a random orvalite program that the analyzer accepts, the same program for the same seed.
+
+The program is built from the grammar: top-level constants and variables, enums, classes with
+fields and methods, functions with (sometimes written) parameter and return types, and a main
+that calls them. Statements and expressions are drawn with bounded depth, and every name read is
+one the analyzer's scope rules have already defined at that point, so a rejection is a fault of
+the compiler, not of the program.
+
+Usage: generate.py SEED
+"""
+
+import random
+import sys
+
+MAX_DEPTH = 3
+
+# Names that mean something to Go or to the generated program's own scaffolding, and names that
+# differ only in case: each must still become a valid, distinct Go name.
+TRICKY_NAMES = ["go", "func", "type", "var", "chan", "select", "defer", "package", "interface",
+                "map", "nil", "string", "int64", "any", "error", "ctx", "err", "result", "fmt",
+                "os", "runtime", "iota", "true", "false", "v", "r", "l", "f",
+                "x_1", "_tmp", "goto", "fallthrough", "const", "struct_", "New",
+                "Str", "orvaliteMain", "make", "new", "append", "cap", "copy", "panic",
+                "recover", "close", "delete", "real", "imag", "complex", "uint8", "byte", "rune",
+                "bool_", "float64", "self_", "args", "main_", "Print"]
+
+
+class Scope:
+    """The names readable at one point, mirroring the analyzer: a loop, handler, case or with
+    body gets a scope of its own that ends with it; if and while bodies share their parent's."""
+
+    def __init__(self, parent=None):
+        self.parent = parent
+        self.values = []  # plain variables (no assumption about their type)
+        self.numbers = []  # variables that certainly hold an integer
+        self.lists = []  # variables that certainly hold a list of integers
+        self.objects = []  # (name, class) pairs
+
+    def all(self, field):
+        scope, names = self, []
+        while scope:
+            names.extend(getattr(scope, field))
+            scope = scope.parent
+        return names
+
+
+class Program:
+    def __init__(self, seed):
+        self.rng = random.Random(seed)
+        self.lines = []
+        self.counter = 0
+        self.functions = []  # (name, parameter count)
+        self.classes = []  # (name, init parameter count, fields, methods as (name, count))
+        self.enums = []  # (name, members)
+        self.constants = []
+
+    def fresh(self, stem):
+        self.counter += 1
+        return f"{stem}{self.counter}"
+
+    def variable_name(self, scope):
+        """A new plain variable: usually numbered, sometimes one of the tricky names not yet
+        readable here."""
+        if self.chance(0.25):
+            taken = set(scope.all("values")) | set(self.constants)
+            free = [n for n in TRICKY_NAMES if n not in taken]
+            if free:
+                return self.rng.choice(free)
+        return self.fresh("n")
+
+    def chance(self, p):
+        return self.rng.random() < p
+
+    def emit(self, indent, text):
+        self.lines.append("    " * indent + text)
+
+    # Expressions -------------------------------------------------------------------------
+
+    def number(self, scope, depth=0):
+        """An expression that evaluates to an integer (or would, before any runtime error)."""
+        r = self.rng
+        choices = ["literal", "literal"]
+        if scope.all("numbers"):
+            choices += ["variable"] * 3
+        if self.constants:
+            choices.append("constant")
+        if depth < MAX_DEPTH:
+            choices += ["binary", "binary", "negate", "len", "call", "abs", "grouped"]
+            if scope.all("lists"):
+                choices.append("index")
+            if self.enums:
+                choices.append("enum")
+            if scope.all("objects"):
+                choices.append("field")
+        kind = r.choice(choices)
+        if kind == "literal":
+            return str(r.choice([0, 1, 2, 3, 7, 10, 42, 255, 1000, 9_000_000_000]))
+        if kind == "variable":
+            return r.choice(scope.all("numbers"))
+        if kind == "constant":
+            return r.choice(self.constants)
+        if kind == "binary":
+            op = r.choice(["+", "-", "*", "//", "%", "+", "-"])
+            right = self.number(scope, depth + 1)
+            if op in ("//", "%"):
+                right = f"({right} * 0 + {r.randint(1, 9)})"
+            return f"{self.number(scope, depth + 1)} {op} {right}"
+        if kind == "negate":
+            return f"-{self.number(scope, depth + 1)}"
+        if kind == "grouped":
+            return f"({self.number(scope, depth + 1)})"
+        if kind == "len":
+            return f"len({self.any_list(scope, depth + 1)})"
+        if kind == "abs":
+            return f"abs({self.number(scope, depth + 1)})"
+        if kind == "index":
+            return f"{r.choice(scope.all('lists'))}[0]"
+        if kind == "enum":
+            name, members = r.choice(self.enums)
+            return f"{name}.{r.choice(members)}"
+        if kind == "field":
+            obj, cls = r.choice(scope.all("objects"))
+            return f"{obj}.{r.choice(self.class_named(cls)[2])}"
+        return self.call(scope, depth + 1)
+
+    def text(self, scope, depth=0):
+        r = self.rng
+        kind = r.choice(["literal", "literal", "concat", "str", "fstring", "method", "join"])
+        if depth >= MAX_DEPTH:
+            kind = "literal"
+        if kind == "literal":
+            return r.choice(['"a"', '"hello world"', "'it\\'s'", '"é ü ß"', '""', '"tab\\there"',
+                             '"x\\ny"', '"back\\\\slash"', '"quote\\"d"'])
+        if kind == "concat":
+            return f"{self.text(scope, depth + 1)} + {self.text(scope, depth + 1)}"
+        if kind == "str":
+            return f"str({self.value(scope, depth + 1)})"
+        if kind == "method":
+            method = r.choice(["upper()", "lower()", "strip()", "title()", "replace(\"a\", \"b\")",
+                               "center(9)", "pad_left(4)", "slugify()", "reverse()"])
+            return f"{self.text(scope, depth + 1)}.{method}"
+        if kind == "join":
+            return f"\", \".join([{self.text(scope, depth + 1)}, {self.text(scope, depth + 1)}])"
+        parts = []
+        for _ in range(r.randint(1, 3)):
+            piece = r.choice(["plain", "value", "number"])
+            if piece == "plain":
+                parts.append(r.choice(["n=", " ", "é", "{{", "}}", "-", "\\t"]))
+            elif piece == "value" and scope.all("values"):
+                parts.append("{" + r.choice(scope.all("values")) + "}")
+            else:
+                spec = r.choice(["", "", ":5", ":>6", ":<4", ":03d", ":.2f"])
+                parts.append("{" + self.number(scope, depth + 1) + spec + "}")
+        return 'f"' + "".join(parts) + '"'
+
+    def condition(self, scope, depth=0):
+        r = self.rng
+        kind = r.choice(["compare", "compare", "bool", "and", "not", "in", "truthy"])
+        if depth >= MAX_DEPTH:
+            kind = "compare"
+        if kind == "compare":
+            op = r.choice(["==", "!=", "<", "<=", ">", ">="])
+            return f"{self.number(scope, depth + 1)} {op} {self.number(scope, depth + 1)}"
+        if kind == "bool":
+            return r.choice(["True", "False"])
+        if kind == "and":
+            op = r.choice(["and", "or"])
+            return f"{self.condition(scope, depth + 1)} {op} {self.condition(scope, depth + 1)}"
+        if kind == "not":
+            return f"not {self.condition(scope, depth + 1)}"
+        if kind == "in":
+            return f"{self.number(scope, depth + 1)} in {self.any_list(scope, depth + 1)}"
+        return f"bool({self.value(scope, depth + 1)})"
+
+    def any_list(self, scope, depth=0):
+        r = self.rng
+        if scope.all("lists") and self.chance(0.6):
+            return r.choice(scope.all("lists"))
+        if depth >= MAX_DEPTH or self.chance(0.3):
+            return r.choice(["[]", "[1, 2, 3]", "[0]"])
+        items = [self.number(scope, depth + 1) for _ in range(r.randint(0, 3))]
+        return "[" + ", ".join(items) + "]"
+
+    def value(self, scope, depth=0):
+        """An expression of any kind."""
+        r = self.rng
+        choices = ["number", "number", "text", "condition", "list", "float", "none"]
+        if scope.all("values"):
+            choices += ["variable", "variable"]
+        if depth < MAX_DEPTH:
+            choices += ["dict", "call"]
+            if scope.all("objects"):
+                choices.append("object")
+        kind = r.choice(choices)
+        if kind == "number":
+            return self.number(scope, depth)
+        if kind == "text":
+            return self.text(scope, depth)
+        if kind == "condition":
+            return self.condition(scope, depth)
+        if kind == "list":
+            return self.any_list(scope, depth)
+        if kind == "float":
+            return r.choice(["0.5", "2.25", "1000.0", "3.0", "-0.125"])
+        if kind == "none":
+            return "None"
+        if kind == "variable":
+            return r.choice(scope.all("values"))
+        if kind == "dict":
+            pairs = [f"{self.text(scope, MAX_DEPTH)}: {self.value(scope, depth + 1)}"
+                     for _ in range(r.randint(0, 2))]
+            return "{" + ", ".join(pairs) + "}"
+        if kind == "object":
+            return r.choice(scope.all("objects"))[0]
+        return self.call(scope, depth + 1)
+
+    def call(self, scope, depth):
+        r = self.rng
+        if not self.functions:
+            return f"max({self.number(scope, depth)}, {self.number(scope, depth)})"
+        name, count = r.choice(self.functions)
+        return f"{name}({', '.join(self.number(scope, depth + 1) for _ in range(count))})"
+
+    def class_named(self, name):
+        return next(c for c in self.classes if c[0] == name)
+
+    # Statements --------------------------------------------------------------------------
+
+    def block(self, scope, indent, depth, in_loop, in_function, count=None):
+        for _ in range(count if count is not None else self.rng.randint(1, 4)):
+            self.statement(scope, indent, depth, in_loop, in_function)
+
+    def statement(self, scope, indent, depth, in_loop, in_function):
+        r = self.rng
+        choices = ["assign", "assign", "print", "print", "list", "append"]
+        if depth < MAX_DEPTH:
+            choices += ["if", "for", "while", "try", "match", "with_context"]
+            if self.classes:
+                choices.append("object")
+        if in_loop:
+            choices += ["break", "continue"]
+        if in_function:
+            choices.append("return")
+        if scope.all("objects"):
+            choices += ["set_field", "method"]
+        if self.functions:
+            choices += ["call", "task"]
+        if in_function and depth < MAX_DEPTH:
+            choices += ["nested_def", "dict", "text_var", "file", "float_var"]
+        kind = r.choice(choices)
+        if kind == "assign":
+            name = r.choice(scope.all("numbers")) if scope.all("numbers") and self.chance(0.4) \
+                else self.variable_name(scope)
+            written = ": int" if self.chance(0.2) else ""
+            self.emit(indent, f"{name}{written} = {self.number(scope)}")
+            if name not in scope.all("numbers"):
+                scope.numbers.append(name)
+                scope.values.append(name)
+        elif kind == "print":
+            args = ", ".join(self.value(scope) for _ in range(r.randint(0, 3)))
+            self.emit(indent, f"print({args})")
+        elif kind == "list":
+            name = self.fresh("items")
+            self.emit(indent, f"{name} = {self.any_list(scope)}")
+            scope.lists.append(name)
+            scope.values.append(name)
+        elif kind == "append":
+            if scope.all("lists"):
+                self.emit(indent, f"{r.choice(scope.all('lists'))}.append({self.number(scope)})")
+            else:
+                self.emit(indent, f"print({self.text(scope)})")
+        elif kind == "if":
+            self.emit(indent, f"if {self.condition(scope)}:")
+            self.block(scope, indent + 1, depth + 1, in_loop, in_function)
+            for _ in range(r.randint(0, 2)):
+                self.emit(indent, f"elif {self.condition(scope)}:")
+                self.block(scope, indent + 1, depth + 1, in_loop, in_function)
+            if self.chance(0.5):
+                self.emit(indent, "else:")
+                self.block(scope, indent + 1, depth + 1, in_loop, in_function)
+        elif kind == "for":
+            var = self.fresh("i")
+            iterable = r.choice([f"range({r.randint(0, 4)})", f"range(1, {r.randint(2, 6)}, 2)",
+                                 self.any_list(scope)])
+            self.emit(indent, f"for {var} in {iterable}:")
+            inner = Scope(scope)
+            inner.numbers.append(var)
+            inner.values.append(var)
+            self.block(inner, indent + 1, depth + 1, True, in_function)
+        elif kind == "while":
+            counter = self.fresh("w")
+            self.emit(indent, f"{counter} = 0")
+            scope.numbers.append(counter)
+            scope.values.append(counter)
+            self.emit(indent, f"while {counter} < {r.randint(1, 4)}:")
+            self.emit(indent + 1, f"{counter} = {counter} + 1")
+            self.block(scope, indent + 1, depth + 1, True, in_function)
+        elif kind == "try":
+            self.emit(indent, "try:")
+            self.block(scope, indent + 1, depth + 1, in_loop, in_function)
+            if self.chance(0.5):
+                self.emit(indent + 1, f"raise {r.choice(['ValueError', 'KeyError', 'RuntimeError'])}"
+                          f"({self.text(scope)})")
+            for _ in range(r.randint(0, 2)):
+                handler = Scope(scope)
+                form = r.choice(["bare", "kind", "named"])
+                if form == "bare":
+                    self.emit(indent, "except:")
+                elif form == "kind":
+                    self.emit(indent, f"except {r.choice(['ValueError', 'ZeroDivisionError'])}:")
+                else:
+                    name = self.fresh("err")
+                    self.emit(indent, f"except {r.choice(['ValueError', 'Exception'])} as {name}:")
+                    handler.values.append(name)
+                self.block(handler, indent + 1, depth + 1, in_loop, in_function)
+            if self.chance(0.3):
+                self.emit(indent, "else:")
+                self.block(scope, indent + 1, depth + 1, in_loop, in_function)
+            if self.chance(0.4):
+                self.emit(indent, "finally:")
+                self.block(scope, indent + 1, depth + 1, in_loop, in_function)
+        elif kind == "match":
+            self.emit(indent, f"match {self.number(scope)}:")
+            for literal in r.sample(["0", "1", "2", "-1", "42"], r.randint(1, 3)):
+                self.emit(indent + 1, f"case {literal}:")
+                self.block(Scope(scope), indent + 2, depth + 1, in_loop, in_function)
+            if self.chance(0.5):
+                self.emit(indent + 1, "case _:")
+                self.block(Scope(scope), indent + 2, depth + 1, in_loop, in_function)
+            elif self.chance(0.5):
+                captured = Scope(scope)
+                name = self.fresh("m")
+                captured.values.append(name)
+                self.emit(indent + 1, f"case {name}:")
+                self.block(captured, indent + 2, depth + 1, in_loop, in_function)
+        elif kind == "with_context":
+            self.emit(indent, f"$ {self.text(scope, MAX_DEPTH)}")
+            self.statement(scope, indent, MAX_DEPTH, in_loop, in_function)
+        elif kind == "object":
+            cls, count, _, _ = r.choice(self.classes)
+            name = self.fresh("obj")
+            args = ", ".join(self.number(scope) for _ in range(count))
+            self.emit(indent, f"{name} = {cls}({args})")
+            scope.objects.append((name, cls))
+            scope.values.append(name)
+        elif kind == "set_field":
+            obj, cls = r.choice(scope.all("objects"))
+            self.emit(indent, f"{obj}.{r.choice(self.class_named(cls)[2])} = {self.number(scope)}")
+        elif kind == "method":
+            obj, cls = r.choice(scope.all("objects"))
+            methods = self.class_named(cls)[3]
+            if methods:
+                method, count = r.choice(methods)
+                args = ", ".join(self.number(scope) for _ in range(count))
+                call = f"{obj}.{method}({args})"
+            else:
+                call = f"print({obj})"
+            self.emit(indent, call if self.chance(0.5) else f"print({call})")
+        elif kind == "call":
+            self.emit(indent, self.call(scope, 0))
+        elif kind == "task":
+            name = self.fresh("task")
+            self.emit(indent, f"{name} = orv {self.call(scope, 1)}")
+            self.emit(indent, f"print(await {name})")
+        elif kind == "nested_def":
+            # A function inside a function is kept out of the program; it is never called.
+            name = self.fresh("inner")
+            self.emit(indent, f"def {name}(q):")
+            self.emit(indent + 1, "return q")
+        elif kind == "dict":
+            name = self.fresh("table")
+            self.emit(indent, f"{name} = {{\"a\": {self.number(scope)}, \"b\": {self.value(scope)}}}")
+            self.emit(indent, f"print({name}[\"a\"], {name}.get(\"z\", 0), len({name}), "
+                      f"\"a\" in {name}, {name}.keys())")
+            var = self.fresh("key")
+            self.emit(indent, f"for {var} in {name}:")
+            self.emit(indent + 1, f"print({var}, {name}[{var}])")
+            scope.values.append(name)
+        elif kind == "text_var":
+            name = self.variable_name(scope)
+            self.emit(indent, f"{name} = {self.text(scope)}")
+            scope.values.append(name)
+            self.emit(indent, r.choice([f"print({name}.upper(), len({name}), {name}.split())",
+                                        f"print({name}.count(\"a\"), {name}.find(\"l\"), {name}.startswith(\"h\"))",
+                                        f"print(\"a\" in {name}, {name} + \"!\", {name} * 2)"]))
+            var = self.fresh("ch")
+            self.emit(indent, f"for {var} in {name}:")
+            self.emit(indent + 1, f"print({var})")
+        elif kind == "float_var":
+            name = self.variable_name(scope)
+            self.emit(indent, f"{name}: float = {self.number(scope)} / {r.randint(1, 9)} ** 2")
+            scope.values.append(name)
+        elif kind == "file":
+            handle = self.fresh("fh")
+            self.emit(indent, f"with open(\".orvtest_{handle}.txt\", \"w\") as {handle}:")
+            self.emit(indent + 1, f"{handle}.write({self.text(scope)})")
+            inner = Scope(scope)
+            inner.values.append(handle)
+            self.block(inner, indent + 1, depth + 1, in_loop, in_function, r.randint(0, 1))
+        elif kind == "break":
+            self.emit(indent, "break")
+        elif kind == "continue":
+            self.emit(indent, "continue")
+        elif kind == "return":
+            self.emit(indent, f"return {self.number(scope)}" if self.chance(0.8) else "return")
+
+    # Declarations ------------------------------------------------------------------------
+
+    def function(self):
+        r = self.rng
+        name = self.fresh("f")
+        count = r.randint(0, 3)
+        scope = Scope(self.globals)
+        params = []
+        for i in range(count):
+            param = r.choice(TRICKY_NAMES) if self.chance(0.2) else f"p{i}"
+            if param in scope.all("values"):
+                param = f"p{i}"
+            written = r.choice([": int", ": list[int]", ": dict[str, int]", ""])
+            params.append(param + (written if self.chance(0.3) else ""))
+            scope.numbers.append(param)
+            scope.values.append(param)
+        result = " -> int" if self.chance(0.3) else ""
+        keyword = r.choice(["def", "def", "fn", "async def"])
+        self.emit(0, f"{keyword} {name}({', '.join(params)}){result}:")
+        self.block(scope, 1, 1, False, True)
+        self.emit(1, f"return {self.number(scope)}")
+        self.emit(0, "")
+        # Registered afterwards so that a function never calls itself without end.
+        self.functions.append((name, count))
+
+    def klass(self):
+        r = self.rng
+        name = "C" + self.fresh("lass")
+        fields = [f"field{i}" for i in range(r.randint(1, 3))]
+        count = r.randint(0, 2)
+        params = ["self"] + [f"a{i}" for i in range(count)]
+        self.emit(0, f"class {name}:")
+        self.emit(1, f"def init({', '.join(params)}):")
+        init_scope = Scope(self.globals)
+        init_scope.numbers.extend(params[1:])
+        init_scope.values.extend(params[1:])
+        for field in fields:
+            self.emit(2, f"self.{field} = {self.number(init_scope)}")
+        methods = []
+        for _ in range(r.randint(0, 2)):
+            method = self.fresh("m")
+            method_count = r.randint(0, 2)
+            scope = Scope(self.globals)
+            args = [f"b{i}" for i in range(method_count)]
+            scope.numbers.extend(args)
+            scope.values.extend(args)
+            self.emit(0, "")
+            self.emit(1, f"def {method}({', '.join(['self'] + args)}):")
+            self.block(scope, 2, 2, False, True, r.randint(0, 2))
+            field = r.choice(fields)
+            self.emit(2, f"self.{field} = self.{field} + {self.number(scope)}")
+            self.emit(2, f"return self.{field}")
+            methods.append((method, method_count))
+        if self.chance(0.4):
+            self.emit(0, "")
+            self.emit(1, "def str(self):")
+            self.emit(2, f'return f"<{name} {{self.{fields[0]}}}>"')
+        self.emit(0, "")
+        self.classes.append((name, count, fields, methods))
+
+    def enum(self):
+        r = self.rng
+        name = "E" + self.fresh("num")
+        members = [f"M{i}" for i in range(r.randint(1, 4))]
+        if self.chance(0.5):
+            self.emit(0, f"enum {name}:")
+            for member in members:
+                self.emit(1, member)
+        else:
+            self.emit(0, f"enum {name}: " + ", ".join(f"{m} = {i * 10}" for i, m in
+                                                       enumerate(members)))
+        self.emit(0, "")
+        self.enums.append((name, members))
+
+    def build(self):
+        r = self.rng
+        self.globals = Scope()
+        self.emit(0, f"# generated program")
+        for _ in range(r.randint(0, 2)):
+            constant = "K" + self.fresh("_")
+            self.emit(0, f"{constant} = {r.randint(0, 99)}")
+            self.constants.append(constant)
+        for _ in range(r.randint(0, 2)):
+            name = self.variable_name(self.globals)
+            self.emit(0, f"{name} = {self.number(self.globals)}")
+            self.globals.numbers.append(name)
+            self.globals.values.append(name)
+        if self.chance(0.2):
+            self.emit(0, f"protocol P{self.fresh('roto')}:")
+            self.emit(1, "def area(self) -> float")
+            self.emit(1, "def name(self, long: bool) -> str")
+            self.emit(0, "")
+        for _ in range(r.randint(0, 2)):
+            self.enum()
+        for _ in range(r.randint(0, 2)):
+            self.klass()
+        for _ in range(r.randint(0, 3)):
+            self.function()
+        if self.chance(0.3):
+            self.block(Scope(self.globals), 0, 2, False, False, 2)
+            self.emit(0, "")
+        self.emit(0, "def main():")
+        self.block(Scope(self.globals), 1, 0, False, True, r.randint(2, 6))
+        self.emit(1, f"return {r.choice(['0', '0', ''])}".rstrip())
+        return "\n".join(self.lines) + "\n"
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: generate.py SEED", file=sys.stderr)
+        return 2
+    sys.stdout.write(Program(int(sys.argv[1])).build())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
