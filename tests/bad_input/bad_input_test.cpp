@@ -464,5 +464,37 @@ TEST(BadInputFolder, WorkingFolderNotWritable) {
   EXPECT_EQ(read_all(work + "/hello.orv"), HELLO);
 }
 
+// The two cases below fail today and are disabled until the driver refuses these output names;
+// run them with --gtest_also_run_disabled_tests. An output name that is the source itself must
+// not replace the source with the executable.
+TEST(BadInputOutput, DISABLED_OutputNamingTheSourceIsRefused) {
+  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
+  TempDir dir;
+  const std::string source = dir.write("hello.orv", HELLO);
+  const platform::ChildResult compiled = testing::run_orvalite(
+      Invocation{{"compile", "hello.orv", "-o", "hello.orv"}, {}, dir.path()});
+  EXPECT_EQ(compiled.status, 1);
+  EXPECT_TRUE(compiled.stderr_text.starts_with("Error: ")) << compiled.stderr_text;
+  EXPECT_TRUE(read_all(source) == HELLO) << "the source was replaced";
+}
+
+// An output name that is an existing folder (or empty, which names the working folder) must not
+// be reported as the executable: the Go toolchain would write the program into it as "main".
+TEST(BadInputOutput, DISABLED_OutputNamingAFolderIsRefused) {
+  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
+  for (const std::string output : {"folder", ""}) {
+    SCOPED_TRACE("-o \"" + output + "\"");
+    TempDir dir;
+    dir.write("hello.orv", HELLO);
+    fs::create_directory(dir.file("folder"));
+    const platform::ChildResult compiled =
+        testing::run_orvalite(Invocation{{"compile", "hello.orv", "-o", output}, {}, dir.path()});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_TRUE(compiled.stderr_text.starts_with("Error: ")) << compiled.stderr_text;
+    EXPECT_FALSE(fs::exists(dir.file("folder/main")));
+    EXPECT_FALSE(fs::exists(dir.file("main")));
+  }
+}
+
 }  // namespace
 }  // namespace orvalite
