@@ -177,8 +177,7 @@ TEST(OutputFile, IsWrittenAndOverwritten) {
   auto path = generate(first.program, GenerateOptions{"a.orv"});
   ASSERT_TRUE(std::holds_alternative<std::string>(path));
   EXPECT_EQ(std::get<std::string>(path), (fs::path(".orval_build") / "main.go").string());
-  EXPECT_NE(read_file(".orval_build/main.go").find("globals[\"x\"] = int64(1)"),
-            std::string::npos);
+  EXPECT_NE(read_file(".orval_build/main.go").find("globals[\"x\"] = int64(1)"), std::string::npos);
 
   ParseResult second = parse_source("y = 2\n");
   ASSERT_TRUE(std::holds_alternative<std::string>(generate(second.program, {"a.orv"})));
