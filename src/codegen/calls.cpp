@@ -361,10 +361,14 @@ GoCall go_call(const CallTarget& target, const CallInputs& inputs) {
       return {"runtime.CallValue(" + joined(arguments, receiver + ", ctx") + ")", Results::Pair};
     case TargetKind::SelfMethod:
       return {"self." + target.name + "(" + joined(arguments, "ctx") + ")", Results::Pair};
-    case TargetKind::Method:
-      return {"runtime.CallMethod(" +
+    case TargetKind::Method: {
+      // Up to two arguments, a call of fixed count needs no argument slice.
+      const std::string function =
+          arguments.size() <= 2 ? "CallMethod" + std::to_string(arguments.size()) : "CallMethod";
+      return {"runtime." + function + "(" +
                   joined(arguments, receiver + ", " + quote_text(target.name) + ", ctx") + ")",
               Results::Pair};
+    }
   }
   return {};
 }
@@ -381,6 +385,10 @@ void append_in_mode(std::string& out, const CallTarget& target, const GoCall& ca
         out += "; err != nil { panic(err) }";
       } else if (mode == GenerationMode::Orv && !target.one_value_everywhere) {
         out += call.text;
+      } else if (call.value_type == "any" || call.value_type == "int64") {
+        out += call.value_type == "any" ? "runtime.Must(" : "runtime.MustInt(";
+        out += call.text;
+        out += ')';
       } else {
         out += "func() ";
         out += call.value_type;

@@ -1,6 +1,6 @@
 // Expressions: names, literals, operators, containers, indexing, members and await. Every
-// expression becomes one Go expression; a runtime operation that can fail is wrapped in a
-// function literal, invoked on the spot, that panics with the error.
+// expression becomes one Go expression; a runtime operation that can fail is written inside
+// runtime.Must, which panics with its error.
 
 #include <array>
 #include <charconv>
@@ -45,6 +45,9 @@ constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
 
 constexpr std::string_view CHECKED_RESULT =
     "; err != nil { panic(err) } else { return result } }()";
+
+// Closes the runtime.Must( of an operation; the operation's call ends just before it.
+constexpr std::string_view END_CHECKED = "))";
 
 }  // namespace
 
@@ -188,23 +191,20 @@ void ExpressionWriter::prefix(const ast::PrefixExpression& prefix) {
     generator_.fail_at("unsupported operator '" + prefix.op + "'", prefix.token);
     return;
   }
-  out_ += prefix.op == "-" ? "func() any { if result, err := runtime.Negate("
-                           : "func() any { if result, err := runtime.Positive(";
+  out_ += prefix.op == "-" ? "runtime.Must(runtime.Negate(" : "runtime.Must(runtime.Positive(";
   expression(*prefix.right);
-  out_ += ')';
-  out_ += CHECKED_RESULT;
+  out_ += END_CHECKED;
 }
 
 void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   if (infix.op == "and" || infix.op == "or") {
-    // The language's `and` and `or` give a bool; the right operand is evaluated only when needed.
-    out_ += infix.op == "and" ? "func() bool { if !runtime.IsTruthy("
-                              : "func() bool { if runtime.IsTruthy(";
+    // The language's `and` and `or` give a bool; Go's && and || evaluate the right operand
+    // only when needed, as the language does.
+    out_ += "(runtime.IsTruthy(";
     expression(*infix.left);
-    out_ += infix.op == "and" ? ") { return false }; return runtime.IsTruthy("
-                              : ") { return true }; return runtime.IsTruthy(";
+    out_ += infix.op == "and" ? ") && runtime.IsTruthy(" : ") || runtime.IsTruthy(";
     expression(*infix.right);
-    out_ += ") }()";
+    out_ += "))";
     return;
   }
   if (infix.op == "in") {
@@ -225,6 +225,17 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   }
   const auto* left_await = std::get_if<ast::AwaitExpression>(&infix.left->node);
   const auto* right_await = std::get_if<ast::AwaitExpression>(&infix.right->node);
+  if (left_await == nullptr && right_await == nullptr) {
+    out_ += "runtime.Must(runtime.";
+    out_ += binary->function;
+    out_ += '(';
+    expression(*infix.left);
+    out_ += ", ";
+    expression(*infix.right);
+    out_ += END_CHECKED;
+    return;
+  }
+  // An awaited operand is awaited before the other operand is read.
   out_ += "func() any { ";
   if (left_await != nullptr) {
     out_ += "left := ";
@@ -255,10 +266,9 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
 }
 
 void ExpressionWriter::await_value(const ast::Expression& operand) {
-  out_ += "func() any { if result, err := runtime.Await(";
+  out_ += "runtime.Must(runtime.Await(";
   expression(operand);
-  out_ += ')';
-  out_ += CHECKED_RESULT;
+  out_ += END_CHECKED;
 }
 
 void ExpressionWriter::list(const ast::ListLiteral& list) {
@@ -295,14 +305,11 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
 void ExpressionWriter::index(const ast::IndexExpression& index) {
   // The object and the index are evaluated once each, in source order; a string index looks up
   // a dictionary key, any other index a position.
-  out_ += "func() any { var object, index any = ";
+  out_ += "runtime.Must(runtime.Index(";
   expression(*index.left);
   out_ += ", ";
   expression(*index.index);
-  out_ +=
-      "; if strKey, ok := index.(string); ok { if result, err := runtime.GetDict(object, strKey); "
-      "err != nil { panic(err) } else { return result } } else { if result, err := "
-      "runtime.IndexList(object, index); err != nil { panic(err) } else { return result } } }()";
+  out_ += END_CHECKED;
 }
 
 void ExpressionWriter::member(const ast::MemberExpression& member) {

@@ -11,7 +11,9 @@ constexpr auto STATEMENT = GenerationMode::Statement;
 constexpr auto ORV = GenerationMode::Orv;
 constexpr auto IN_FUNCTION = Place::Function;
 
+// A checked call giving a value of another Go type than any.
 std::string checked_as(const std::string& type, const std::string& name, const std::string& call) {
+  if (type == "int64") return "runtime.MustInt(" + call + ")";
   return "func() " + type + " { if " + name + ", err := " + call +
          "; err != nil { panic(err) } else { return " + name + " } }()";
 }
@@ -34,7 +36,7 @@ TEST_F(ExpressionTest, PrintInEveryMode) {
        IN_FUNCTION, STATEMENT},
       // Method results are plain values now, wrapped once.
       {"print(obj.describe())",
-       "runtime.Print(" + checked("runtime.CallMethod(obj, \"Describe\", ctx)") + ")", IN_FUNCTION,
+       "runtime.Print(" + checked("runtime.CallMethod0(obj, \"Describe\", ctx)") + ")", IN_FUNCTION,
        STATEMENT},
       // As a value, print gives None.
       {"print(a + b)",
@@ -53,22 +55,22 @@ TEST_F(ExpressionTest, BuiltinFunctions) {
       {"len(a, b)", checked_as("int64", "l", "runtime.Len(a, b)")},
       {"len(xs)", "runtime.Len(xs)", IN_FUNCTION, ORV},
       {"len(xs)", raising("runtime.Len(xs)"), IN_FUNCTION, STATEMENT},
-      {"str(n)", checked_as("any", "r", "runtime.ToStr(n)")},
-      {"str()", checked_as("any", "r", "runtime.ToStr()")},
+      {"str(n)", checked("runtime.ToStr(n)")},
+      {"str()", checked("runtime.ToStr()")},
       {"str(n)", "runtime.ToStr(n)", IN_FUNCTION, ORV},
-      {"int(s)", checked_as("any", "r", "runtime.ToInt(s)")},
-      {"float(s)", checked_as("any", "r", "runtime.ToFloat(s)")},
-      {"bool(s)", checked_as("any", "r", "runtime.ToBool(s)")},
-      {"abs(x)", checked_as("any", "r", "runtime.Abs(x)")},
-      {"min(a, b)", checked_as("any", "r", "runtime.Min(a, b)")},
-      {"max(xs)", checked_as("any", "r", "runtime.Max(xs)")},
-      {"sum(xs)", checked_as("any", "r", "runtime.Sum(xs)")},
-      {"sorted(xs)", checked_as("any", "r", "runtime.Sorted(xs)")},
-      {"reversed(xs)", checked_as("any", "r", "runtime.Reversed(xs)")},
-      {"list(xs)", checked_as("any", "r", "runtime.ToList(xs)")},
-      {"dict(d)", checked_as("any", "r", "runtime.ToDict(d)")},
-      {"set(xs)", checked_as("any", "r", "runtime.ToSet(xs)")},
-      {"type(x)", checked_as("any", "r", "runtime.TypeName(x)")},
+      {"int(s)", checked("runtime.ToInt(s)")},
+      {"float(s)", checked("runtime.ToFloat(s)")},
+      {"bool(s)", checked("runtime.ToBool(s)")},
+      {"abs(x)", checked("runtime.Abs(x)")},
+      {"min(a, b)", checked("runtime.Min(a, b)")},
+      {"max(xs)", checked("runtime.Max(xs)")},
+      {"sum(xs)", checked("runtime.Sum(xs)")},
+      {"sorted(xs)", checked("runtime.Sorted(xs)")},
+      {"reversed(xs)", checked("runtime.Reversed(xs)")},
+      {"list(xs)", checked("runtime.ToList(xs)")},
+      {"dict(d)", checked("runtime.ToDict(d)")},
+      {"set(xs)", checked("runtime.ToSet(xs)")},
+      {"type(x)", checked("runtime.TypeName(x)")},
       {"sorted(xs)", "runtime.Sorted(xs)", IN_FUNCTION, ORV},
       {"range(1, n, 2)", "runtime.Range(int64(1), n, int64(2))"},
       {"range(n)", "func() (any, error) { return runtime.Range(n), nil }()", IN_FUNCTION, ORV},
@@ -98,7 +100,7 @@ TEST_F(ExpressionTest, StringFunctions) {
       {"s.at(0)", checked("runtime.StrAt(s, int64(0))")},
       {"xs.reverse()", checked("runtime.StrReverse(xs)")},
       // The table is exact and case-sensitive.
-      {"s.Upper()", checked("runtime.CallMethod(s, \"Upper\", ctx)")},
+      {"s.Upper()", checked("runtime.CallMethod0(s, \"Upper\", ctx)")},
       {"\"-\".join(xs)", checked("runtime.StrJoin(\"-\", xs)")},
   });
 }
@@ -121,11 +123,7 @@ TEST_F(ExpressionTest, ProgramFunctionsAndValues) {
       // A variable named like a built-in is the variable.
       {"type(x)", checked("runtime.CallValue(type_, ctx, x)")},
       {"handlers[0](x)",
-       checked("runtime.CallValue(func() any { var object, index any = handlers, int64(0); if "
-               "strKey, ok := index.(string); ok { if result, err := runtime.GetDict(object, "
-               "strKey); err != nil { panic(err) } else { return result } } else { if result, "
-               "err := runtime.IndexList(object, index); err != nil { panic(err) } else { return "
-               "result } } }(), ctx, x)")},
+       checked("runtime.CallValue(" + checked("runtime.Index(handlers, int64(0))") + ", ctx, x)")},
       {"compute(1)(2)",
        checked("runtime.CallValue(" + checked("compute(ctx, int64(1))") + ", ctx, int64(2))")},
       {"unknown_fn()", checked("unknown_fn(ctx)")},
@@ -156,18 +154,14 @@ TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
 
 TEST_F(ExpressionTest, MethodCalls) {
   expect_all({
-      {"obj.describe()", checked("runtime.CallMethod(obj, \"Describe\", ctx)")},
-      {"obj.describe()", "runtime.CallMethod(obj, \"Describe\", ctx)", IN_FUNCTION, ORV},
-      {"obj.describe()", raising("runtime.CallMethod(obj, \"Describe\", ctx)"), IN_FUNCTION,
+      {"obj.describe()", checked("runtime.CallMethod0(obj, \"Describe\", ctx)")},
+      {"obj.describe()", "runtime.CallMethod0(obj, \"Describe\", ctx)", IN_FUNCTION, ORV},
+      {"obj.describe()", raising("runtime.CallMethod0(obj, \"Describe\", ctx)"), IN_FUNCTION,
        STATEMENT},
-      {"obj.get_name(1)", checked("runtime.CallMethod(obj, \"Get_name\", ctx, int64(1))")},
-      {"math.sqrt(2)", checked("runtime.CallMethod(globals[\"math\"], \"Sqrt\", ctx, int64(2))")},
-      {"xs[0].area()",
-       checked("runtime.CallMethod(func() any { var object, index any = xs, int64(0); if strKey, "
-               "ok := index.(string); ok { if result, err := runtime.GetDict(object, strKey); err "
-               "!= nil { panic(err) } else { return result } } else { if result, err := "
-               "runtime.IndexList(object, index); err != nil { panic(err) } else { return result "
-               "} } }(), \"Area\", ctx)")},
+      {"obj.get_name(1)", checked("runtime.CallMethod1(obj, \"Get_name\", ctx, int64(1))")},
+      {"math.sqrt(2)", checked("runtime.CallMethod1(globals[\"math\"], \"Sqrt\", ctx, int64(2))")},
+      {"xs[0].area()", checked("runtime.CallMethod0(" + checked("runtime.Index(xs, int64(0))") +
+                               ", \"Area\", ctx)")},
       // The class's own methods, even one named like a string function, are called directly.
       {"self.area()", checked("self.Area(ctx)"), Place::Method},
       {"self.count()", checked("self.Count(ctx)"), Place::Method},
@@ -175,9 +169,10 @@ TEST_F(ExpressionTest, MethodCalls) {
       {"self.area()", raising("self.Area(ctx)"), Place::Method, STATEMENT},
       // Other names on self: a string function, a function-valued field, another count.
       {"self.upper()", checked("runtime.StrUpper(self)"), Place::Method},
-      {"self.callback(x)", checked("runtime.CallMethod(self, \"Callback\", ctx, x)"),
+      {"self.callback(x)", checked("runtime.CallMethod1(self, \"Callback\", ctx, x)"),
        Place::Method},
-      {"self.area(1)", checked("runtime.CallMethod(self, \"Area\", ctx, int64(1))"), Place::Method},
+      {"self.area(1)", checked("runtime.CallMethod1(self, \"Area\", ctx, int64(1))"),
+       Place::Method},
       {"self.area()", "error: 'self' outside method at 1:1"},
   });
 }
@@ -187,7 +182,7 @@ TEST_F(ExpressionTest, ReturnedValuesArePairs) {
       {"s.upper()", "runtime.StrUpper(s)"},
       {"str(n)", "runtime.ToStr(n)"},
       {"compute(x)", "compute(ctx, x)"},
-      {"obj.area()", "runtime.CallMethod(obj, \"Area\", ctx)"},
+      {"obj.area()", "runtime.CallMethod0(obj, \"Area\", ctx)"},
       {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2)), nil"},
       {"Build()", checked("Build(ctx)") + ", nil"},
       {"range(3)", "func() (any, error) { return runtime.Range(int64(3)), nil }()"},

@@ -70,10 +70,7 @@ class ExpressionTest : public ::testing::Test {
   CodeGenerator generator;
 };
 
-// The wrapped form of a call that gives (value, error).
-inline std::string checked(const std::string& call) {
-  return "func() any { if result, err := " + call +
-         "; err != nil { panic(err) } else { return result } }()";
-}
+// The checked form of a call that gives (value, error).
+inline std::string checked(const std::string& call) { return "runtime.Must(" + call + ")"; }
 
 }  // namespace orvalite::codegen

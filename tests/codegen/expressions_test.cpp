@@ -6,10 +6,10 @@
 namespace orvalite::codegen {
 namespace {
 
-const std::string INDEX_TAIL =
-    "; if strKey, ok := index.(string); ok { if result, err := runtime.GetDict(object, strKey); "
-    "err != nil { panic(err) } else { return result } } else { if result, err := "
-    "runtime.IndexList(object, index); err != nil { panic(err) } else { return result } } }()";
+// The checked form of indexing `object[index]`.
+std::string indexed(const std::string& object, const std::string& index) {
+  return "runtime.Must(runtime.Index(" + object + ", " + index + "))";
+}
 
 TEST_F(ExpressionTest, NamesFollowTheirScope) {
   generator.declared_locals.insert("g2");
@@ -91,26 +91,17 @@ TEST_F(ExpressionTest, Operators) {
       {"a + b * c", checked("runtime.Add(a, " + checked("runtime.Mul(b, c)") + ")")},
       {"x in items", "runtime.Contains(items, x)"},
       // `and` and `or` give a bool and evaluate the right side only when needed.
-      {"a and b", "func() bool { if !runtime.IsTruthy(a) { return false }; return "
-                  "runtime.IsTruthy(b) }()"},
-      {"None or 5", "func() bool { if runtime.IsTruthy(nil) { return true }; return "
-                    "runtime.IsTruthy(int64(5)) }()"},
+      {"a and b", "(runtime.IsTruthy(a) && runtime.IsTruthy(b))"},
+      {"None or 5", "(runtime.IsTruthy(nil) || runtime.IsTruthy(int64(5)))"},
       {"a and b or c",
-       "func() bool { if runtime.IsTruthy(func() bool { if !runtime.IsTruthy(a) { return false }; "
-       "return runtime.IsTruthy(b) }()) { return true }; return runtime.IsTruthy(c) }()"},
+       "(runtime.IsTruthy((runtime.IsTruthy(a) && runtime.IsTruthy(b))) || runtime.IsTruthy(c))"},
   });
 }
 
 TEST_F(ExpressionTest, AwaitedOperandsAreHoisted) {
-  const std::string await_t =
-      "func() any { if result, err := runtime.Await(t); err != nil { panic(err) } else { return "
-      "result } }()";
-  const std::string await_a =
-      "func() any { if result, err := runtime.Await(a); err != nil { panic(err) } else { return "
-      "result } }()";
-  const std::string await_b =
-      "func() any { if result, err := runtime.Await(b); err != nil { panic(err) } else { return "
-      "result } }()";
+  const std::string await_t = checked("runtime.Await(t)");
+  const std::string await_a = checked("runtime.Await(a)");
+  const std::string await_b = checked("runtime.Await(b)");
   expect_all({
       {"await t", await_t},
       {"(await t) * 2", "func() any { left := " + await_t +
@@ -141,9 +132,9 @@ TEST_F(ExpressionTest, Containers) {
 
 TEST_F(ExpressionTest, IndexingEvaluatesObjectThenIndexOnce) {
   expect_all({
-      {"xs[0]", "func() any { var object, index any = xs, int64(0)" + INDEX_TAIL},
-      {"d[\"k\"]", "func() any { var object, index any = d, \"k\"" + INDEX_TAIL},
-      {"g[\"k\"]", "func() any { var object, index any = globals[\"g\"], \"k\"" + INDEX_TAIL},
+      {"xs[0]", indexed("xs", "int64(0)")},
+      {"d[\"k\"]", indexed("d", "\"k\"")},
+      {"g[\"k\"]", indexed("globals[\"g\"]", "\"k\"")},
   });
 }
 
@@ -157,8 +148,7 @@ TEST_F(ExpressionTest, Members) {
       {"RED.x", "runtime.GetField(RED, \"x\")"},
       {"self.name", "self.Fields[\"name\"]", Place::Method},
       {"self.owner.name", "runtime.GetField(self.Fields[\"owner\"], \"name\")", Place::Method},
-      {"xs[0].name", "runtime.GetField(func() any { var object, index any = xs, int64(0)" +
-                         INDEX_TAIL + ", \"name\")"},
+      {"xs[0].name", "runtime.GetField(" + indexed("xs", "int64(0)") + ", \"name\")"},
   });
 }
 
@@ -178,7 +168,7 @@ TEST_F(ExpressionTest, TasksEvaluateTheirInputsWhenStarted) {
        "func() (any, error) { return compute(ctx, _args[0], _args[1]) } }())"},
       {"orv obj.run(x)",
        "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{obj, x}; return "
-       "func() (any, error) { return runtime.CallMethod(_args[0], \"Run\", ctx, _args[1]) } }())"},
+       "func() (any, error) { return runtime.CallMethod1(_args[0], \"Run\", ctx, _args[1]) } }())"},
       {"orv f(x)",
        "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{f_, x}; return "
        "func() (any, error) { return runtime.CallValue(_args[0], ctx, _args[1]) } }())"},

@@ -64,13 +64,9 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
       {"f\"{a + b * c}\"",
        "fmt.Sprintf(\"%s\", " +
            format(checked("runtime.Add(a, " + checked("runtime.Mul(b, c)") + ")")) + ")"},
-      {"f\"{len(xs)}\"",
-       "fmt.Sprintf(\"%s\", " +
-           format("func() int64 { if l, err := runtime.Len(xs); err != nil { panic(err) } else "
-                  "{ return l } }()") +
-           ")"},
+      {"f\"{len(xs)}\"", "fmt.Sprintf(\"%s\", " + format("runtime.MustInt(runtime.Len(xs))") + ")"},
       {"f\"{p.name()}\"",
-       "fmt.Sprintf(\"%s\", " + format(checked("runtime.CallMethod(p, \"Name\", ctx)")) + ")"},
+       "fmt.Sprintf(\"%s\", " + format(checked("runtime.CallMethod0(p, \"Name\", ctx)")) + ")"},
       {"f\"{self.count} items\"",
        "fmt.Sprintf(\"%s items\", " + format("self.Fields[\"count\"]") + ")", Place::Method},
       {"f\"{name + '!'}\"",
@@ -87,14 +83,7 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
        "runtime.Format(x, runtime.Format(n, \"\")), runtime.Format(x, \"!r:\" + "
        "runtime.Format(a, \"\") + \".\" + runtime.Format(b, \"\") + \"f\"))"},
       {"f\"{d['k']:<5}\"",
-       "fmt.Sprintf(\"%s\", " +
-           format("func() any { var object, index any = d, \"k\"; if strKey, ok := "
-                  "index.(string); ok { if result, err := runtime.GetDict(object, strKey); err "
-                  "!= nil { panic(err) } else { return result } } else { if result, err := "
-                  "runtime.IndexList(object, index); err != nil { panic(err) } else { return "
-                  "result } } }()",
-                  "<5") +
-           ")"},
+       "fmt.Sprintf(\"%s\", " + format(checked("runtime.Index(d, \"k\")"), "<5") + ")"},
   });
 }
 

@@ -44,7 +44,7 @@ func (self *Counter) Init(ctx *runtime.Ctx, start any) (any, error) {
 }
 
 func (self *Counter) Step(ctx *runtime.Ctx, by any) (any, error) {
-	self.Fields["count"] = func() any { if result, err := runtime.Add(self.Fields["count"], by); err != nil { panic(err) } else { return result } }()
+	self.Fields["count"] = runtime.Must(runtime.Add(self.Fields["count"], by))
 	return self.Fields["count"], nil
 }
 
@@ -86,7 +86,7 @@ func first(ctx *runtime.Ctx, a any) (any, error) {
 func orvaliteMain(ctx *runtime.Ctx) (any, error) {
 	var c any = NewCounter(ctx, globals["limit"])
 	_ = c
-	if _, err := runtime.CallMethod(c, "Step", ctx, int64(2)); err != nil { panic(err) }
+	if _, err := runtime.CallMethod1(c, "Step", ctx, int64(2)); err != nil { panic(err) }
 	runtime.Print(runtime.GetField(c, "count"), Light_AMBER)
 	return int64(3), nil
 }

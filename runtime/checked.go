@@ -1,0 +1,102 @@
+package runtime
+
+// Generated code writes an operation inside an expression as `runtime.Must(runtime.Add(a, b))`:
+// the operation's error is raised where it happens, without a function literal around every
+// operation, and the small check is inlined into the caller.
+
+// Must gives the value of a (value, error) result and raises the error.
+func Must(v any, err error) any {
+	if err != nil {
+		panic(err)
+	}
+	return v
+}
+
+// MustInt is Must for an operation that gives an int64, such as Len.
+func MustInt(n int64, err error) int64 {
+	if err != nil {
+		panic(err)
+	}
+	return n
+}
+
+// Index is `obj[index]`: a string index looks up a key (of a dict, a module or an instance's
+// attributes), any other index a position.
+func Index(obj, index any) (any, error) {
+	if key, ok := index.(string); ok {
+		return GetDict(obj, key)
+	}
+	return IndexList(obj, index)
+}
+
+// CallMethod0, CallMethod1 and CallMethod2 are CallMethod with that many arguments. They call
+// the methods of class instances and the most frequent list and dict methods without making
+// an argument slice; everything else goes on to CallMethod.
+
+func CallMethod0(obj any, name string, ctx *Ctx) (any, error) {
+	if m := instanceMethod(obj, name, 0); m != nil {
+		return m.call0(dataPointer(obj), ctxOrCurrent(ctx))
+	}
+	return CallMethod(obj, name, ctx)
+}
+
+func CallMethod1(obj any, name string, ctx *Ctx, a any) (any, error) {
+	switch o := obj.(type) {
+	case *[]any:
+		if name == "Append" {
+			*o = append(*o, a)
+			return nil, nil
+		}
+	case map[string]any:
+		if name == "Get" {
+			return o[Key(a)], nil
+		}
+	}
+	if m := instanceMethod(obj, name, 1); m != nil {
+		return m.call1(dataPointer(obj), ctxOrCurrent(ctx), a)
+	}
+	return CallMethod(obj, name, ctx, a)
+}
+
+func CallMethod2(obj any, name string, ctx *Ctx, a, b any) (any, error) {
+	if d, ok := obj.(map[string]any); ok {
+		switch name {
+		case "Get":
+			if v, found := d[Key(a)]; found {
+				return v, nil
+			}
+			return b, nil
+		case "Set":
+			d[Key(a)] = b
+			return nil, nil
+		}
+	}
+	if m := instanceMethod(obj, name, 2); m != nil {
+		return m.call2(dataPointer(obj), ctxOrCurrent(ctx), a, b)
+	}
+	return CallMethod(obj, name, ctx, a, b)
+}
+
+// instanceMethod finds the generated method of a class instance that takes params arguments
+// in the generated shape; nil for any other value or method.
+func instanceMethod(obj any, name string, params int) *methodInfo {
+	switch obj.(type) {
+	case nil, int64, float64, bool, string, *[]any, map[string]any:
+		return nil
+	}
+	c := classOf(obj)
+	if !c.instance {
+		return nil
+	}
+	if m := c.methods[name]; m != nil && m.params == params {
+		return m
+	}
+	return nil
+}
+
+func ctxOrCurrent(ctx *Ctx) *Ctx {
+	if ctx == nil {
+		return currentCtx()
+	}
+	return ctx
+}
