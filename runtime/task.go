@@ -1,6 +1,8 @@
 package runtime
 
 import (
+	"os"
+	"runtime/debug"
 	"sync"
 	"sync/atomic"
 )
@@ -115,8 +117,21 @@ func NewCtx() *Ctx {
 		<-lock.reserve()
 		ctx.ownsLock = true
 		mainCtx.Store(ctx)
+		tuneCollector()
 	}
 	return ctx
+}
+
+// collectorPercent is the heap growth between collections that a program starts with, unless
+// GOGC sets it. Programs of the language allocate a box for most values they make; letting the
+// heap grow by four times the live data between collections, instead of Go's usual once, spends
+// far less time in the collector for a modest amount of memory.
+const collectorPercent = 400
+
+func tuneCollector() {
+	if _, set := os.LookupEnv("GOGC"); !set {
+		debug.SetGCPercent(collectorPercent)
+	}
 }
 
 // currentCtx is the context for runtime code that calls back into the program without a ctx
