@@ -1,5 +1,7 @@
 #include "orvalite/pipeline.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "codegen/codegen.h"
@@ -22,6 +24,21 @@ std::string file_name(const std::string& path) {
 void print_error_block(const char* heading, const std::vector<std::string>& messages) {
   print_error_line(paint(heading, Style::ErrorBold));
   for (const std::string& message : messages) print_error_line("  " + message);
+}
+
+// The Go toolchain writes a program into a folder named by -o as "main", and replaces whatever
+// file the name points at; neither a folder nor the source itself may be the output.
+std::optional<MessageError> refuse_output_name(const std::string& source,
+                                               const std::string& output_name) {
+  const std::string executable = output_name + platform::EXECUTABLE_SUFFIX;
+  std::error_code error;
+  if (output_name.empty() || std::filesystem::is_directory(executable, error)) {
+    return MessageError{"output '" + executable + "' is a folder; name a file with -o"};
+  }
+  if (std::filesystem::equivalent(source, executable, error)) {
+    return MessageError{"output '" + executable + "' is the source file itself"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -48,6 +65,7 @@ Result<std::string> compile_source(const std::string& source,
     return BoxedError(MessageError{"source file must have .orv or .orval extension"});
   }
   const std::string output_name = output.value_or(default_output_name(source));
+  if (auto refused = refuse_output_name(source, output_name)) return BoxedError(*refused);
   if (verbose) {
     print_line(paint("Compiling", Style::ProgressBold) + " " + source + " to " + output_name);
   }

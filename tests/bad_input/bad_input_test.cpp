@@ -464,10 +464,8 @@ TEST(BadInputFolder, WorkingFolderNotWritable) {
   EXPECT_EQ(read_all(work + "/hello.orv"), HELLO);
 }
 
-// The two cases below fail today and are disabled until the driver refuses these output names;
-// run them with --gtest_also_run_disabled_tests. An output name that is the source itself must
-// not replace the source with the executable.
-TEST(BadInputOutput, DISABLED_OutputNamingTheSourceIsRefused) {
+// An output name that is the source itself must not replace the source with the executable.
+TEST(BadInputOutput, OutputNamingTheSourceIsRefused) {
   if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
   TempDir dir;
   const std::string source = dir.write("hello.orv", HELLO);
@@ -480,7 +478,7 @@ TEST(BadInputOutput, DISABLED_OutputNamingTheSourceIsRefused) {
 
 // An output name that is an existing folder (or empty, which names the working folder) must not
 // be reported as the executable: the Go toolchain would write the program into it as "main".
-TEST(BadInputOutput, DISABLED_OutputNamingAFolderIsRefused) {
+TEST(BadInputOutput, OutputNamingAFolderIsRefused) {
   if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
   for (const std::string output : {"folder", ""}) {
     SCOPED_TRACE("-o \"" + output + "\"");
