@@ -103,8 +103,8 @@ class Parser {
 
   Lexer lexer_;
   std::vector<std::string> errors_;
-  // The current token and the next one; advancing flips which slot is current and refills the
-  // other from the lexer, so each token is moved once.
+  // The current token and the next one. Advancing puts the lexer's next token in the slot of the
+  // token being left and makes the other slot current, so each token is moved only once.
   Token window_[2];
   int cur_slot_ = 0;
   // The statements of the blocks being parsed, innermost last (see Gathering).
