@@ -7,7 +7,9 @@ Go text does not build (or that makes the compiler fail in any other way) is a f
 generator. Each failing program is written to the findings folder with the compiler's output,
 after being cut down to the fewest lines that still fail the same way (--reduce).
 
-Usage: run_generated.py ORVALITE [--first SEED] [--count N] [--jobs J] [--findings DIR] [--reduce]
+Usage: run_generated.py ORVALITE [--first SEED] [--count N] [--seconds S] [--jobs J]
+                         [--findings DIR] [--reduce]
+(--seconds: start no new program after S seconds, for long runs bounded by time)
 """
 
 import argparse
@@ -112,6 +114,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--findings", default=os.path.join(HERE, "findings"))
     parser.add_argument("--reduce", action="store_true")
+    parser.add_argument("--seconds", type=float)
     args = parser.parse_args()
     orvalite = os.path.abspath(args.orvalite)
 
@@ -119,15 +122,35 @@ def main():
     seeds = range(args.first, args.first + args.count)
 
     def run(seed):
+        if args.seconds is not None and time.monotonic() - started > args.seconds:
+            return seed, "", "skipped", ""
         text = generate.Program(seed).build()
         return seed, text, *compile_program(orvalite, text)
 
     failures = {}
+    ran = 0
+    # Seeds are handed out a few at a time, so that a run bounded by time can name a huge count.
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for seed, text, kind, output in pool.map(run, seeds):
-            if kind != "ok":
-                failures[seed] = (text, kind, output)
-                print(f"seed {seed}: {kind}\n{output.strip()[:2000]}\n", file=sys.stderr)
+        pending = set()
+        next_seeds = iter(seeds)
+        while True:
+            for seed in next_seeds:
+                pending.add(pool.submit(run, seed))
+                if len(pending) >= 2 * args.jobs:
+                    break
+            if not pending:
+                break
+            done, pending = concurrent.futures.wait(
+                pending, return_when=concurrent.futures.FIRST_COMPLETED)
+            for future in done:
+                seed, text, kind, output = future.result()
+                if kind == "skipped":
+                    next_seeds = iter(())
+                    continue
+                ran += 1
+                if kind != "ok":
+                    failures[seed] = (text, kind, output)
+                    print(f"seed {seed}: {kind}\n{output.strip()[:2000]}\n", file=sys.stderr)
 
     # One reduced program per distinct way of failing.
     reported = {}
@@ -147,10 +170,13 @@ def main():
             out.write(output)
 
     elapsed = time.monotonic() - started
-    print(f"{args.count} generated programs from seed {args.first} in {elapsed:.0f}s: "
-          f"{args.count - len(failures)} built, {len(failures)} failed "
-          f"({len(reported)} distinct, kept in {args.findings})" if failures else
-          f"{args.count} generated programs from seed {args.first} in {elapsed:.0f}s: all built")
+    summary = f"{ran} generated programs from seed {args.first} in {elapsed:.0f}s: "
+    if failures:
+        summary += (f"{ran - len(failures)} built and ran, {len(failures)} failed "
+                    f"({len(reported)} distinct, kept in {args.findings})")
+    else:
+        summary += "all built and ran"
+    print(summary)
     return 1 if failures else 0
 
 
