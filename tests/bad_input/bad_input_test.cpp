@@ -76,8 +76,11 @@ struct BadInputCase {
   std::vector<std::string> args;  // "{source}" stands for the source file's name
   int status;
   std::string stdout_text;
+  // The whole standard error; a text that does not end in a line end is only its start (the rest
+  // is the Go toolchain's own words).
   std::string stderr_text;
-  // For a successful compile: the executable (relative to the scratch folder) and what it prints.
+  // For a successful compile: the executable (relative to the source's folder, where the compiler
+  // runs) and what it prints.
   std::optional<std::string> executable;
   std::string program_output;
   Setup setup = Setup::None;
