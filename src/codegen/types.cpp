@@ -2,6 +2,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "codegen/generator.h"
 
@@ -136,14 +137,38 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
 
   emit_line("func New" + name + "(ctx *runtime.Ctx, args ...any) *" + name + " {");
   ++indent;
-  emit_line("obj := &" + name + "{Fields: make(map[string]any)}");
+  const ast::FunctionStatement* init = nullptr;
   for (const ast::FunctionStatement* method : methods) {
-    if (method->name.value != "init") continue;
-    std::string call = "obj.Init(ctx";
-    for (std::size_t i = 1; i < method->parameters.size(); ++i) {
-      call += ", args[" + std::to_string(i - 1) + "]";
+    if (method->name.value == "init") init = method;
+  }
+  // The arguments arrive as a list, so their count is checked here, with the message a call of
+  // the constructor with the wrong count deserves.
+  std::vector<std::string> parameters;
+  if (init != nullptr) {
+    for (const ast::Parameter& parameter : init->parameters) {
+      if (parameter.name.value != "self") parameters.push_back(parameter.name.value);
     }
-    emit_line(call + ")");
+  }
+  std::string names;
+  for (const std::string& parameter : parameters) {
+    names += (names.empty() ? "" : ", ") + quote_text(parameter);
+  }
+  emit_line("if len(args) != " + std::to_string(parameters.size()) + " {");
+  ++indent;
+  emit_line("runtime.CheckArgs(" + quote_text(name) + ", []string{" + names + "}, len(args))");
+  --indent;
+  emit_line("}");
+  emit_line("obj := &" + name + "{Fields: make(map[string]any)}");
+  if (init != nullptr) {
+    std::string call = "if _, err := obj.Init(ctx";
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      call += ", args[" + std::to_string(i) + "]";
+    }
+    emit_line(call + "); err != nil {");
+    ++indent;
+    emit_line("panic(err)");
+    --indent;
+    emit_line("}");
   }
   emit_line("return obj");
   --indent;

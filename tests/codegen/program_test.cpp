@@ -101,13 +101,23 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
       "class A:\n    def init(self):\n        pass_ = 0\n"
       "class B:\n    def init(self, x, y):\n        pass_ = 0\n");
   EXPECT_EQ(body_of(text, "func NewA("), tabs(R"(
+    if len(args) != 0 {
+        runtime.CheckArgs("A", []string{}, len(args))
+    }
     obj := &A{Fields: make(map[string]any)}
-    obj.Init(ctx)
+    if _, err := obj.Init(ctx); err != nil {
+        panic(err)
+    }
     return obj
 )"));
   EXPECT_EQ(body_of(text, "func NewB("), tabs(R"(
+    if len(args) != 2 {
+        runtime.CheckArgs("B", []string{"x", "y"}, len(args))
+    }
     obj := &B{Fields: make(map[string]any)}
-    obj.Init(ctx, args[0], args[1])
+    if _, err := obj.Init(ctx, args[0], args[1]); err != nil {
+        panic(err)
+    }
     return obj
 )"));
   EXPECT_NE(text.find("func (self *B) Init(ctx *runtime.Ctx, x any, y any) (any, error) {"),

@@ -33,8 +33,13 @@ type Counter struct {
 }
 
 func NewCounter(ctx *runtime.Ctx, args ...any) *Counter {
+	if len(args) != 1 {
+		runtime.CheckArgs("Counter", []string{"start"}, len(args))
+	}
 	obj := &Counter{Fields: make(map[string]any)}
-	obj.Init(ctx, args[0])
+	if _, err := obj.Init(ctx, args[0]); err != nil {
+		panic(err)
+	}
 	return obj
 }
 
@@ -53,6 +58,9 @@ type Empty struct {
 }
 
 func NewEmpty(ctx *runtime.Ctx, args ...any) *Empty {
+	if len(args) != 0 {
+		runtime.CheckArgs("Empty", []string{}, len(args))
+	}
 	obj := &Empty{Fields: make(map[string]any)}
 	return obj
 }
@@ -68,6 +76,9 @@ type Inner struct {
 }
 
 func NewInner(ctx *runtime.Ctx, args ...any) *Inner {
+	if len(args) != 0 {
+		runtime.CheckArgs("Inner", []string{}, len(args))
+	}
 	obj := &Inner{Fields: make(map[string]any)}
 	return obj
 }
