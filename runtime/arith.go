@@ -4,6 +4,7 @@ import (
 	"math"
 	"math/big"
 	"strings"
+	"sync/atomic"
 )
 
 // Integers from smallIntMin to smallIntMax are kept boxed once, so that arithmetic on small
@@ -26,7 +27,40 @@ func boxInt(n int64) any {
 	if n >= smallIntMin && n <= smallIntMax {
 		return smallInts[n-smallIntMin]
 	}
-	return n
+	return boxLarge(n)
+}
+
+// Larger ints are boxed into shared slabs: one allocation holds intSlabSize of them, which
+// makes arithmetic on large values several times cheaper than a Go allocation per result. A
+// slab is freed once none of its numbers is in use; the size bounds the memory that one
+// long-lived number can keep.
+const intSlabSize = 32
+
+type intSlab struct {
+	used    atomic.Int32 // slots handed out, counting those that a full slab refused
+	numbers [intSlabSize]int64
+}
+
+var currentSlab atomic.Pointer[intSlab]
+
+// boxLarge boxes n into the current slab, starting a new slab when that one is full. A slot
+// is written once, before the value that points to it exists.
+func boxLarge(n int64) any {
+	for {
+		slab := currentSlab.Load()
+		if slab != nil {
+			if i := slab.used.Add(1) - 1; i < intSlabSize {
+				slab.numbers[i] = n
+				return intAt(&slab.numbers[i])
+			}
+		}
+		fresh := &intSlab{}
+		fresh.used.Store(1)
+		fresh.numbers[0] = n
+		if currentSlab.CompareAndSwap(slab, fresh) {
+			return intAt(&fresh.numbers[0])
+		}
+	}
 }
 
 func overflowError() error { return newError("OverflowError", "integer overflow") }
@@ -107,6 +141,10 @@ func subInt(x, y int64) (int64, bool) {
 }
 
 func mulInt(x, y int64) (int64, bool) {
+	// Factors below 2^31 in size cannot overflow, and need no division to tell.
+	if x > -1<<31 && x < 1<<31 && y > -1<<31 && y < 1<<31 {
+		return x * y, true
+	}
 	if x == 0 || y == 0 {
 		return 0, true
 	}

@@ -3,6 +3,7 @@ package runtime
 import (
 	"errors"
 	"math"
+	"sync"
 	"testing"
 )
 
@@ -49,6 +50,10 @@ func TestArithmetic(t *testing.T) {
 		{int64(math.MinInt64), "-", int64(1), perr("OverflowError", "integer overflow")},
 		{int64(3000000000), "*", int64(4000000000), perr("OverflowError", "integer overflow")},
 		{int64(-1), "*", int64(math.MinInt64), perr("OverflowError", "integer overflow")},
+		{int64(-(1 << 31) + 1), "*", int64(1<<31 - 1), int64(-(1<<62 - 1<<32 + 1))},
+		{int64(1 << 31), "*", int64(-(1 << 31)), int64(-(1 << 62))},
+		{int64(3037000500), "*", int64(-3037000500), perr("OverflowError", "integer overflow")},
+		{int64(1 << 32), "*", int64(-(1 << 31)), int64(math.MinInt64)},
 		{int64(1), "+", "a", perr("TypeError", "unsupported operand type(s) for +: 'int' and 'str'")},
 		{"a", "+", int64(1), perr("TypeError", `can only concatenate str (not "int") to str`)},
 		{NewList(), "+", int64(1), perr("TypeError", `can only concatenate list (not "int") to list`)},
@@ -138,5 +143,29 @@ func TestSmallIntsDoNotAllocate(t *testing.T) {
 	})
 	if allocs != 0 {
 		t.Errorf("small int arithmetic allocates %v times", allocs)
+	}
+}
+
+// Large ints share slabs; each value must keep its own number, also when tasks box at once.
+func TestLargeIntsKeepTheirValues(t *testing.T) {
+	const perTask = 1000
+	boxed := make([][]any, 8)
+	var wg sync.WaitGroup
+	for g := range boxed {
+		wg.Add(1)
+		go func(g int) {
+			defer wg.Done()
+			for i := 0; i < perTask; i++ {
+				boxed[g] = append(boxed[g], boxInt(int64(g*perTask+i)<<20))
+			}
+		}(g)
+	}
+	wg.Wait()
+	for g, values := range boxed {
+		for i, v := range values {
+			if want := int64(g*perTask+i) << 20; v != any(want) {
+				t.Fatalf("task %d value %d: got %v, want %d", g, i, v, want)
+			}
+		}
 	}
 }
