@@ -119,14 +119,27 @@ std::optional<ast::Statement> Parser::parse_statement() {
 ast::BlockStatement Parser::parse_block() {
   ast::BlockStatement block{cur(), {}};
   Gathering<ast::Statement> statements(open_statements_);
-  if (cur_is(TokenKind::INDENT)) next_token();
-  while (!ends_block(cur().kind)) {
-    if (!cur_is(TokenKind::NEWLINE)) {
+  if (cur_is(TokenKind::INDENT)) {
+    next_token();
+    while (!ends_block(cur().kind)) {
+      if (!cur_is(TokenKind::NEWLINE)) {
+        if (std::optional<ast::Statement> statement = parse_statement()) {
+          statements.add(std::move(*statement));
+        }
+      }
+      next_token();
+    }
+  } else {
+    // A body written on its header's line is that line's statement alone, as a reader of
+    // `if x: y = 1` expects: the lines after it belong to the enclosing block. The block ends on
+    // the line's NEWLINE, which the enclosing block steps over.
+    while (!ends_block(cur().kind) && !cur_is(TokenKind::NEWLINE)) {
       if (std::optional<ast::Statement> statement = parse_statement()) {
         statements.add(std::move(*statement));
       }
+      if (cur_is(TokenKind::NEWLINE)) break;
+      next_token();
     }
-    next_token();
   }
   block.statements = statements.take();
   return block;
@@ -223,7 +236,8 @@ std::optional<ast::Statement> Parser::parse_if() {
   if (!condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
   ast::IfStatement statement{std::move(token), std::move(*condition), parse_body(), {}, {}};
   auto step_onto_next_clause = [this] {
-    if (cur_is(TokenKind::DEDENT) && (peek_is(TokenKind::ELIF) || peek_is(TokenKind::ELSE))) {
+    if ((cur_is(TokenKind::DEDENT) || cur_is(TokenKind::NEWLINE)) &&
+        (peek_is(TokenKind::ELIF) || peek_is(TokenKind::ELSE))) {
       next_token();
     }
   };
@@ -284,7 +298,9 @@ std::optional<ast::Statement> Parser::parse_try() {
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
   ast::TryStatement statement{std::move(token), parse_body(), {}, {}, {}};
   auto step_onto_next_clause = [this](bool (*is_clause)(TokenKind)) {
-    if (cur_is(TokenKind::DEDENT) && is_clause(peek().kind)) next_token();
+    if ((cur_is(TokenKind::DEDENT) || cur_is(TokenKind::NEWLINE)) && is_clause(peek().kind)) {
+      next_token();
+    }
   };
   // Without a clause after the body the try stands alone, which the language allows.
   step_onto_next_clause(starts_try_clause);
