@@ -8,8 +8,10 @@ generator. Each failing program is written to the findings folder with the compi
 after being cut down to the fewest lines that still fail the same way (--reduce).
 
 Usage: run_generated.py ORVALITE [--first SEED] [--count N] [--seconds S] [--jobs J]
-                         [--findings DIR] [--reduce]
-(--seconds: start no new program after S seconds, for long runs bounded by time)
+                         [--findings DIR] [--reduce] [--sources DIR]
+(--seconds: start no new program after S seconds, for long runs bounded by time;
+ --sources: instead of generated programs, every file of DIR that is UTF-8 text, such as the
+ corpus the code generator's fuzzer grew; only those that pass analysis count)
 """
 
 import argparse
@@ -34,7 +36,8 @@ GO_CRASH = re.compile(r"^(panic: |fatal error: |goroutine \d+ \[)", re.MULTILINE
 
 def compile_program(orvalite, text, name="program"):
     """Compiles `text` in a scratch folder and runs the program; returns (kind, output) with
-    kind "ok", "rejected", "go-build", "go-crash" or "other". A program that is still running
+    kind "ok", "rejected", "refused" (the code generator's own error), "go-build", "go-crash"
+    or "other". A program that is still running
     after RUN_TIMEOUT is stopped and counts as built: a generated loop may grow the list it walks."""
     with tempfile.TemporaryDirectory(prefix="orvalite-generated-") as folder:
         source = os.path.join(folder, name + ".orv")
@@ -63,6 +66,8 @@ def compile_program(orvalite, text, name="program"):
             return "rejected", output
         if "Compilation failed:" in done.stderr:
             return "go-build", output
+        if "Code generation error:" in done.stderr:
+            return "refused", output
         return "other", f"exit status {done.returncode}\n{output}"
 
 
@@ -115,17 +120,37 @@ def main():
     parser.add_argument("--findings", default=os.path.join(HERE, "findings"))
     parser.add_argument("--reduce", action="store_true")
     parser.add_argument("--seconds", type=float)
+    parser.add_argument("--sources")
     args = parser.parse_args()
     orvalite = os.path.abspath(args.orvalite)
 
     started = time.monotonic()
-    seeds = range(args.first, args.first + args.count)
+    if args.sources:
+        seeds = sorted(os.listdir(args.sources))
+        args.first = args.sources
+    else:
+        seeds = range(args.first, args.first + args.count)
+
+    def program_text(seed):
+        if not args.sources:
+            return generate.Program(seed).build()
+        with open(os.path.join(args.sources, seed), "rb") as source:
+            try:
+                return source.read().decode("utf-8")
+            except UnicodeDecodeError:
+                return None
 
     def run(seed):
         if args.seconds is not None and time.monotonic() - started > args.seconds:
             return seed, "", "skipped", ""
-        text = generate.Program(seed).build()
-        return seed, text, *compile_program(orvalite, text)
+        text = program_text(seed)
+        if text is None:
+            return seed, "", "not-text", ""
+        kind, output = compile_program(orvalite, text)
+        # A fuzzer's input is as likely as not to be rejected; a message is the compiler's answer.
+        if args.sources and kind in ("rejected", "refused"):
+            return seed, text, "not-text", ""
+        return seed, text, kind, output
 
     failures = {}
     ran = 0
@@ -147,10 +172,13 @@ def main():
                 if kind == "skipped":
                     next_seeds = iter(())
                     continue
+                if kind == "not-text":
+                    continue
                 ran += 1
                 if kind != "ok":
                     failures[seed] = (text, kind, output)
-                    print(f"seed {seed}: {kind}\n{output.strip()[:2000]}\n", file=sys.stderr)
+                    label = seed if args.sources else f"seed {seed}"
+                    print(f"{label}: {kind}\n{output.strip()[:2000]}\n", file=sys.stderr)
 
     # One reduced program per distinct way of failing.
     reported = {}
@@ -163,14 +191,15 @@ def main():
             text = reduce(orvalite, text, kind, output)
             output = compile_program(orvalite, text)[1]
         os.makedirs(args.findings, exist_ok=True)
-        stem = os.path.join(args.findings, f"{kind}-seed-{seed}")
+        stem = os.path.join(args.findings, f"{kind}-{'input' if args.sources else 'seed'}-{seed}")
         with open(stem + ".orv", "w", encoding="utf-8") as out:
             out.write(text)
         with open(stem + ".txt", "w", encoding="utf-8") as out:
             out.write(output)
 
     elapsed = time.monotonic() - started
-    summary = f"{ran} generated programs from seed {args.first} in {elapsed:.0f}s: "
+    what = f"programs of {args.sources}" if args.sources else f"generated programs from seed {args.first}"
+    summary = f"{ran} {what} in {elapsed:.0f}s: "
     if failures:
         summary += (f"{ran - len(failures)} built and ran, {len(failures)} failed "
                     f"({len(reported)} distinct, kept in {args.findings})")
