@@ -51,6 +51,13 @@ constexpr std::string_view END_CHECKED = "))";
 
 }  // namespace
 
+std::string CodeGenerator::global_variable(const std::string& name) {
+  // The prefix keeps every name, `_` and Go keywords included, a distinct Go field name.
+  std::string field = "v_" + name;
+  global_fields.insert(field);
+  return "globals." + field;
+}
+
 bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main) {
   return (!in_main && generator.declared_locals.contains(name)) ||
          generator.global_names.contains(name);
@@ -129,9 +136,7 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
     return;
   }
   if (generator_.global_names.contains(name)) {
-    out_ += "globals[";
-    out_ += quote_text(name);
-    out_ += ']';
+    out_ += generator_.global_variable(name);
     return;
   }
   // Definitions and built-ins are the same Go value in both contexts.
@@ -161,9 +166,7 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
     return;
   }
   if (in_main_) {
-    out_ += "globals[";
-    out_ += quote_text(name);
-    out_ += ']';
+    out_ += generator_.global_variable(name);
     return;
   }
   out_ += go_identifier(name);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -105,11 +106,17 @@ class CodeGenerator {
   // it, instead of failing to build. generate calls it before writing anything.
   void note_parameter_counts(const ast::Program& program);
 
+  // The Go text of the top-level variable `name`: a field of the struct `globals`, which the
+  // file declares after main with every field that the program uses.
+  std::string global_variable(const std::string& name);
+
   // ---- State shared by all of the above. ----
   GenerateOptions options;
   std::string output;
   std::unordered_set<std::string> declared_locals;
   std::unordered_set<std::string> global_names;
+  // The fields of `globals` that the text written so far uses, sorted as they are declared.
+  std::set<std::string> global_fields;
   std::uint32_t indent = 0;
   ProgramInfo info;
   // The class whose method is being written, if any.

@@ -169,6 +169,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   error.reset();
   info = ProgramInfo{};
   global_names.clear();
+  global_fields.clear();
 
   // Sort the top-level statements. A function defined twice is written once, as its last
   // definition: Go rejects a second declaration, and the later one is what calls reach.
@@ -206,7 +207,6 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_line("\"os\"");
   --indent;
   emit_line_then_blank(")");
-  emit_line("var globals = make(map[string]any)");
   emit_line("var _ = fmt.Sprintf");
   emit_line_then_blank("var _ = os.Exit");
 
@@ -254,6 +254,19 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
   --indent;
   emit_line("}");
+
+  // The top-level variables, as fields of one struct: a read or a write is a plain memory
+  // access, and no field name can clash with a declaration of the program.
+  emit_line("");
+  if (global_fields.empty()) {
+    emit_line("var globals struct{}");
+  } else {
+    emit_line("var globals struct {");
+    ++indent;
+    for (const std::string& field : global_fields) emit_line(field + " any");
+    --indent;
+    emit_line("}");
+  }
 
   if (error) return *error;
   return output;

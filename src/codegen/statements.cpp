@@ -136,8 +136,6 @@ bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) 
   return false;
 }
 
-std::string globals_entry(const std::string& name) { return "globals[\"" + name + "\"]"; }
-
 class StatementWriter {
  public:
   StatementWriter(CodeGenerator& generator, bool in_main) : g_(generator), in_main_(in_main) {}
@@ -160,12 +158,12 @@ class StatementWriter {
   std::string binding_prefix(const std::string& name, std::string& declared) {
     if (in_main_) {
       g_.global_names.insert(name);
-      return globals_entry(name) + " = ";
+      return g_.global_variable(name) + " = ";
     }
     if (name == "_") return "_ = ";
     std::string go_name = go_identifier(name);
     if (g_.declared_locals.contains(name)) return go_name + " = ";
-    if (g_.global_names.contains(name)) return globals_entry(name) + " = ";
+    if (g_.global_names.contains(name)) return g_.global_variable(name) + " = ";
     g_.declared_locals.insert(name);
     declared = go_name;
     return "var " + go_name + " any = ";
@@ -313,7 +311,7 @@ class StatementWriter {
       g_.global_names.insert(name);
       g_.emit_line("for _, " + go_name + " :=" + range);
       ++g_.indent;
-      g_.emit_line(globals_entry(name) + " = " + go_name);
+      g_.emit_line(g_.global_variable(name) + " = " + go_name);
     } else if (g_.declared_locals.contains(name)) {
       g_.emit_line("for _, " + go_name + " =" + range);
       ++g_.indent;

@@ -118,8 +118,8 @@ TEST_F(ExpressionTest, ProgramFunctionsAndValues) {
       {"pair(1)", checked("runtime.CallValue(pair, ctx, int64(1))")},
       // Functions held in variables, and calls of any other value.
       {"f(x)", checked("runtime.CallValue(f_, ctx, x)")},
-      {"g(1)", checked("runtime.CallValue(globals[\"g\"], ctx, int64(1))")},
-      {"g(1)", checked("runtime.CallValue(globals[\"g\"], ctx, int64(1))"), Place::TopLevel},
+      {"g(1)", checked("runtime.CallValue(globals.v_g, ctx, int64(1))")},
+      {"g(1)", checked("runtime.CallValue(globals.v_g, ctx, int64(1))"), Place::TopLevel},
       // A variable named like a built-in is the variable.
       {"type(x)", checked("runtime.CallValue(type_, ctx, x)")},
       {"handlers[0](x)",
@@ -159,7 +159,7 @@ TEST_F(ExpressionTest, MethodCalls) {
       {"obj.describe()", raising("runtime.CallMethod0(obj, \"Describe\", ctx)"), IN_FUNCTION,
        STATEMENT},
       {"obj.get_name(1)", checked("runtime.CallMethod1(obj, \"Get_name\", ctx, int64(1))")},
-      {"math.sqrt(2)", checked("runtime.CallMethod1(globals[\"math\"], \"Sqrt\", ctx, int64(2))")},
+      {"math.sqrt(2)", checked("runtime.CallMethod1(globals.v_math, \"Sqrt\", ctx, int64(2))")},
       {"xs[0].area()", checked("runtime.CallMethod0(" + checked("runtime.Index(xs, int64(0))") +
                                ", \"Area\", ctx)")},
       // The class's own methods, even one named like a string function, are called directly.

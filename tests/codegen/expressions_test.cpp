@@ -16,11 +16,11 @@ TEST_F(ExpressionTest, NamesFollowTheirScope) {
   generator.global_names.insert("g2");
   expect_all({
       {"x", "x"},
-      {"g", "globals[\"g\"]"},
+      {"g", "globals.v_g"},
       // A parameter or local named like a top-level variable is the local.
       {"g2", "g2"},
-      {"x", "globals[\"x\"]", Place::TopLevel},
-      {"undefined_here", "globals[\"undefined_here\"]", Place::TopLevel},
+      {"x", "globals.v_x", Place::TopLevel},
+      {"undefined_here", "globals.v_undefined_here", Place::TopLevel},
       // Top-level functions are Go functions in both contexts.
       {"compute", "compute"},
       {"compute", "compute", Place::TopLevel},
@@ -124,7 +124,7 @@ TEST_F(ExpressionTest, Containers) {
       // Other keys are the text of their value; a name key reads the variable.
       {"{1: \"one\", name: 2, g: 3}",
        "map[string]any{runtime.Key(int64(1)): \"one\", runtime.Key(name): int64(2), "
-       "runtime.Key(globals[\"g\"]): int64(3)}"},
+       "runtime.Key(globals.v_g): int64(3)}"},
       // Go rejects a repeated constant key; the later value wins.
       {"{\"a\": 1, \"a\": 2}", "map[string]any{\"a\": int64(1), runtime.Key(\"a\"): int64(2)}"},
   });
@@ -134,7 +134,7 @@ TEST_F(ExpressionTest, IndexingEvaluatesObjectThenIndexOnce) {
   expect_all({
       {"xs[0]", indexed("xs", "int64(0)")},
       {"d[\"k\"]", indexed("d", "\"k\"")},
-      {"g[\"k\"]", indexed("globals[\"g\"]", "\"k\"")},
+      {"g[\"k\"]", indexed("globals.v_g", "\"k\"")},
   });
 }
 
@@ -144,7 +144,7 @@ TEST_F(ExpressionTest, Members) {
       {"Color.GREEN", "Color_GREEN"},
       {"Color.Red", "Color_Red", Place::TopLevel},
       {"p.age", "runtime.GetField(p, \"age\")"},
-      {"math.pi", "runtime.GetField(globals[\"math\"], \"pi\")"},
+      {"math.pi", "runtime.GetField(globals.v_math, \"pi\")"},
       {"RED.x", "runtime.GetField(RED, \"x\")"},
       {"self.name", "self.Fields[\"name\"]", Place::Method},
       {"self.owner.name", "runtime.GetField(self.Fields[\"owner\"], \"name\")", Place::Method},

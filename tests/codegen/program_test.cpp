@@ -70,7 +70,6 @@ import (
     "os"
 )
 
-var globals = make(map[string]any)
 var _ = fmt.Sprintf
 var _ = os.Exit
 
@@ -80,6 +79,8 @@ func main() {
     defer ctx.Cancel()
     
 }
+
+var globals struct{}
 )"));
 }
 
@@ -187,13 +188,13 @@ TEST(OutputFile, IsWrittenAndOverwritten) {
   auto path = generate(first.program, GenerateOptions{"a.orv"});
   ASSERT_TRUE(std::holds_alternative<std::string>(path));
   EXPECT_EQ(std::get<std::string>(path), (fs::path(".orval_build") / "main.go").string());
-  EXPECT_NE(read_file(".orval_build/main.go").find("globals[\"x\"] = int64(1)"), std::string::npos);
+  EXPECT_NE(read_file(".orval_build/main.go").find("globals.v_x = int64(1)"), std::string::npos);
 
   ParseResult second = parse_source("y = 2\n");
   ASSERT_TRUE(std::holds_alternative<std::string>(generate(second.program, {"a.orv"})));
   std::string text = read_file(".orval_build/main.go");
-  EXPECT_EQ(text.find("globals[\"x\"]"), std::string::npos);
-  EXPECT_NE(text.find("globals[\"y\"] = int64(2)"), std::string::npos);
+  EXPECT_EQ(text.find("globals.v_x"), std::string::npos);
+  EXPECT_NE(text.find("globals.v_y = int64(2)"), std::string::npos);
 }
 
 TEST(OutputFile, FailuresAreCodeGenErrors) {

@@ -70,7 +70,7 @@ def run(total2):
     total = total2
 )",
      "func run(", R"(
-    globals["total"] = total2
+    globals.v_total = total2
     return nil, nil
 )"},
     {"TopLevelBindingsLiveInGlobals", R"(
@@ -84,10 +84,10 @@ for i in [x]:
     defer ctx.Cancel()
     
     // Execute top-level statements
-    globals["x"] = int64(1)
-    for _, i := range runtime.ToIterable(&[]any{globals["x"]}) {
-        globals["i"] = i
-        globals["x"] = globals["i"]
+    globals.v_x = int64(1)
+    for _, i := range runtime.ToIterable(&[]any{globals.v_x}) {
+        globals.v_i = i
+        globals.v_x = globals.v_i
     }
     
 )"},
@@ -577,9 +577,9 @@ from math import *
     
     // Execute top-level statements
     // import math as math
-    globals["math"] = runtime.Import("math")
+    globals.v_math = runtime.Import("math")
     // import csv as table
-    globals["table"] = struct {
+    globals.v_table = struct {
         Reader func(string) (*runtime.CSVReader, error)
         Writer func(string, []string) (*runtime.CSVWriter, error)
     }{
@@ -587,15 +587,15 @@ from math import *
         Writer: runtime.NewCSVWriter,
     }
     // from json import dumps, loads
-    globals["dumps"] = runtime.ImportName("json", "dumps")
-    globals["loads"] = runtime.ImportName("json", "loads")
+    globals.v_dumps = runtime.ImportName("json", "dumps")
+    globals.v_loads = runtime.ImportName("json", "loads")
     // from csv import reader, writer, other
-    globals["reader"] = runtime.NewCSVReader
-    globals["writer"] = runtime.NewCSVWriter
-    globals["other"] = runtime.ImportName("csv", "other")
+    globals.v_reader = runtime.NewCSVReader
+    globals.v_writer = runtime.NewCSVWriter
+    globals.v_other = runtime.ImportName("csv", "other")
     // from csv import *
-    globals["Reader"] = runtime.NewCSVReader
-    globals["Writer"] = runtime.NewCSVWriter
+    globals.v_Reader = runtime.NewCSVReader
+    globals.v_Writer = runtime.NewCSVWriter
     // from math import *
     
 )"},

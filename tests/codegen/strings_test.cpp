@@ -59,7 +59,7 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
       {"f\"\"\"a\n{x}\"\"\"", "fmt.Sprintf(\"a\\n%s\", " + format("x") + ")"},
       // Placeholders are expressions of the language, in the string's own context.
       {"f\"{g} {x}\"",
-       "fmt.Sprintf(\"%s %s\", " + format("globals[\"g\"]") + ", " + format("globals[\"x\"]") + ")",
+       "fmt.Sprintf(\"%s %s\", " + format("globals.v_g") + ", " + format("globals.v_x") + ")",
        Place::TopLevel},
       {"f\"{a + b * c}\"",
        "fmt.Sprintf(\"%s\", " +

@@ -6,7 +6,6 @@ import (
 	"os"
 )
 
-var globals = make(map[string]any)
 var _ = fmt.Sprintf
 var _ = os.Exit
 
@@ -95,7 +94,7 @@ func first(ctx *runtime.Ctx, a any) (any, error) {
 }
 
 func orvaliteMain(ctx *runtime.Ctx) (any, error) {
-	var c any = NewCounter(ctx, globals["limit"])
+	var c any = NewCounter(ctx, globals.v_limit)
 	_ = c
 	if _, err := runtime.CallMethod1(c, "Step", ctx, int64(2)); err != nil { panic(err) }
 	runtime.Print(runtime.GetField(c, "count"), Light_AMBER)
@@ -108,7 +107,7 @@ func main() {
 	defer ctx.Cancel()
 	
 	// Execute top-level statements
-	globals["limit"] = int64(10)
+	globals.v_limit = int64(10)
 	
 	// Call user's main function
 	if result, err := orvaliteMain(ctx); err != nil {
@@ -117,4 +116,8 @@ func main() {
 	} else if exitCode, ok := result.(int64); ok {
 		os.Exit(int(exitCode))
 	}
+}
+
+var globals struct {
+	v_limit any
 }
