@@ -553,7 +553,9 @@ class StatementWriter {
         ++g_.indent;
       }
       opening = "} else if ";
-      if (clause.name) bind(clause.name->value, "r");
+      // A typed clause binds the error it matched: inside an error context without a kind that
+      // is the error raised within it, not the context's wrapper.
+      if (clause.name) bind(clause.name->value, clause.exception_type ? "err" : "r");
       ++g_.except_depth;
       block(clause.body.statements);
       --g_.except_depth;

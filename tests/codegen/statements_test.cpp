@@ -311,7 +311,7 @@ def run(a):
             if r := recover(); r != nil {
                 if err, ok := runtime.ExceptionMatches(r, "ValueError"); ok {
                     _ = err
-                    e = r
+                    e = err
                     a = e
                     return
                 } else if true {
