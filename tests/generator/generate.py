@@ -247,7 +247,8 @@ class Program:
         if self.functions:
             choices += ["call", "task"]
         if in_function and depth < MAX_DEPTH:
-            choices += ["nested_def", "dict", "text_var", "file", "float_var"]
+            choices += ["nested_def", "dict", "text_var", "file", "float_var", "enumerate",
+                        "objects", "kind_context", "import"]
         kind = r.choice(choices)
         if kind == "assign":
             name = r.choice(scope.all("numbers")) if scope.all("numbers") and self.chance(0.4) \
@@ -398,6 +399,31 @@ class Program:
             inner = Scope(scope)
             inner.values.append(handle)
             self.block(inner, indent + 1, depth + 1, in_loop, in_function, r.randint(0, 1))
+        elif kind == "enumerate":
+            pair = self.fresh("pair")
+            self.emit(indent, f"for {pair} in enumerate({self.any_list(scope)}):")
+            inner = Scope(scope)
+            inner.values.append(pair)
+            self.emit(indent + 1, f"print({pair}[0], {pair}[1])")
+            self.block(inner, indent + 1, depth + 1, True, in_function, r.randint(0, 2))
+        elif kind == "objects" and self.classes:
+            cls, count, fields, _ = r.choice(self.classes)
+            group = self.fresh("group")
+            args = ", ".join(self.number(scope) for _ in range(count))
+            self.emit(indent, f"{group} = [{cls}({args}), {cls}({args})]")
+            item = self.fresh("item")
+            self.emit(indent, f"for {item} in {group}:")
+            self.emit(indent + 1, f"{item}.{r.choice(fields)} = {self.number(scope)}")
+            self.emit(indent + 1, f"print({item}, {item}.{r.choice(fields)})")
+            scope.values.append(group)
+        elif kind == "kind_context":
+            self.emit(indent, f"$({r.choice(['ValueError', 'OSError', 'KeyError'])}, "
+                              f"{self.text(scope, MAX_DEPTH)})")
+            self.statement(scope, indent, MAX_DEPTH, in_loop, in_function)
+        elif kind == "import":
+            module = self.fresh("module")
+            self.emit(indent, r.choice([f"import {module}", f"import {module} as alias_{module}",
+                                        f"from {module} import a_{module}, b_{module}"]))
         elif kind == "break":
             self.emit(indent, "break")
         elif kind == "continue":
