@@ -42,6 +42,19 @@ std::optional<Parser::Signature> Parser::parse_signature() {
   return signature;
 }
 
+namespace {
+
+// A parameter is named by an identifier or a keyword (which is how self is accepted); a number,
+// string or symbol cannot name a variable.
+bool names_parameter(TokenKind kind) {
+  const auto number = static_cast<int>(kind);
+  return kind == TokenKind::IDENT ||
+         (number >= static_cast<int>(TokenKind::DEF) &&
+          number <= static_cast<int>(TokenKind::PROTOCOL) && kind != TokenKind::ARROW);
+}
+
+}  // namespace
+
 std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
   std::vector<ast::Parameter> parameters;
   if (peek_is(TokenKind::RPAREN)) {
@@ -60,11 +73,20 @@ std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
     parameters.push_back(std::move(*parameter));
   }
   if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  for (const ast::Parameter& each : parameters) {
+    if (!names_parameter(each.name.token.kind)) {
+      error_at("expected next token to be IDENT, got " +
+                   std::string(token_kind_display(each.name.token.kind)) + " instead",
+               each.name.token);
+      return std::nullopt;
+    }
+  }
   return parameters;
 }
 
 std::optional<ast::Parameter> Parser::parse_parameter() {
-  // Any token names a parameter, which is how self (a keyword) is accepted.
+  // Any token stands in the list; parse_parameters refuses the ones that cannot name a variable
+  // once the list is complete, so a list that fails for another reason keeps its own message.
   ast::Parameter parameter{ast::Identifier{cur(), cur().literal}, std::nullopt};
   if (peek_is(TokenKind::COLON)) {
     next_token();

@@ -146,8 +146,19 @@ ast::BlockStatement Parser::parse_block() {
 }
 
 ast::BlockStatement Parser::parse_body() {
-  while (peek_is(TokenKind::NEWLINE)) next_token();
+  bool line_ended = false;
+  while (peek_is(TokenKind::NEWLINE)) {
+    next_token();
+    line_ended = true;
+  }
   next_token();
+  // A header whose line ends without a body and whose next line is not indented has an empty
+  // body; reading the next line as the body would silently move it into this block. (A line
+  // the lexer could not indent reports itself.)
+  if (line_ended && !cur_is(TokenKind::INDENT) && !cur_is(TokenKind::ILLEGAL)) {
+    error_at("expected an indented block", cur());
+    return ast::BlockStatement{cur(), {}};
+  }
   return parse_block();
 }
 
