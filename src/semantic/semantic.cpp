@@ -198,6 +198,13 @@ class Walk {
 
   // Members are read as `Enum.Member` in the program and live on as `{Enum}_{Member}`.
   void on(const ast::EnumStatement& node) {
+    // A member's written value is an expression of the program and reads names like any other;
+    // the counter's own values are plain integers.
+    for (const auto& member : node.members) {
+      if (member.value && !std::holds_alternative<ast::IntegerLiteral>(member.value->node)) {
+        analyze(*member.value);
+      }
+    }
     declare(node.name.value);
     for (const auto& member : node.members) declare(node.name.value + "_" + member.name);
   }

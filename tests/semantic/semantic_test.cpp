@@ -157,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
              "enum Color:\n    Red\n    Green = 5\nprint(Color, Color_Red, Color_Green, "
              "Color.Blue, Color_Blue)\n",
              {undefined("Color_Blue")}},
+        Case{"enum_member_values_are_read",
+             "LIMIT = 3\nenum Size:\n    SMALL = LIMIT\n    BIG = missing\n    HUGE\n",
+             {undefined("missing")}},
         Case{"enum_used_before_definition",
              "print(Mode_On)\nenum Mode: On, Off\nprint(Mode_Off)\n",
              {undefined("Mode_On")}},
