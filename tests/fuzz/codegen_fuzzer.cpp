@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const orvalite::ParseResult parsed = orvalite::parse_source(source);
   if (!parsed.errors.empty()) return 0;
   if (!orvalite::SemanticAnalyzer().analyze(parsed.program).empty()) return 0;
-  (void)orvalite::generate_go(parsed.program, orvalite::GenerateOptions{"fuzz.orv"});
+  (void)orvalite::generate_go(parsed.program, orvalite::GenerateOptions{.source_name = "fuzz.orv"});
   return 0;
 }
