@@ -103,10 +103,22 @@ func ToStr(args ...any) (any, error) {
 	case 0:
 		return "", nil
 	case 1:
+		if n, ok := args[0].(int64); ok && n >= smallIntMin && n <= smallIntMax {
+			return smallIntTexts[n-smallIntMin], nil
+		}
 		return textOf(args[0]), nil
 	}
 	return nil, typeError("str() takes at most 1 argument (%d given)", len(args))
 }
+
+// smallIntTexts holds str() of the small ints as values, made once, so that converting one
+// allocates nothing.
+var smallIntTexts = func() (texts [smallIntMax - smallIntMin + 1]any) {
+	for i := range texts {
+		texts[i] = strconv.Itoa(i + smallIntMin)
+	}
+	return texts
+}()
 
 // ToInt is int(x) and int(text, base).
 func ToInt(args ...any) (any, error) {

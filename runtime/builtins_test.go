@@ -20,6 +20,10 @@ func TestBuiltins(t *testing.T) {
 	}{
 		{"str", ToStr, nil, ""},
 		{"str", ToStr, []any{2.0}, "2.0"},
+		{"str", ToStr, []any{int64(-1024)}, "-1024"},
+		{"str", ToStr, []any{int64(1024)}, "1024"},
+		{"str", ToStr, []any{int64(1025)}, "1025"},
+		{"str", ToStr, []any{true}, "True"},
 		{"str", ToStr, []any{NewList("a")}, "['a']"},
 		{"str", ToStr, []any{int64(1), int64(2)}, perr("TypeError", "str() takes at most 1 argument (2 given)")},
 		{"int", ToInt, []any{"12"}, int64(12)},

@@ -1,5 +1,10 @@
 package runtime
 
+import (
+	"sync/atomic"
+	"unsafe"
+)
+
 // Generated code writes an operation inside an expression as `runtime.Must(runtime.Add(a, b))`:
 // the operation's error is raised where it happens, without a function literal around every
 // operation, and the small check is inlined into the caller.
@@ -79,20 +84,41 @@ func CallMethod2(obj any, name string, ctx *Ctx, a, b any) (any, error) {
 
 // instanceMethod finds the generated method of a class instance that takes params arguments
 // in the generated shape; nil for any other value or method.
+//
+// What it found is kept in a small table keyed by the value's type and the name's text: the
+// generated code names a method by a string constant, so one call site looks up the same
+// pair again and again, and finds it there with two comparisons instead of two map lookups.
 func instanceMethod(obj any, name string, params int) *methodInfo {
 	switch obj.(type) {
 	case nil, int64, float64, bool, string, *[]any, map[string]any:
 		return nil
 	}
-	c := classOf(obj)
-	if !c.instance {
-		return nil
+	typ, text := typeWord(obj), stringData(name)
+	slot := &foundMethods[(uintptr(typ)>>3^uintptr(text))%foundMethodSlots]
+	if found := slot.Load(); found != nil && found.typ == typ && found.text == text &&
+		found.length == len(name) && found.params == params {
+		return found.method
 	}
-	if m := c.methods[name]; m != nil && m.params == params {
-		return m
+	var method *methodInfo
+	if c := classOf(obj); c.instance {
+		if m := c.methods[name]; m != nil && m.params == params {
+			method = m
+		}
 	}
-	return nil
+	slot.Store(&foundMethod{typ, text, len(name), params, method})
+	return method
 }
+
+// foundMethod is one answer of instanceMethod; method is nil when there is no such method.
+type foundMethod struct {
+	typ, text      unsafe.Pointer
+	length, params int
+	method         *methodInfo
+}
+
+const foundMethodSlots = 256
+
+var foundMethods [foundMethodSlots]atomic.Pointer[foundMethod]
 
 func ctxOrCurrent(ctx *Ctx) *Ctx {
 	if ctx == nil {
