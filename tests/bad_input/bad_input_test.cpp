@@ -73,14 +73,16 @@ struct BadInputCase {
   const char* name;
   std::string source_name;
   std::function<std::string()> source;
-  std::vector<std::string> args;  // "{source}" stands for the source file's name
+  // "{source}" stands for the source file's name, the compiler running in the source's folder;
+  // "{path}" for its path from the scratch folder, the compiler running there.
+  std::vector<std::string> args;
   int status;
   std::string stdout_text;
   // The whole standard error; a text that does not end in a line end is only its start (the rest
   // is the Go toolchain's own words).
   std::string stderr_text;
-  // For a successful compile: the executable (relative to the source's folder, where the compiler
-  // runs) and what it prints.
+  // For a successful compile: the executable (relative to the folder the compiler ran in) and
+  // what it prints.
   std::optional<std::string> executable;
   std::string program_output;
   Setup setup = Setup::None;
@@ -280,6 +282,16 @@ std::vector<BadInputCase> cases() {
        "",
        "pr\xC3\xB6g r\xC3\xA4m 'q' \"w\"",
        "hello\n"},
+      {"FolderWithBlanksQuotesAndLettersInThePath",
+       "d\xC3\xAF"
+       "r 'q' \"w\"/pr\xC3\xB6g.orv",
+       [] { return HELLO; },
+       {"compile", "{path}"},
+       0,
+       "Compiled successfully: pr\xC3\xB6g\n",
+       "",
+       "pr\xC3\xB6g",
+       "hello\n"},
       {"OutputInMissingFolders",
        "hello.orv",
        [] { return HELLO; },
@@ -384,13 +396,21 @@ TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
       break;
   }
 
+  fs::path work_dir = source_dir;
   std::vector<std::string> args;
   for (const std::string& arg : c.args) {
-    args.push_back(arg == "{source}" ? fs::path(source_path).filename().string() : arg);
+    if (arg == "{source}") {
+      args.push_back(fs::path(source_path).filename().string());
+    } else if (arg == "{path}") {
+      args.push_back(c.source_name);
+      work_dir = dir.path();
+    } else {
+      args.push_back(arg);
+    }
   }
   const std::size_t earlier_peak = peak_child_memory();
   const platform::ChildResult compiled =
-      testing::run_orvalite(Invocation{args, {}, source_dir.string()});
+      testing::run_orvalite(Invocation{args, {}, work_dir.string()});
 
   EXPECT_EQ(compiled.status, c.status);
   EXPECT_EQ(compiled.stdout_text, c.stdout_text);
@@ -416,13 +436,13 @@ TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
   }
 
   if (c.executable) {
-    const std::string program = (source_dir / *c.executable).string();
+    const std::string program = (work_dir / *c.executable).string();
     ASSERT_TRUE(fs::is_regular_file(program)) << program;
     const platform::ChildResult ran =
-        testing::run_binary(program, Invocation{{}, {}, source_dir.string()});
+        testing::run_binary(program, Invocation{{}, {}, work_dir.string()});
     EXPECT_EQ(ran.status, 0) << ran.stderr_text;
     EXPECT_EQ(ran.stdout_text, c.program_output);
-    EXPECT_FALSE(fs::exists(source_dir / ".orval_build")) << "the build folder was left behind";
+    EXPECT_FALSE(fs::exists(work_dir / ".orval_build")) << "the build folder was left behind";
   }
 }
 
