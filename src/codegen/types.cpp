@@ -43,6 +43,13 @@ std::optional<std::int64_t> constant_member_value(const ast::Expression& value) 
 
 void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
   const std::string& name = definition.name.value;
+  std::unordered_set<std::string> member_names;
+  for (const ast::EnumMember& member : definition.members) {
+    if (!member_names.insert(member.name).second) {
+      fail_at("duplicate member '" + member.name + "' in enum '" + name + "'", definition.token);
+      return;
+    }
+  }
   emit_line_then_blank("type " + name + " int64");
   // A member whose value is not a whole number cannot be a Go constant of the enum's type: it
   // becomes a variable holding that value.
@@ -128,6 +135,15 @@ std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassState
 void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   const std::string& name = definition.name.value;
   std::vector<const ast::FunctionStatement*> methods = written_methods(definition);
+  // The receiver of a method is the keyword self; a method that names its first parameter
+  // otherwise would have its arguments shifted by one.
+  for (const ast::FunctionStatement* method : methods) {
+    if (!method->parameters.empty() && method->parameters.front().name.value != "self") {
+      fail_at("the first parameter of method '" + method->name.value + "' must be self",
+              method->parameters.front().name.token);
+      return;
+    }
+  }
 
   emit_line("type " + name + " struct {");
   ++indent;
