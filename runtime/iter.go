@@ -191,3 +191,47 @@ func ToIterable(v any) []any {
 	}
 	return elems
 }
+
+// Loop walks the elements of a for loop: `for x in v` is written as
+//
+//	for it := runtime.Iterate(v); it.Next(); { x = it.Value; ... }
+//
+// A range gives its numbers one at a time, so that a loop over a large range holds no list of
+// them; any other iterable is walked over the elements that it has when the loop starts.
+type Loop struct {
+	Value     any
+	elems     []any
+	next      int
+	counting  bool
+	at, step  int64
+	remaining int64
+}
+
+// Iterate starts a for loop over v, raising TypeError when v cannot be iterated.
+func Iterate(v any) *Loop {
+	if r, ok := v.(*rangeObj); ok {
+		return &Loop{counting: true, at: r.start, step: r.step, remaining: r.length()}
+	}
+	return &Loop{elems: ToIterable(v)}
+}
+
+// Next moves to the next element, in Value; false when there is none.
+func (l *Loop) Next() bool {
+	if l.counting {
+		if l.remaining == 0 {
+			return false
+		}
+		l.Value = boxInt(l.at)
+		// The step after the last number is not taken, so it cannot overflow.
+		if l.remaining--; l.remaining > 0 {
+			l.at += l.step
+		}
+		return true
+	}
+	if l.next == len(l.elems) {
+		return false
+	}
+	l.Value = l.elems[l.next]
+	l.next++
+	return true
+}

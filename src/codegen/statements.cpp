@@ -302,22 +302,30 @@ class StatementWriter {
     int label = loop_label(node.body.statements);
     const std::string& name = node.variable.value;
     std::string go_name = go_identifier(name);
-    std::string range = " range runtime.ToIterable(" + text(node.iterable) + ") {";
+    // The runtime walks the iterable (a range without making its list); the loop's Go variable
+    // is one for the whole loop, as the language's loop variable is.
+    const std::string walker = "_loop" + std::to_string(++g_.label_count);
+    const std::string walk = "runtime.Iterate(" + text(node.iterable) + ")";
+    const std::string start = walker + " := " + walk;
+    const std::string header = "; " + walker + ".Next(); {";
+    const std::string element = walker + ".Value";
     bool scoped_local = false;
     if (name == "_") {
-      g_.emit_line("for _, _ =" + range);
+      g_.emit_line("for " + start + header);
       ++g_.indent;
     } else if (in_main_) {
       g_.global_names.insert(name);
-      g_.emit_line("for _, " + go_name + " :=" + range);
+      g_.emit_line("for " + start + header);
       ++g_.indent;
-      g_.emit_line(g_.global_variable(name) + " = " + go_name);
+      g_.emit_line(g_.global_variable(name) + " = " + element);
     } else if (g_.declared_locals.contains(name)) {
-      g_.emit_line("for _, " + go_name + " =" + range);
+      g_.emit_line("for " + start + header);
       ++g_.indent;
+      g_.emit_line(go_name + " = " + element);
     } else {
-      g_.emit_line("for _, " + go_name + " :=" + range);
+      g_.emit_line("for " + walker + ", " + go_name + " := " + walk + ", any(nil)" + header);
       ++g_.indent;
+      g_.emit_line(go_name + " = " + element);
       g_.emit_line("_ = " + go_name);
       g_.declared_locals.insert(name);
       scoped_local = true;

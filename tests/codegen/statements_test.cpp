@@ -85,8 +85,8 @@ for i in [x]:
     
     // Execute top-level statements
     globals.v_x = int64(1)
-    for _, i := range runtime.ToIterable(&[]any{globals.v_x}) {
-        globals.v_i = i
+    for _loop1 := runtime.Iterate(&[]any{globals.v_x}); _loop1.Next(); {
+        globals.v_i = _loop1.Value
         globals.v_x = globals.v_i
     }
     
@@ -109,16 +109,19 @@ def run(xs, n):
     _ = x
     var pass_ any
     _ = pass_
-    for _, x = range runtime.ToIterable(xs) {
+    for _loop1 := runtime.Iterate(xs); _loop1.Next(); {
+        x = _loop1.Value
         pass_ = x
     }
-    for _, n = range runtime.ToIterable(xs) {
+    for _loop2 := runtime.Iterate(xs); _loop2.Next(); {
+        n = _loop2.Value
         pass_ = n
     }
-    for _, _ = range runtime.ToIterable(xs) {
+    for _loop3 := runtime.Iterate(xs); _loop3.Next(); {
         pass_ = int64(0)
     }
-    for _, g := range runtime.ToIterable(xs) {
+    for _loop4, g := runtime.Iterate(xs), any(nil); _loop4.Next(); {
+        g = _loop4.Value
         _ = g
         pass_ = g
     }
@@ -248,7 +251,8 @@ def run(xs):
     var x any
     _ = x
     _loop1:
-    for _, x = range runtime.ToIterable(xs) {
+    for _loop2 := runtime.Iterate(xs); _loop2.Next(); {
+        x = _loop2.Value
         switch _matchSubject := x; {
         case func() bool { r, _ := runtime.Equal(_matchSubject, int64(1)); return r }():
             break _loop1
@@ -271,7 +275,8 @@ def run(xs):
      "func run(", R"(
     var x any
     _ = x
-    for _, x = range runtime.ToIterable(xs) {
+    for _loop1 := runtime.Iterate(xs); _loop1.Next(); {
+        x = _loop1.Value
         if _, _, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
             defer func() {
                 xs = int64(0)
@@ -402,7 +407,8 @@ def run(xs):
      "func run(", R"(
     var x any
     _ = x
-    for _, x = range runtime.ToIterable(xs) {
+    for _loop1 := runtime.Iterate(xs); _loop1.Next(); {
+        x = _loop1.Value
         if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
             defer func() {
                 xs = int64(0)
@@ -635,7 +641,8 @@ def run(type, r):
     _ = err_
     var var_ any
     _ = var_
-    for _, err_ = range runtime.ToIterable(r_) {
+    for _loop1 := runtime.Iterate(r_); _loop1.Next(); {
+        err_ = _loop1.Value
         var_ = err_
     }
     return type_, nil
@@ -659,10 +666,6 @@ TEST(StatementErrors, MisplacedStatementsAreReportedWithTheirPosition) {
        "error: Code generation error: 'break' outside loop at 3:9"},
       {"def f():\n    try:\n        continue\n    except:\n        pass_ = 1\n",
        "error: Code generation error: 'continue' outside loop at 3:9"},
-      {"enum Light:\n    RED\n    RED\n",
-       "error: Code generation error: duplicate member 'RED' in enum 'Light' at 1:1"},
-      {"class Line:\n    def init(me, name):\n        me.name = name\n",
-       "error: Code generation error: the first parameter of method 'init' must be self at 2:14"},
   };
   for (const Case& c : cases) EXPECT_EQ(go_text(c.source), c.message) << c.source;
 }

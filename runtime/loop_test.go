@@ -1,0 +1,64 @@
+package runtime
+
+import (
+	"math"
+	"reflect"
+	"testing"
+)
+
+func walk(v any) []any {
+	var got []any
+	for loop := Iterate(v); loop.Next(); {
+		got = append(got, loop.Value)
+		if len(got) > 100 {
+			break
+		}
+	}
+	return got
+}
+
+func TestLoopWalksRangesAndIterables(t *testing.T) {
+	list := NewList("a", "b")
+	cases := []struct {
+		name string
+		v    any
+		want []any
+	}{
+		{"range", Range(int64(3)), []any{int64(0), int64(1), int64(2)}},
+		{"negative step", Range(int64(5), int64(-1), int64(-2)), []any{int64(5), int64(3), int64(1)}},
+		{"empty range", Range(int64(2), int64(2)), nil},
+		// The step after the last number would overflow; the loop must still end.
+		{"range at the top", Range(int64(math.MaxInt64-2), int64(math.MaxInt64), int64(3)),
+			[]any{int64(math.MaxInt64 - 2)}},
+		{"range at the bottom", Range(int64(math.MinInt64+1), int64(math.MinInt64), int64(-5)),
+			[]any{int64(math.MinInt64 + 1)}},
+		{"list", list, []any{"a", "b"}},
+		{"string", "hé", []any{"h", "é"}},
+		{"dict", map[string]any{"b": nil, "a": nil}, []any{"a", "b"}},
+	}
+	for _, c := range cases {
+		if got := walk(c.v); !reflect.DeepEqual(got, c.want) {
+			t.Errorf("%s: got %v, want %v", c.name, got, c.want)
+		}
+	}
+}
+
+func TestLoopSeesTheListAsItWasWhenStarted(t *testing.T) {
+	list := NewList(int64(1), int64(2))
+	n := 0
+	for loop := Iterate(list); loop.Next(); n++ {
+		*list = append(*list, loop.Value)
+	}
+	if n != 2 || len(*list) != 4 {
+		t.Errorf("walked %d elements, list has %d", n, len(*list))
+	}
+}
+
+func TestLoopOverANonIterableRaises(t *testing.T) {
+	defer func() {
+		if r := recover(); r == nil {
+			t.Error("no error for an int")
+		}
+	}()
+	Iterate(int64(3))
+}
