@@ -53,7 +53,7 @@ func TestCallMethodByCountMatchesCallMethod(t *testing.T) {
 				gotResult, gotErr = CallMethod2(gotObj, c.name, ctx, c.args[0], c.args[1])
 			}
 			if reprOf(gotResult) != reprOf(wantResult) || reprOf(gotObj) != reprOf(want) ||
-				!reflect.DeepEqual(gotErr, wantErr) {
+				!reflect.DeepEqual(withoutTrace(gotErr), withoutTrace(wantErr)) {
 				t.Errorf("%s.%s%v: got %s, %v (receiver %s); want %s, %v (receiver %s)", kind, c.name,
 					c.args, reprOf(gotResult), gotErr, reprOf(gotObj), reprOf(wantResult), wantErr, reprOf(want))
 			}
@@ -79,7 +79,7 @@ func TestIndexDispatchesOnTheIndex(t *testing.T) {
 		if err != nil {
 			got = err
 		}
-		if !reflect.DeepEqual(got, c.want) {
+		if !reflect.DeepEqual(withoutTrace(got), c.want) {
 			t.Errorf("Index(%s, %s) = %#v, want %#v", reprOf(c.obj), reprOf(c.index), got, c.want)
 		}
 	}
@@ -93,7 +93,7 @@ func TestMustRaisesTheError(t *testing.T) {
 		t.Errorf("MustInt(Len([None, None])) = %v", got)
 	}
 	defer func() {
-		if r := recover(); !reflect.DeepEqual(r, perr("ZeroDivisionError", "integer division or modulo by zero")) {
+		if r := recover(); !reflect.DeepEqual(withoutTrace(r), perr("ZeroDivisionError", "integer division or modulo by zero")) {
 			t.Errorf("recovered %#v", r)
 		}
 	}()

@@ -21,6 +21,8 @@ type PError struct {
 	// context marks the error of an error-context statement, which the report of an uncaught
 	// error shows as a "while ..." line under the error it wraps.
 	context bool
+	// trace is the Go stack where the error was raised, for the report of an uncaught error.
+	trace []uintptr
 }
 
 func (e *PError) Error() string {
@@ -33,9 +35,9 @@ func (e *PError) Error() string {
 // newError builds a runtime error of a built-in kind with a formatted message.
 func newError(kind, format string, args ...any) *PError {
 	if len(args) == 0 {
-		return &PError{Kind: kind, Message: format}
+		return &PError{Kind: kind, Message: format, trace: callerTrace()}
 	}
-	return &PError{Kind: kind, Message: fmt.Sprintf(format, args...)}
+	return &PError{Kind: kind, Message: fmt.Sprintf(format, args...), trace: callerTrace()}
 }
 
 func typeError(format string, args ...any) *PError  { return newError("TypeError", format, args...) }
@@ -44,7 +46,7 @@ func valueError(format string, args ...any) *PError { return newError("ValueErro
 // NewError builds an error of a built-in kind raised by the program, as in
 // `raise ValueError("bad")`: the message is the text of the first argument, or empty.
 func NewError(kind string, args ...any) *PError {
-	e := &PError{Kind: kind}
+	e := &PError{Kind: kind, trace: callerTrace()}
 	if len(args) > 0 {
 		e.Message = textOf(args[0])
 	}
@@ -54,6 +56,10 @@ func NewError(kind string, args ...any) *PError {
 // NewPError builds the error of an error-context statement: kind and message name what was
 // being done, location is where in the source, cause is the error that happened meanwhile.
 func NewPError(kind string, message any, location string, cause any) *PError {
+	if _, ok := cause.(*PError); !ok && cause != nil {
+		// The cause is being recovered now, which is when its stack can be known.
+		recoveredTrace(cause)
+	}
 	return &PError{Kind: kind, Message: textOf(message), Location: location, Cause: cause}
 }
 
@@ -120,9 +126,17 @@ const plainContextKind = "Error"
 
 // asPError turns whatever a program panicked with into an error of the language.
 func asPError(r any) *PError {
+	if e, ok := r.(*PError); ok {
+		return e
+	}
+	e := recoveredError(r)
+	e.trace = recoveredTrace(r)
+	return e
+}
+
+// recoveredError is the error of the language for a recovered value that is not one already.
+func recoveredError(r any) *PError {
 	switch v := r.(type) {
-	case *PError:
-		return v
 	case goruntime.Error:
 		return goError(v)
 	case error:
@@ -192,6 +206,9 @@ func reportText(e *PError) string {
 	}
 	var b strings.Builder
 	b.WriteString("Runtime error: " + e.Error() + "\n")
+	if tracebackWanted() {
+		writeTraceback(&b, e.trace)
+	}
 	for i := len(contexts) - 1; i >= 0; i-- {
 		c := contexts[i]
 		b.WriteString("  while " + c.Message)

@@ -312,7 +312,7 @@ func formatInt(n int64, spec, typeName string) (string, error) {
 		case f.grouping != 0:
 			return "", valueError("Cannot specify '%c' with 'c'.", f.grouping)
 		case n < 0 || n > utf8.MaxRune:
-			return "", &PError{Kind: "OverflowError", Message: "%c arg not in range(0x110000)"}
+			return "", &PError{Kind: "OverflowError", Message: "%c arg not in range(0x110000)", trace: callerTrace()}
 		}
 		return padFormatted("", string(rune(n)), f, '<'), nil
 	}

@@ -51,6 +51,10 @@ class CodeGenerator {
   void begin_line();
   void write(std::string_view text);
   void end_line();
+  // Line directives: source positions for the Go text of the statement at `line`, and back to
+  // the generated file's own positions for the generated code that follows.
+  void emit_source_position(std::uint64_t line);
+  void emit_go_position();
 
   // Records the first generation failure (reported after the walk); later ones are dropped.
   void fail(std::string message);

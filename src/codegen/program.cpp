@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,27 @@ void CodeGenerator::begin_line() { output.append(indent, '\t'); }
 void CodeGenerator::write(std::string_view text) { output += text; }
 
 void CodeGenerator::end_line() { output += '\n'; }
+
+namespace {
+
+// A directive ends at the end of its line, so a path with a newline cannot be written in one.
+bool writes_directives(const GenerateOptions& options) {
+  return !options.source_path.empty() && options.source_path.find('\n') == std::string::npos;
+}
+
+}  // namespace
+
+// Go reads a directive only at the start of a line, whatever the indentation around it.
+void CodeGenerator::emit_source_position(std::uint64_t line) {
+  if (!writes_directives(options)) return;
+  output += "//line " + options.source_path + ":" + std::to_string(line) + "\n";
+}
+
+void CodeGenerator::emit_go_position() {
+  if (!writes_directives(options)) return;
+  const auto next_line = std::count(output.begin(), output.end(), '\n') + 2;
+  output += "//line main.go:" + std::to_string(next_line) + "\n";
+}
 
 void CodeGenerator::fail(std::string message) {
   if (!error) error = CompilerError{CodeGenError{std::move(message)}};
@@ -237,6 +259,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   if (!top_level.empty()) {
     emit_line("// Execute top-level statements");
     for (const ast::Statement* statement : top_level) generate_statement(*statement, true);
+    emit_go_position();
     emit_line("");
   }
   if (has_main && !top_level_calls_main(program.statements)) {

@@ -141,6 +141,7 @@ class StatementWriter {
   StatementWriter(CodeGenerator& generator, bool in_main) : g_(generator), in_main_(in_main) {}
 
   void statement(const ast::Statement& statement) {
+    g_.emit_source_position(token_of(statement).line);
     std::visit([&](const auto& node) { write(node); }, statement.node);
   }
 
@@ -717,6 +718,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   if (statements.empty() || !std::holds_alternative<ast::ReturnStatement>(statements.back().node)) {
     emit_line("return nil, nil");
   }
+  emit_go_position();
 
   flow = std::move(enclosing_flow);
   except_depth = enclosing_except_depth;

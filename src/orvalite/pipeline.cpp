@@ -41,6 +41,20 @@ std::optional<MessageError> refuse_output_name(const std::string& source,
   return std::nullopt;
 }
 
+// The path that the generated line directives name: absolute, with "/./" where the name the
+// user gave starts, so that a traceback shows that name. Go source is UTF-8, so a path that is
+// not gets no directives.
+std::string directive_path(const std::string& source) {
+  if (!is_valid_utf8(source)) return "";
+  if (std::filesystem::path(source).is_absolute()) {
+    if (source.find("/./") == std::string::npos) return source;
+    return std::filesystem::path(source).lexically_normal().string();
+  }
+  auto cwd = platform::current_dir();
+  if (std::holds_alternative<IoError>(cwd)) return "";
+  return std::get<std::string>(cwd) + "/./" + source;
+}
+
 }  // namespace
 
 std::optional<std::string> source_extension(const std::string& source) {
@@ -96,7 +110,7 @@ Result<std::string> compile_source(const std::string& source,
   }
 
   if (verbose) print_line(paint("Generating Go code...", Style::Progress));
-  auto generated = generate(parsed.program, GenerateOptions{source});
+  auto generated = generate(parsed.program, GenerateOptions{source, directive_path(source)});
   if (auto* failure = std::get_if<CompilerError>(&generated)) {
     return BoxedError(std::move(*failure));
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compiles one program with the real compiler in a scratch folder, runs it, and compares its
 # standard output, exit status and (when NAME.err exists) standard error with the expected files.
+# NAME.env holds VARIABLE=value lines for the program's environment.
 # A NAME.compile.err case checks the compiler's standard error and exit status 1 instead.
 set -uo pipefail
 compiler=$1
@@ -27,7 +28,9 @@ if ! NO_COLOR=1 "$compiler" compile "$name.orv" -o prog >compile.out 2>compile.e
 fi
 input=/dev/null
 [ -f "$dir/$name.in" ] && input="$dir/$name.in"
-./prog <"$input" >actual.out 2>actual.err
+run_env=()
+[ -f "$dir/$name.env" ] && mapfile -t run_env <"$dir/$name.env"
+env "${run_env[@]}" ./prog <"$input" >actual.out 2>actual.err
 status=$?
 expected_status=0
 [ -f "$dir/$name.exit" ] && expected_status=$(tr -d '[:space:]' <"$dir/$name.exit")

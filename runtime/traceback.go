@@ -1,0 +1,189 @@
+package runtime
+
+import (
+	"os"
+	goruntime "runtime"
+	"strconv"
+	"strings"
+	"sync"
+)
+
+// The generated program carries line directives, so the Go stack of a raised error names
+// source positions. An error keeps the program counters of the moment it was raised (nothing
+// is resolved until a report needs it), and the report of an uncaught error turns the frames
+// of source files into "  at prog.orv:12 in main" lines.
+
+// maxTraceDepth bounds the frames an error keeps; a deep recursion keeps its innermost ones.
+const maxTraceDepth = 64
+
+// tracebackVariable turns the frames on in the report of an uncaught error; without it the
+// report is the error and its contexts alone.
+const tracebackVariable = "ORVALITE_TRACEBACK"
+
+func tracebackWanted() bool {
+	value := os.Getenv(tracebackVariable)
+	return value != "" && value != "0"
+}
+
+// callerTrace is the stack of the code that called the function calling it.
+func callerTrace() []uintptr {
+	pcs := make([]uintptr, maxTraceDepth)
+	return pcs[:goruntime.Callers(3, pcs)]
+}
+
+// lastRecovered is where the last value that is not a *PError (a raised instance, a fault that
+// Go caught) was raised. Such a value reaches the runtime only once recovered, at the nearest
+// handler; a handler that does not take it raises it on, and the next one finds it here.
+var lastRecovered struct {
+	sync.Mutex
+	value any
+	trace []uintptr
+}
+
+// recoveredTrace is the stack where r was raised, called while r is being recovered: the
+// frames inside the innermost panic are the handler's, so only those below it are kept.
+func recoveredTrace(r any) []uintptr {
+	lastRecovered.Lock()
+	defer lastRecovered.Unlock()
+	if sameValue(lastRecovered.value, r) {
+		return lastRecovered.trace
+	}
+	pcs := make([]uintptr, maxTraceDepth)
+	pcs = pcs[:goruntime.Callers(2, pcs)]
+	for i, pc := range pcs {
+		if fn := goruntime.FuncForPC(pc - 1); fn != nil && fn.Name() == "runtime.gopanic" {
+			pcs = pcs[i+1:]
+			break
+		}
+	}
+	lastRecovered.value, lastRecovered.trace = r, pcs
+	return pcs
+}
+
+// sameValue is a == b, false for values that Go cannot compare.
+func sameValue(a, b any) (same bool) {
+	defer func() {
+		if recover() != nil {
+			same = false
+		}
+	}()
+	return a == b
+}
+
+// sourceFrame is one line of a traceback.
+type sourceFrame struct {
+	file     string
+	line     int
+	function string
+}
+
+// sourceFrames are the frames of source code in a trace, innermost first. A Go closure of a
+// function (the body of a try, an error context or a task, a handler running while an error
+// goes on) is that function's code: the innermost position inside it stands for the function,
+// and the Go frames between the closure and the function's own frame are left out.
+func sourceFrames(trace []uintptr) []sourceFrame {
+	var frames []sourceFrame
+	var pending *sourceFrame
+	goFrames := goruntime.CallersFrames(trace)
+	for more := len(trace) > 0; more; {
+		var frame goruntime.Frame
+		frame, more = goFrames.Next()
+		if !strings.HasPrefix(frame.Function, "main.") || !isSourceFile(frame.File) {
+			continue
+		}
+		function, closure := sourceFunction(strings.TrimPrefix(frame.Function, "main."))
+		if pending != nil && pending.function != function {
+			continue
+		}
+		if closure {
+			if pending == nil {
+				pending = &sourceFrame{shownFile(frame.File), frame.Line, function}
+			}
+			continue
+		}
+		current := sourceFrame{shownFile(frame.File), frame.Line, function}
+		if pending != nil {
+			current, pending = *pending, nil
+		}
+		if function == topLevel && len(frames) > 0 && frames[len(frames)-1].function == "main" {
+			// The generated entry point's call of the program's main is no source line.
+			continue
+		}
+		frames = append(frames, current)
+	}
+	if pending != nil {
+		// A task's code runs on a stack of its own, without the frame of its function.
+		frames = append(frames, *pending)
+	}
+	return frames
+}
+
+// topLevel names the top-level statements, which run in the Go entry point.
+const topLevel = "<module>"
+
+func isSourceFile(file string) bool {
+	return strings.HasSuffix(file, ".orv") || strings.HasSuffix(file, ".orval")
+}
+
+// shownFile is the name of the source as the user gave it: the generated directives write a
+// relative name after the working directory and "/./".
+func shownFile(file string) string {
+	if _, name, found := strings.Cut(file, "/./"); found {
+		return name
+	}
+	return file
+}
+
+// sourceFunction is the source name of a generated Go function ("orvaliteMain", "(*Shape).Area",
+// "ratio.func2.1") and whether the Go function is a closure inside it.
+func sourceFunction(goName string) (string, bool) {
+	if class, rest, ok := strings.Cut(strings.TrimPrefix(goName, "(*"), ")."); ok &&
+		strings.HasPrefix(goName, "(*") {
+		method, _, closure := strings.Cut(rest, ".")
+		return class + "." + sourceMethodName(method), closure
+	}
+	function, _, closure := strings.Cut(goName, ".")
+	switch {
+	case function == "orvaliteMain":
+		function = "main"
+	case function == "main":
+		function = topLevel
+	case strings.HasSuffix(function, "_") && reservedGoNames[strings.TrimSuffix(function, "_")]:
+		function = strings.TrimSuffix(function, "_")
+	}
+	return function, closure
+}
+
+// sourceMethodName undoes the capital that makes a method's Go name.
+func sourceMethodName(goName string) string {
+	if goName != "" && goName[0] >= 'A' && goName[0] <= 'Z' {
+		return string(goName[0]+'a'-'A') + goName[1:]
+	}
+	return goName
+}
+
+// reservedGoNames are the source names that the generator writes with a "_" added, so that
+// they cannot clash with Go's keywords, predeclared names or the generated file's own names.
+var reservedGoNames = map[string]bool{
+	"break": true, "case": true, "chan": true, "const": true, "continue": true,
+	"default": true, "defer": true, "else": true, "fallthrough": true, "for": true,
+	"func": true, "go": true, "goto": true, "if": true, "import": true, "interface": true,
+	"map": true, "package": true, "range": true, "return": true, "select": true,
+	"struct": true, "switch": true, "type": true, "var": true, "any": true, "bool": true,
+	"int": true, "int64": true, "float64": true, "string": true, "error": true, "nil": true,
+	"true": true, "false": true, "panic": true, "make": true, "recover": true, "len": true,
+	"append": true, "ctx": true, "fmt": true, "os": true, "runtime": true, "globals": true,
+	"init": true, "main": true, "orvaliteMain": true, "r": true, "err": true, "ok": true,
+	"result": true, "strKey": true, "l": true, "f": true, "v": true, "left": true,
+	"right": true, "wrappedErr": true, "_matchSubject": true, "exitCode": true,
+	"_inElse": true, "_pending": true,
+}
+
+// writeTraceback writes the frames of an uncaught error's trace, innermost last.
+func writeTraceback(b *strings.Builder, trace []uintptr) {
+	frames := sourceFrames(trace)
+	for i := len(frames) - 1; i >= 0; i-- {
+		f := frames[i]
+		b.WriteString("  at " + f.file + ":" + strconv.Itoa(f.line) + " in " + f.function + "\n")
+	}
+}
