@@ -248,7 +248,9 @@ class Program:
             choices += ["call", "task"]
         if in_function and depth < MAX_DEPTH:
             choices += ["nested_def", "dict", "text_var", "file", "float_var", "enumerate",
-                        "objects", "kind_context", "import"]
+                        "kind_context", "import"]
+            if self.classes:
+                choices.append("objects")
         kind = r.choice(choices)
         if kind == "assign":
             name = r.choice(scope.all("numbers")) if scope.all("numbers") and self.chance(0.4) \
@@ -406,7 +408,7 @@ class Program:
             inner.values.append(pair)
             self.emit(indent + 1, f"print({pair}[0], {pair}[1])")
             self.block(inner, indent + 1, depth + 1, True, in_function, r.randint(0, 2))
-        elif kind == "objects" and self.classes:
+        elif kind == "objects":
             cls, count, fields, _ = r.choice(self.classes)
             group = self.fresh("group")
             args = ", ".join(self.number(scope) for _ in range(count))
@@ -451,9 +453,15 @@ class Program:
         keyword = r.choice(["def", "def", "fn", "async def"])
         self.emit(0, f"{keyword} {name}({', '.join(params)}){result}:")
         self.block(scope, 1, 1, False, True)
+        if count and self.chance(0.3):
+            # Recursion that ends: the first parameter counts down to zero.
+            first = params[0].split(":")[0]
+            self.emit(1, f"if {first} > 0 and {first} < 5:")
+            rest = "".join(", 0" for _ in range(count - 1))
+            self.emit(2, f"return {name}({first} - 1{rest}) + 1")
         self.emit(1, f"return {self.number(scope)}")
         self.emit(0, "")
-        # Registered afterwards so that a function never calls itself without end.
+        # Registered afterwards so that other calls never recurse without end.
         self.functions.append((name, count))
 
     def klass(self):
@@ -482,7 +490,13 @@ class Program:
             self.block(scope, 2, 2, False, True, r.randint(0, 2))
             field = r.choice(fields)
             self.emit(2, f"self.{field} = self.{field} + {self.number(scope)}")
-            self.emit(2, f"return self.{field}")
+            if methods and self.chance(0.5):
+                # An earlier method, through self: never a cycle.
+                other, other_count = r.choice(methods)
+                other_args = ", ".join(self.number(scope) for _ in range(other_count))
+                self.emit(2, f"return self.{other}({other_args}) + self.{field}")
+            else:
+                self.emit(2, f"return self.{field}")
             methods.append((method, method_count))
         if self.chance(0.4):
             self.emit(0, "")

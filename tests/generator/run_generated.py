@@ -79,9 +79,13 @@ def signature(kind, output):
         line = output[crash.start():].splitlines()[0]
         return kind, re.sub(r"0x[0-9a-f]+|\d+", "N", line)
     for line in output.splitlines():
-        match = re.search(r"\.go:\d+:\d+: (.*)", line) or re.match(r"  (.*) at \d+:\d+$", line)
+        match = re.search(r"\.go:\d+:\d+: (.*)", line)
         if match:
             return kind, re.sub(r"\b\w+\d+\b", "N", match.group(1))
+        # The front end's first message, exactly (without its position).
+        match = re.match(r"  (.*?)( at \d+:\d+)?$", line)
+        if match and kind == "rejected":
+            return kind, match.group(1)
     return kind, None
 
 
