@@ -8,8 +8,11 @@
 
 namespace orvalite::codegen {
 
+// A directive ends at the end of its line, so a path with a newline cannot be written in one.
 CodeGenerator::CodeGenerator(GenerateOptions generate_options)
-    : options(std::move(generate_options)) {}
+    : options(std::move(generate_options)),
+      writes_directives(!options.source_path.empty() &&
+                        options.source_path.find('\n') == std::string::npos) {}
 
 void CodeGenerator::emit_line(std::string_view text) {
   begin_line();
@@ -22,31 +25,28 @@ void CodeGenerator::emit_line_then_blank(std::string_view text) {
   emit_line("");
 }
 
-void CodeGenerator::begin_line() { output.append(indent, '\t'); }
+void CodeGenerator::begin_line() {
+  // Go counts the lines after a directive on from its line, so each line of a statement's text
+  // gets one; Go reads a directive only at the start of a line, whatever the indentation.
+  if (writes_directives && source_line != 0 && source_line != directive_line) {
+    output += "//line " + options.source_path + ":" + std::to_string(source_line) + "\n";
+    directive_line = source_line;
+  }
+  output.append(indent, '\t');
+}
 
 void CodeGenerator::write(std::string_view text) { output += text; }
 
-void CodeGenerator::end_line() { output += '\n'; }
-
-namespace {
-
-// A directive ends at the end of its line, so a path with a newline cannot be written in one.
-bool writes_directives(const GenerateOptions& options) {
-  return !options.source_path.empty() && options.source_path.find('\n') == std::string::npos;
-}
-
-}  // namespace
-
-// Go reads a directive only at the start of a line, whatever the indentation around it.
-void CodeGenerator::emit_source_position(std::uint64_t line) {
-  if (!writes_directives(options)) return;
-  output += "//line " + options.source_path + ":" + std::to_string(line) + "\n";
+void CodeGenerator::end_line() {
+  output += '\n';
+  if (directive_line != 0) ++directive_line;
 }
 
 void CodeGenerator::emit_go_position() {
-  if (!writes_directives(options)) return;
+  if (directive_line == 0) return;
   const auto next_line = std::count(output.begin(), output.end(), '\n') + 2;
   output += "//line main.go:" + std::to_string(next_line) + "\n";
+  directive_line = 0;
 }
 
 void CodeGenerator::fail(std::string message) {
@@ -263,15 +263,22 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     emit_line("");
   }
   if (has_main && !top_level_calls_main(program.statements)) {
+    // main is called with no arguments, so it can take none.
+    const ast::FunctionStatement* main_function = functions[function_index.at("main")];
+    if (!main_function->parameters.empty()) {
+      fail_at("'main' is called with no arguments and cannot take parameters",
+              main_function->parameters.front().name.token);
+    }
+    // An error is raised again so that the deferred Cancel reports it with its error contexts;
+    // an exit status goes through the context, which first waits for the program's tasks.
     emit_line("// Call user's main function");
     emit_line("if result, err := orvaliteMain(ctx); err != nil {");
     ++indent;
-    emit_line("fmt.Fprintf(os.Stderr, \"Runtime error: %v\\n\", err)");
-    emit_line("os.Exit(1)");
+    emit_line("panic(err)");
     --indent;
     emit_line("} else if exitCode, ok := result.(int64); ok {");
     ++indent;
-    emit_line("os.Exit(int(exitCode))");
+    emit_line("ctx.Exit(int(exitCode))");
     --indent;
     emit_line("}");
   }

@@ -141,8 +141,10 @@ class StatementWriter {
   StatementWriter(CodeGenerator& generator, bool in_main) : g_(generator), in_main_(in_main) {}
 
   void statement(const ast::Statement& statement) {
-    g_.emit_source_position(token_of(statement).line);
+    const std::uint64_t enclosing_line = g_.source_line;
+    g_.source_line = token_of(statement).line;
     std::visit([&](const auto& node) { write(node); }, statement.node);
+    g_.source_line = enclosing_line;
   }
 
  private:
@@ -230,6 +232,13 @@ class StatementWriter {
   // called where it is visible and can call itself.
   void write(const ast::FunctionStatement& node) {
     const std::string& name = node.name.value;
+    // Inside a method, self is the method's receiver; a parameter of that name would hide it.
+    for (const ast::Parameter& parameter : node.parameters) {
+      if (g_.current_class && parameter.name.value == "self") {
+        g_.fail_at("a function defined inside a method cannot take 'self'", parameter.name.token);
+        return;
+      }
+    }
     if (!in_main_ && name != "_" && !g_.declared_locals.contains(name) &&
         !g_.global_names.contains(name)) {
       std::string go_name = go_identifier(name);

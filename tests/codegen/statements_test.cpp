@@ -666,6 +666,16 @@ TEST(StatementErrors, MisplacedStatementsAreReportedWithTheirPosition) {
        "error: Code generation error: 'break' outside loop at 3:9"},
       {"def f():\n    try:\n        continue\n    except:\n        pass_ = 1\n",
        "error: Code generation error: 'continue' outside loop at 3:9"},
+      {"enum Light:\n    RED\n    RED\n",
+       "error: Code generation error: duplicate member 'RED' in enum 'Light' at 1:1"},
+      {"class Line:\n    def init(me, name):\n        me.name = name\n",
+       "error: Code generation error: the first parameter of method 'init' must be self at 2:14"},
+      {"def main(n):\n    print(n)\n",
+       "error: Code generation error: 'main' is called with no arguments and cannot take "
+       "parameters at 1:10"},
+      {"class A:\n    def m(self):\n        def show(self):\n            return 1\n",
+       "error: Code generation error: a function defined inside a method cannot take 'self' at "
+       "3:18"},
   };
   for (const Case& c : cases) EXPECT_EQ(go_text(c.source), c.message) << c.source;
 }

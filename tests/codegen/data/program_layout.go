@@ -111,10 +111,9 @@ func main() {
 	
 	// Call user's main function
 	if result, err := orvaliteMain(ctx); err != nil {
-		fmt.Fprintf(os.Stderr, "Runtime error: %v\n", err)
-		os.Exit(1)
+		panic(err)
 	} else if exitCode, ok := result.(int64); ok {
-		os.Exit(int(exitCode))
+		ctx.Exit(int(exitCode))
 	}
 }
 
