@@ -51,9 +51,8 @@ class CodeGenerator {
   void begin_line();
   void write(std::string_view text);
   void end_line();
-  // Line directives: source positions for the Go text of the statement at `line`, and back to
-  // the generated file's own positions for the generated code that follows.
-  void emit_source_position(std::uint64_t line);
+  // Back to the generated file's own line numbers for the generated code that follows
+  // statement code (see `source_line`).
   void emit_go_position();
 
   // Records the first generation failure (reported after the walk); later ones are dropped.
@@ -122,6 +121,13 @@ class CodeGenerator {
   // The fields of `globals` that the text written so far uses, sorted as they are declared.
   std::set<std::string> global_fields;
   std::uint32_t indent = 0;
+  // The source line of the statement whose Go text is being written, 0 outside statements.
+  // With a source path, begin_line writes a line directive wherever Go would give a line of
+  // that text another line number.
+  std::uint64_t source_line = 0;
+  // The source line that Go gives the next line written; 0 while it gives main.go's own.
+  std::uint64_t directive_line = 0;
+  bool writes_directives = false;
   ProgramInfo info;
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;

@@ -1,6 +1,6 @@
-// Line directives: with a source path, every statement's Go text is preceded by a directive
-// naming its source line, generated code between functions names the generated file's own
-// lines, and nothing else in the text changes.
+// Line directives: with a source path, Go gives every line of a statement's text that
+// statement's source line and the generated code outside statements its own line in main.go;
+// nothing else in the text changes.
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,10 @@ const char* const PROGRAM =
     "def main():\n"
     "    c = Counter()\n"
     "    for i in range(3):\n"
-    "        c.bump(i)\n"
-    "    print(c.bump(1))\n"
+    "        try:\n"
+    "            return c.bump(i)\n"
+    "        except ValueError:\n"
+    "            print(\"bad\")\n"
     "\n"
     "print(\"top\")\n";
 
@@ -41,39 +43,66 @@ std::string generated(const std::string& source_path) {
   return std::get<std::string>(text);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
+// A generated line and the position that Go gives it after the directives before it.
+struct PlacedLine {
+  std::string text;
+  std::string position;
+};
+
+// The lines that are not directives, each with its position as Go counts it: a directive
+// "//line FILE:N" makes the next line FILE:N, and each line after it one more.
+std::vector<PlacedLine> placed_lines(const std::string& text) {
+  std::vector<PlacedLine> placed;
+  std::string file = "main.go";
+  int line = 1;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  for (std::string current; std::getline(in, current); ++line) {
+    if (current.starts_with("//line ")) {
+      std::size_t colon = current.rfind(':');
+      file = current.substr(7, colon - 7);
+      line = std::stoi(current.substr(colon + 1)) - 1;
+      continue;
+    }
+    placed.push_back({current, file + ":" + std::to_string(line)});
+  }
+  return placed;
 }
 
-TEST(LineDirectives, StandBeforeEveryStatementAndChangeNothingElse) {
-  std::vector<std::string> source_lines;
-  std::vector<std::string> go_lines;
-  for (const std::string& line : lines_of(generated(PATH))) {
-    if (line.starts_with("//line " + PATH + ":")) {
-      source_lines.push_back(line.substr(line.rfind(':') + 1));
-    } else if (!line.starts_with("//line main.go:")) {
-      go_lines.push_back(line);
+TEST(LineDirectives, EveryLineOfAStatementsTextIsAtItsSourceLine) {
+  std::vector<PlacedLine> placed = placed_lines(generated(PATH));
+  auto position_of = [&](std::string_view fragment) {
+    std::string found;
+    for (const PlacedLine& line : placed) {
+      if (line.text.find(fragment) == std::string::npos) continue;
+      found += (found.empty() ? "" : " ") + line.position;
+    }
+    return found;
+  };
+  EXPECT_EQ(position_of("self.Fields[\"n\"] = "), PATH + ":3 " + PATH + ":6");
+  EXPECT_EQ(position_of("if runtime.IsTruthy("), PATH + ":5");
+  EXPECT_EQ(position_of("NewCounter(ctx)"), PATH + ":10");
+  // A return inside a try is several Go lines; the call is not on the first of them.
+  EXPECT_EQ(position_of("CallMethod1(c, \"Bump\""), PATH + ":13");
+  EXPECT_EQ(position_of("ExceptionMatches(r, \"ValueError\")"), PATH + ":12");
+  EXPECT_EQ(position_of("runtime.Print(\"bad\")"), PATH + ":15");
+  EXPECT_EQ(position_of("runtime.Print(\"top\")"), PATH + ":17");
+}
+
+TEST(LineDirectives, GeneratedCodeOutsideStatementsIsAtItsOwnLines) {
+  std::vector<PlacedLine> placed = placed_lines(generated(PATH));
+  std::vector<PlacedLine> plain = placed_lines(generated(""));
+  ASSERT_EQ(placed.size(), plain.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    // The directives are extra lines only.
+    EXPECT_EQ(placed[i].text, plain[i].text);
+    const std::string& text = placed[i].text;
+    if (text.starts_with("func ") || text.find("obj := &Counter") != std::string::npos ||
+        text.find("ctx.Cancel()") != std::string::npos ||
+        text.find(":= orvaliteMain(ctx)") != std::string::npos) {
+      EXPECT_TRUE(placed[i].position.starts_with("main.go:"))
+          << text << " at " << placed[i].position;
     }
   }
-  EXPECT_EQ(source_lines,
-            (std::vector<std::string>{"3", "5", "6", "7", "10", "11", "12", "13", "15"}));
-  EXPECT_EQ(go_lines, lines_of(generated("")));
-}
-
-TEST(LineDirectives, GeneratedCodeBetweenFunctionsNamesItsOwnLines) {
-  std::vector<std::string> lines = lines_of(generated(PATH));
-  int resets = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].starts_with("//line main.go:")) continue;
-    ++resets;
-    // The directive gives the number of the line after it.
-    EXPECT_EQ(lines[i], "//line main.go:" + std::to_string(i + 2));
-  }
-  // After each of the three function bodies and after the top-level statements.
-  EXPECT_EQ(resets, 4);
 }
 
 TEST(LineDirectives, NoneForAPathThatADirectiveCannotHold) {
