@@ -105,10 +105,6 @@ func sourceFrames(trace []uintptr) []sourceFrame {
 		if pending != nil {
 			current, pending = *pending, nil
 		}
-		if function == topLevel && len(frames) > 0 && frames[len(frames)-1].function == "main" {
-			// The generated entry point's call of the program's main is no source line.
-			continue
-		}
 		frames = append(frames, current)
 	}
 	if pending != nil {

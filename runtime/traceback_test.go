@@ -1,5 +1,7 @@
 package runtime
 
+import "testing"
+
 // withoutTrace is an error without the stack it was raised at, to compare with an expected one.
 func withoutTrace(v any) any {
 	if e, ok := v.(*PError); ok && e != nil {
@@ -8,4 +10,29 @@ func withoutTrace(v any) any {
 		return &plain
 	}
 	return v
+}
+
+func TestSourceFunctionUndoesTheGeneratedNames(t *testing.T) {
+	cases := []struct {
+		goName, function string
+		closure          bool
+	}{
+		{"orvaliteMain", "main", false},
+		{"main", "<module>", false},
+		{"main.func3", "<module>", true},
+		{"ratio", "ratio", false},
+		{"ratio.func2.1", "ratio", true},
+		{"len_", "len", false},
+		{"f_.func1", "f", true},
+		{"total_", "total_", false},
+		{"(*Shape).Area", "Shape.area", false},
+		{"(*Shape).Init.func1", "Shape.init", true},
+		{"(*Shape).__str__", "Shape.__str__", false},
+	}
+	for _, c := range cases {
+		function, closure := sourceFunction(c.goName)
+		if function != c.function || closure != c.closure {
+			t.Errorf("sourceFunction(%q) = %q, %v; want %q, %v", c.goName, function, closure, c.function, c.closure)
+		}
+	}
 }
