@@ -175,11 +175,34 @@ var reservedGoNames = map[string]bool{
 	"_inElse": true, "_pending": true,
 }
 
-// writeTraceback writes the frames of an uncaught error's trace, innermost last.
+// shownRepeats is how many equal frames in a row a traceback shows before it counts the rest.
+const shownRepeats = 3
+
+// writeTraceback writes the frames of an uncaught error's trace, innermost last; a recursion's
+// run of equal frames shows its first few and the count of the others.
 func writeTraceback(b *strings.Builder, trace []uintptr) {
 	frames := sourceFrames(trace)
+	if len(trace) == maxTraceDepth && len(frames) > 0 {
+		b.WriteString("  [outer frames left out]\n")
+	}
+	repeats := 0
 	for i := len(frames) - 1; i >= 0; i-- {
 		f := frames[i]
-		b.WriteString("  at " + f.file + ":" + strconv.Itoa(f.line) + " in " + f.function + "\n")
+		if i < len(frames)-1 && f == frames[i+1] {
+			repeats++
+		} else {
+			writeRepeats(b, repeats)
+			repeats = 0
+		}
+		if repeats < shownRepeats {
+			b.WriteString("  at " + f.file + ":" + strconv.Itoa(f.line) + " in " + f.function + "\n")
+		}
+	}
+	writeRepeats(b, repeats)
+}
+
+func writeRepeats(b *strings.Builder, repeats int) {
+	if hidden := repeats - shownRepeats + 1; hidden > 0 {
+		b.WriteString("  [the frame above repeats " + strconv.Itoa(hidden) + " more times]\n")
 	}
 }
