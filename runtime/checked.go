@@ -85,18 +85,19 @@ func CallMethod2(obj any, name string, ctx *Ctx, a, b any) (any, error) {
 // instanceMethod finds the generated method of a class instance that takes params arguments
 // in the generated shape; nil for any other value or method.
 //
-// What it found is kept in a small table keyed by the value's type and the name's text: the
-// generated code names a method by a string constant, so one call site looks up the same
-// pair again and again, and finds it there with two comparisons instead of two map lookups.
+// What it found is kept in a small table keyed by the value's type and the name: the generated
+// code names a method by a string constant, so one call site looks up the same pair again and
+// again, and finds it there with two comparisons (names from one constant compare by their
+// address) instead of two map lookups.
 func instanceMethod(obj any, name string, params int) *methodInfo {
 	switch obj.(type) {
 	case nil, int64, float64, bool, string, *[]any, map[string]any:
 		return nil
 	}
-	typ, text := typeWord(obj), stringData(name)
-	slot := &foundMethods[(uintptr(typ)>>3^uintptr(text))%foundMethodSlots]
-	if found := slot.Load(); found != nil && found.typ == typ && found.text == text &&
-		found.length == len(name) && found.params == params {
+	typ := typeWord(obj)
+	slot := &foundMethods[(uintptr(typ)>>3^uintptr(stringData(name)))%foundMethodSlots]
+	if found := slot.Load(); found != nil && found.typ == typ && found.name == name &&
+		found.params == params {
 		return found.method
 	}
 	var method *methodInfo
@@ -105,15 +106,16 @@ func instanceMethod(obj any, name string, params int) *methodInfo {
 			method = m
 		}
 	}
-	slot.Store(&foundMethod{typ, text, len(name), params, method})
+	slot.Store(&foundMethod{typ, name, params, method})
 	return method
 }
 
 // foundMethod is one answer of instanceMethod; method is nil when there is no such method.
 type foundMethod struct {
-	typ, text      unsafe.Pointer
-	length, params int
-	method         *methodInfo
+	typ    unsafe.Pointer
+	name   string
+	params int
+	method *methodInfo
 }
 
 const foundMethodSlots = 256
