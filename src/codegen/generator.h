@@ -21,8 +21,8 @@
 
 namespace orvalite::codegen {
 
-// How a call is written: "normal" wraps a failing call in a closure that panics and yields its
-// value; "statement" writes a Go statement that makes the call for its effect and panics with
+// How a call is written: "normal" gives its value, raising its error through runtime.Must (or a
+// closure for a value of another type); "statement" writes a Go statement that makes the call for its effect and panics with
 // its error; "orv" writes the bare two-result call (a task body or a returned call).
 enum class GenerationMode { Normal, Statement, Orv };
 
