@@ -22,8 +22,9 @@
 namespace orvalite::codegen {
 
 // How a call is written: "normal" gives its value, raising its error through runtime.Must (or a
-// closure for a value of another type); "statement" writes a Go statement that makes the call for its effect and panics with
-// its error; "orv" writes the bare two-result call (a task body or a returned call).
+// closure for a value of another type); "statement" writes a Go statement that makes the call for
+// its effect and panics with its error; "orv" writes the bare two-result call (a task body or a
+// returned call).
 enum class GenerationMode { Normal, Statement, Orv };
 
 struct ClassInfo {
