@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/codegen.h"
 #include "lexer/lexer.h"
 #include "parser/parser.h"
 #include "semantic/semantic.h"
@@ -126,6 +127,19 @@ orvalite::ParseResult lex_parse_analyze(const std::string& source) {
   return result;
 }
 
+// The whole front end: the tree, the analysis, and the text of main.go (not written to disk, so
+// that the measure is the compiler's work, not the file system's).
+orvalite::ParseResult lex_parse_analyze_generate(const std::string& source) {
+  orvalite::ParseResult result = lex_parse_analyze(source);
+  auto generated = orvalite::generate_go(result.program, {.source_name = "bench.orv"});
+  if (!std::holds_alternative<std::string>(generated)) {
+    std::fprintf(stderr, "generated source does not generate\n");
+    std::abort();
+  }
+  benchmark::DoNotOptimize(std::get<std::string>(generated));
+  return result;
+}
+
 // A stage hands back the tree it built, and the tree is dropped outside the measured time:
 // releasing it is the same work whatever the stage did, and measured on its own by `release`.
 using Stage = orvalite::ParseResult (*)(const std::string& source);
@@ -173,6 +187,7 @@ void sizes(benchmark::internal::Benchmark* registered) {
 BENCHMARK_CAPTURE(run_stage, lex, &lex)->Apply(sizes);
 BENCHMARK_CAPTURE(run_stage, lex_parse, &lex_and_parse)->Apply(sizes);
 BENCHMARK_CAPTURE(run_stage, lex_parse_analyze, &lex_parse_analyze)->Apply(sizes);
+BENCHMARK_CAPTURE(run_stage, lex_parse_analyze_generate, &lex_parse_analyze_generate)->Apply(sizes);
 BENCHMARK(release)->Apply(sizes);
 
 }  // namespace

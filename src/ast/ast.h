@@ -77,10 +77,18 @@ struct StringLiteral {
   std::string value;
 };
 
+// What splitting an interpolated literal into text and placeholders gives; the phase that
+// splits defines it (see fstring_pieces).
+struct FStringSplit;
+
 // value is the whole token literal, prefix and quotes included, unsplit.
 struct FStringLiteral {
   Token token;
   std::string value;
+  // The split, made by the first phase that needs it and kept for the next, so that each
+  // placeholder is parsed once. It depends on token and value alone, which stay as parsed; a
+  // copy shares it.
+  mutable std::shared_ptr<const FStringSplit> split = {};
 };
 
 struct BooleanLiteral {

@@ -150,7 +150,7 @@ void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
   std::string plain;
   std::string format;
   std::string values;
-  for (const auto& piece : split_fstring(literal)) {
+  for (const auto& piece : fstring_pieces(literal)) {
     if (const auto* text = std::get_if<std::string>(&piece)) {
       plain += *text;
       for (const char c : *text) {

@@ -333,4 +333,11 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
   return {std::string(value)};
 }
 
+const std::vector<FStringPiece>& fstring_pieces(const ast::FStringLiteral& literal) {
+  if (!literal.split) {
+    literal.split = std::make_shared<const ast::FStringSplit>(split_fstring(literal));
+  }
+  return literal.split->pieces;
+}
+
 }  // namespace orvalite

@@ -5,6 +5,7 @@
 // generator writes it like any other expression.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -36,5 +37,15 @@ struct FStringPlaceholder {
 using FStringPiece = std::variant<std::string, FStringPlaceholder>;
 
 std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal);
+
+namespace ast {
+struct FStringSplit {
+  std::vector<FStringPiece> pieces;
+};
+}  // namespace ast
+
+// The literal's split, made on the first call and kept with the literal for later ones, so that
+// the analyzer and the generator parse each placeholder once between them.
+const std::vector<FStringPiece>& fstring_pieces(const ast::FStringLiteral& literal);
 
 }  // namespace orvalite

@@ -254,7 +254,7 @@ class Walk {
   // Placeholders are expressions in the string's own scope. One that is not an expression is
   // reported with its position by code generation.
   void on(const ast::FStringLiteral& node) {
-    for (const auto& piece : split_fstring(node)) {
+    for (const auto& piece : fstring_pieces(node)) {
       const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
       if (placeholder != nullptr && placeholder->expression) analyze(*placeholder->expression);
     }
