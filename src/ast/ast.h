@@ -40,16 +40,31 @@ class Box {
   std::unique_ptr<T> ptr_;
 };
 
+// The token a node started at: its kind and place. Its text is not kept, as the node's own
+// fields hold what it said; so a node is made without copying text, and moving one moves no
+// string for its token.
+struct NodeToken {
+  TokenKind kind = TokenKind::ILLEGAL;
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::uint64_t offset = 0;
+
+  NodeToken() = default;
+  // Implicit, so that a node is made straight from the token the parser stands at.
+  NodeToken(const Token& token)
+      : kind(token.kind), line(token.line), column(token.column), offset(token.offset) {}
+};
+
 struct Expression;
 struct Statement;
 
 struct Identifier {
-  Token token;
+  NodeToken token;
   std::string value;
 };
 
 struct TypeAnnotation {
-  Token token;
+  NodeToken token;
   std::string name;
   std::vector<TypeAnnotation> type_arguments;
 };
@@ -62,18 +77,18 @@ struct Parameter {
 // ---- Expressions ----
 
 struct IntegerLiteral {
-  Token token;
+  NodeToken token;
   std::int64_t value = 0;
 };
 
 struct FloatLiteral {
-  Token token;
+  NodeToken token;
   double value = 0.0;
 };
 
 // token.kind tells a raw TRIPLE_STRING from an escape-processed STRING.
 struct StringLiteral {
-  Token token;
+  NodeToken token;
   std::string value;
 };
 
@@ -83,7 +98,7 @@ struct FStringSplit;
 
 // value is the whole token literal, prefix and quotes included, unsplit.
 struct FStringLiteral {
-  Token token;
+  NodeToken token;
   std::string value;
   // The split, made by the first phase that needs it and kept for the next, so that each
   // placeholder is parsed once. It depends on token and value alone, which stay as parsed; a
@@ -92,69 +107,69 @@ struct FStringLiteral {
 };
 
 struct BooleanLiteral {
-  Token token;
+  NodeToken token;
   bool value = false;
 };
 
 struct NoneLiteral {
-  Token token;
+  NodeToken token;
 };
 
 struct PrefixExpression {
-  Token token;
+  NodeToken token;
   std::string op;  // "-", "+" or "not"
   Box<Expression> right;
 };
 
 struct InfixExpression {
-  Token token;
+  NodeToken token;
   Box<Expression> left;
   std::string op;
   Box<Expression> right;
 };
 
 struct CallExpression {
-  Token token;  // the "(" token
+  NodeToken token;  // the "(" token
   Box<Expression> function;
   std::vector<Expression> arguments;
 };
 
 struct ListLiteral {
-  Token token;
+  NodeToken token;
   std::vector<Expression> elements;
 };
 
 struct DictPair;
 
 struct DictLiteral {
-  Token token;
+  NodeToken token;
   std::vector<DictPair> pairs;
 };
 
 struct IndexExpression {
-  Token token;  // the "[" token
+  NodeToken token;  // the "[" token
   Box<Expression> left;
   Box<Expression> index;
 };
 
 struct OrvExpression {
-  Token token;
+  NodeToken token;
   Box<Expression> expression;
 };
 
 struct AwaitExpression {
-  Token token;
+  NodeToken token;
   Box<Expression> expression;
 };
 
 struct MemberExpression {
-  Token token;  // the "." token
+  NodeToken token;  // the "." token
   Box<Expression> object;
   Identifier property;
 };
 
 struct SelfExpression {
-  Token token;
+  NodeToken token;
 };
 
 using ExpressionNode =
@@ -180,18 +195,18 @@ struct DictPair {
 // ---- Auxiliary records that hold expressions or statements ----
 
 struct BlockStatement {
-  Token token;
+  NodeToken token;
   std::vector<Statement> statements;
 };
 
 struct ElifClause {
-  Token token;
+  NodeToken token;
   Expression condition;
   BlockStatement body;
 };
 
 struct ExceptClause {
-  Token token;
+  NodeToken token;
   std::optional<Identifier> exception_type;
   std::optional<Identifier> name;
   BlockStatement body;
@@ -202,7 +217,7 @@ struct LiteralPattern {
 };
 
 struct WildcardPattern {
-  Token token;
+  NodeToken token;
 };
 
 struct IdentifierPattern {
@@ -212,7 +227,7 @@ struct IdentifierPattern {
 using Pattern = std::variant<LiteralPattern, WildcardPattern, IdentifierPattern>;
 
 struct MatchCase {
-  Token token;
+  NodeToken token;
   Pattern pattern;
   BlockStatement body;
 };
@@ -229,7 +244,7 @@ struct ProtocolMethod {
 };
 
 struct ErrorContext {
-  Token token;
+  NodeToken token;
   Expression message;
   std::optional<Expression> kind;
 };
@@ -237,32 +252,32 @@ struct ErrorContext {
 // ---- Statements ----
 
 struct AssignStatement {
-  Token token;
+  NodeToken token;
   Identifier name;
   std::optional<TypeAnnotation> type_annotation;
   Expression value;
 };
 
 struct AttributeAssignStatement {
-  Token token;
+  NodeToken token;
   Expression object;
   Identifier attribute;
   Expression value;
 };
 
 struct ReturnStatement {
-  Token token;
+  NodeToken token;
   std::optional<Expression> value;
 };
 
 struct ExpressionStatement {
-  Token token;
+  NodeToken token;
   Expression expression;
 };
 
 // Also the record of each method of a class.
 struct FunctionStatement {
-  Token token;
+  NodeToken token;
   Identifier name;
   std::vector<Parameter> parameters;
   std::optional<TypeAnnotation> return_type;
@@ -271,20 +286,20 @@ struct FunctionStatement {
 };
 
 struct ErrorContextStatement {
-  Token token;
+  NodeToken token;
   ErrorContext context;
   Box<Statement> body;
 };
 
 struct WithStatement {
-  Token token;
+  NodeToken token;
   Expression context;
   std::optional<Identifier> target;
   BlockStatement body;
 };
 
 struct TryStatement {
-  Token token;
+  NodeToken token;
   BlockStatement body;
   std::vector<ExceptClause> handlers;
   std::optional<BlockStatement> else_body;
@@ -292,12 +307,12 @@ struct TryStatement {
 };
 
 struct RaiseStatement {
-  Token token;
+  NodeToken token;
   std::optional<Expression> value;
 };
 
 struct IfStatement {
-  Token token;
+  NodeToken token;
   Expression condition;
   BlockStatement consequence;
   std::vector<ElifClause> elif_clauses;
@@ -305,54 +320,54 @@ struct IfStatement {
 };
 
 struct ForStatement {
-  Token token;
+  NodeToken token;
   Identifier variable;
   Expression iterable;
   BlockStatement body;
 };
 
 struct WhileStatement {
-  Token token;
+  NodeToken token;
   Expression condition;
   BlockStatement body;
 };
 
 struct BreakStatement {
-  Token token;
+  NodeToken token;
 };
 
 struct ContinueStatement {
-  Token token;
+  NodeToken token;
 };
 
 struct ClassStatement {
-  Token token;
+  NodeToken token;
   Identifier name;
   std::vector<FunctionStatement> methods;
 };
 
 struct MatchStatement {
-  Token token;
+  NodeToken token;
   Expression subject;
   std::vector<MatchCase> cases;
 };
 
 // token.kind is IMPORT for "import m [as a]" and FROM for "from m import a, b" / "*".
 struct ImportStatement {
-  Token token;
+  NodeToken token;
   std::string module;
   std::vector<std::string> names;
   std::optional<std::string> alias;
 };
 
 struct EnumStatement {
-  Token token;
+  NodeToken token;
   Identifier name;
   std::vector<EnumMember> members;
 };
 
 struct ProtocolStatement {
-  Token token;
+  NodeToken token;
   Identifier name;
   std::vector<ProtocolMethod> methods;
 };
@@ -378,7 +393,7 @@ struct Program {
 };
 
 // The token a node started at.
-const Token& token_of(const Expression& expression);
-const Token& token_of(const Statement& statement);
+const NodeToken& token_of(const Expression& expression);
+const NodeToken& token_of(const Statement& statement);
 
 }  // namespace orvalite::ast

@@ -27,7 +27,7 @@ class Dumper {
   void text(std::string_view text) { out_ += text; }
 
   // "(head line:column"; the caller writes the rest and the closing parenthesis.
-  void open(std::string_view head, const Token& token) {
+  void open(std::string_view head, const NodeToken& token) {
     out_ += '(';
     out_ += head;
     out_ += ' ';

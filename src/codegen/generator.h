@@ -73,7 +73,7 @@ class CodeGenerator {
   void emit_protocol(const ast::ProtocolStatement& definition);
   void emit_class(const ast::ClassStatement& definition);
   // Records "{message} at {line}:{column}" as the generation failure.
-  void fail_at(std::string_view message, const Token& token);
+  void fail_at(std::string_view message, const ast::NodeToken& token);
   // Calls record(name, direct) for every name that `statement` binds: assignments, `as` names,
   // match captures, imports, nested function definitions and, when asked, loop variables.
   // `direct` is the given flag for the statement's own binding and false for bindings inside its

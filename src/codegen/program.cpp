@@ -53,7 +53,7 @@ void CodeGenerator::fail(std::string message) {
   if (!error) error = CompilerError{CodeGenError{std::move(message)}};
 }
 
-void CodeGenerator::fail_at(std::string_view message, const Token& token) {
+void CodeGenerator::fail_at(std::string_view message, const ast::NodeToken& token) {
   fail(std::string(message) + " at " + std::to_string(token.line) + ":" +
        std::to_string(token.column));
 }

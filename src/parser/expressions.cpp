@@ -55,13 +55,13 @@ constexpr std::array<std::uint8_t, TOKEN_KIND_COUNT> PRECEDENCES = [] {
 
 std::uint8_t precedence_of(TokenKind kind) { return PRECEDENCES[index_of(kind)]; }
 
-std::string position_text(const Token& token) {
+std::string position_text(const ast::NodeToken& token) {
   return std::to_string(token.line) + ":" + std::to_string(token.column);
 }
 
 }  // namespace
 
-void Parser::error_at(std::string text, const Token& token) {
+void Parser::error_at(std::string text, const ast::NodeToken& token) {
   text += " at ";
   text += position_text(token);
   errors_.push_back(std::move(text));

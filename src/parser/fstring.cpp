@@ -177,7 +177,7 @@ std::size_t expression_end(std::string_view text) {
 
 // Moves a token of a placeholder's own text, which starts at line 1, column 1, offset 0, to where
 // it stands in the source when that text starts at `start`.
-void place(Token& token, const SourcePosition& start) {
+void place(ast::NodeToken& token, const SourcePosition& start) {
   if (token.line == 1) token.column += start.column - 1;
   token.line += start.line - 1;
   token.offset += start.offset;

@@ -196,9 +196,8 @@ std::optional<ast::Statement> Parser::parse_assignment() {
   std::optional<ast::Expression> value = parse_expression(LOWEST);
   if (!value) return std::nullopt;
   if (peek_is(TokenKind::NEWLINE)) next_token();
-  Token token = name.token;
-  return ast::AssignStatement{std::move(token), std::move(name), std::move(type),
-                              std::move(*value)};
+  const ast::NodeToken token = name.token;
+  return ast::AssignStatement{token, std::move(name), std::move(type), std::move(*value)};
 }
 
 std::optional<ast::Statement> Parser::parse_expression_statement() {

@@ -40,7 +40,7 @@ class Parser {
   bool peek_is(TokenKind kind) const { return peek().kind == kind; }
   bool expect_peek(TokenKind kind);
   void peek_error(TokenKind expected);
-  void error_at(std::string text, const Token& token);
+  void error_at(std::string text, const ast::NodeToken& token);
 
   // Expressions.
   std::optional<ast::Expression> parse_expression(std::uint8_t precedence);

@@ -136,7 +136,7 @@ TEST(TokenOf, GivesTheTokenEachNodeStartedAt) {
       {TokenKind::DOLLAR, 7}, {TokenKind::FROM, 8},  {TokenKind::IMPORT, 9}};
   ASSERT_EQ(result.program.statements.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const Token& token = ast::token_of(result.program.statements[i]);
+    const ast::NodeToken& token = ast::token_of(result.program.statements[i]);
     EXPECT_EQ(token.kind, expected[i].first) << "statement " << i;
     EXPECT_EQ(token.line, expected[i].second) << "statement " << i;
   }
