@@ -183,7 +183,7 @@ func add(a, b any) (any, error) {
 		}
 	case string:
 		if y, ok := b.(string); ok {
-			return concatStrings(x, y), nil
+			return concatValue(x, y), nil
 		}
 	}
 	ia, ib, x, y, isFloat, both := numbers2(a, b)

@@ -49,7 +49,7 @@ func CallMethod1(obj any, name string, ctx *Ctx, a any) (any, error) {
 	switch o := obj.(type) {
 	case *[]any:
 		if name == "Append" {
-			*o = append(*o, a)
+			appendItem(o, a)
 			return nil, nil
 		}
 	case map[string]any:

@@ -26,6 +26,43 @@ type growableStrings struct {
 
 var growable growableStrings
 
+// concatValue is x + y as a value. A short result is made in one allocation that holds the
+// string's header and then its bytes, instead of one for the bytes and one for the interface's
+// box. The block holds no pointer that the collector must follow: the header points into the
+// block itself, which the value keeps alive, and a string taken out of the value points into
+// it too.
+func concatValue(x, y string) any {
+	n := len(x) + len(y)
+	if n >= growableMinimum && len(x) > 0 && len(y) > 0 {
+		return concatStrings(x, y)
+	}
+	if len(y) == 0 {
+		return x
+	}
+	if len(x) == 0 {
+		return y
+	}
+	block := make([]byte, stringHeaderSize+n)
+	copy(block[stringHeaderSize+copy(block[stringHeaderSize:], x):], y)
+	header := (*stringHeader)(unsafe.Pointer(&block[0]))
+	header.data, header.len = unsafe.Pointer(&block[stringHeaderSize]), n
+	var v any
+	e := (*eface)(unsafe.Pointer(&v))
+	e.typ, e.data = stringTypeWord, unsafe.Pointer(header)
+	return v
+}
+
+// stringHeader is the layout of a Go string.
+type stringHeader struct {
+	data unsafe.Pointer
+	len  int
+}
+
+const stringHeaderSize = int(unsafe.Sizeof(stringHeader{}))
+
+// stringTypeWord is the type word of an interface value holding a string.
+var stringTypeWord = typeWord("")
+
 // concatStrings is x + y.
 func concatStrings(x, y string) string {
 	n := len(x) + len(y)
@@ -60,12 +97,7 @@ func concatStrings(x, y string) string {
 	return bytesText(buf)
 }
 
-func stringData(s string) unsafe.Pointer {
-	return unsafe.Pointer((*struct {
-		data unsafe.Pointer
-		len  int
-	})(unsafe.Pointer(&s)).data)
-}
+func stringData(s string) unsafe.Pointer { return (*stringHeader)(unsafe.Pointer(&s)).data }
 
 // bytesText is the string over buf's bytes without copying them; the bytes must never change.
 func bytesText(buf []byte) string { return *(*string)(unsafe.Pointer(&buf)) }

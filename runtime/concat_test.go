@@ -1,6 +1,7 @@
 package runtime
 
 import (
+	goruntime "runtime"
 	"strconv"
 	"strings"
 	"sync"
@@ -81,5 +82,55 @@ func BenchmarkBuildString(b *testing.B) {
 			s, _ = Add(s, "ab")
 		}
 		sink = s
+	}
+}
+
+func TestShortConcatenationsOutliveCollections(t *testing.T) {
+	// A short result lives in one block with its header; the string taken out of the value,
+	// and a slice of it, must keep that block alive on their own.
+	type kept struct {
+		value any
+		text  string // the whole string
+		tail  string // its second half alone
+		want  string
+	}
+	var all []kept
+	for i := 0; i < 2000; i++ {
+		left, right := strings.Repeat("a", i%5), strconv.Itoa(i)+strings.Repeat("b", i%40)
+		v, err := Add(left, right)
+		if err != nil {
+			t.Fatal(err)
+		}
+		k := kept{want: left + right}
+		switch text := v.(string); i % 3 {
+		case 0:
+			k.value = v
+		case 1:
+			k.tail = text[len(text)/2:]
+		default:
+			k.text, k.tail = text, text[len(text)/2:]
+		}
+		all = append(all, k)
+	}
+	goruntime.GC()
+	// Memory freed by mistake would be handed out again and overwritten here.
+	junk := make([][]byte, 0, 4000)
+	for i := 0; i < 4000; i++ {
+		junk = append(junk, []byte(strings.Repeat("z", 16+i%48)))
+	}
+	goruntime.GC()
+	for i, k := range all {
+		if i%3 == 2 && k.text != k.want || i%3 != 0 && k.tail != k.want[len(k.want)/2:] {
+			t.Fatalf("result %d: %q (tail %q), want %q", i, k.text, k.tail, k.want)
+		}
+		if k.value != nil && k.value.(string) != k.want {
+			t.Fatalf("value %d: %q, want %q", i, k.value, k.want)
+		}
+	}
+	goruntime.KeepAlive(junk)
+	for _, c := range []struct{ x, y string }{{"", ""}, {"", "x"}, {"x", ""}, {"ab", "cd"}} {
+		if got := mustAdd(t, c.x, c.y); got != c.x+c.y {
+			t.Errorf("%q + %q = %q", c.x, c.y, got)
+		}
 	}
 }

@@ -39,6 +39,19 @@ func arguments(n int) string {
 	return "arguments"
 }
 
+// appendItem is list.append. A full list of some size doubles its room: a plain append grows a
+// long slice by a quarter, so that a list built one item at a time would be copied into fresh
+// memory several times over.
+func appendItem(l *[]any, v any) {
+	elems := *l
+	if len(elems) == cap(elems) && len(elems) >= 256 {
+		grown := make([]any, len(elems), 2*len(elems))
+		copy(grown, elems)
+		elems = grown
+	}
+	*l = append(elems, v)
+}
+
 // listMethod runs a list method in place on the shared list.
 func listMethod(l *[]any, name string, args []any) (any, error) {
 	switch name {
@@ -46,7 +59,7 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
 		}
-		*l = append(*l, args[0])
+		appendItem(l, args[0])
 		return nil, nil
 	case "Extend":
 		if err := methodArity("list", name, args, 1, 1); err != nil {
