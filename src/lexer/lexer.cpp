@@ -313,9 +313,11 @@ char32_t Lexer::peek_byte(std::uint64_t ahead) const {
 
 Lexer::Mark Lexer::mark() const { return Mark{line_, column_, position_, byte_}; }
 
-std::string Lexer::text_between(std::uint64_t begin_byte, std::uint64_t end_byte) const {
-  return std::string(source_.data() + begin_byte, end_byte - begin_byte);
+std::string_view Lexer::text_between(std::uint64_t begin_byte, std::uint64_t end_byte) const {
+  return std::string_view(source_.data() + begin_byte, end_byte - begin_byte);
 }
+
+std::string_view Lexer::keep(std::string text) { return kept_texts_.emplace_back(std::move(text)); }
 
 void Lexer::skip_to_line_end() {
   if (ch_ == '\n' || ch_ == 0) {
@@ -454,10 +456,9 @@ Token Lexer::identifier(Mark at) {
   while (has_class(source_[end], IDENT_PART)) {
     ++end;
   }
-  std::string text = text_between(byte_, end);
+  const std::string_view text = text_between(byte_, end);
   advance_on_line(end, end - byte_);
-  const TokenKind kind = lookup_identifier(text);
-  return Token{kind, std::move(text), at.line, at.column, at.offset};
+  return Token{lookup_identifier(text), text, at.line, at.column, at.offset};
 }
 
 Token Lexer::number(Mark at) {
@@ -471,9 +472,9 @@ Token Lexer::number(Mark at) {
       ++end;
     }
   }
-  std::string text = text_between(byte_, end);
+  const std::string_view text = text_between(byte_, end);
   advance_on_line(end, end - byte_);
-  return Token{TokenKind::NUMBER, std::move(text), at.line, at.column, at.offset};
+  return Token{TokenKind::NUMBER, text, at.line, at.column, at.offset};
 }
 
 // An unterminated quoted string is not an error: it runs to the end of the input.
@@ -488,17 +489,18 @@ Token Lexer::quoted_string(char32_t quote, Mark at) {
   }
   const std::string_view raw = std::string_view(source_).substr(begin, byte_ - begin);
   read_char();
-  std::string content = process_escapes(raw);
+  const bool has_escape = raw.find('\\') != std::string_view::npos;
   if (!has_lone_brace(raw)) {
-    return Token{TokenKind::STRING, std::move(content), at.line, at.column, at.offset};
+    const std::string_view content = has_escape ? keep(process_escapes(raw)) : raw;
+    return Token{TokenKind::STRING, content, at.line, at.column, at.offset};
   }
   std::string literal;
-  literal.reserve(content.size() + 3);
+  literal.reserve(raw.size() + 3);
   literal.push_back('i');
   literal.push_back(static_cast<char>(quote));
-  literal += content;
+  literal += has_escape ? process_escapes(raw) : std::string(raw);
   literal.push_back(static_cast<char>(quote));
-  return Token{TokenKind::FSTRING, std::move(literal), at.line, at.column, at.offset};
+  return Token{TokenKind::FSTRING, keep(std::move(literal)), at.line, at.column, at.offset};
 }
 
 Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
@@ -513,18 +515,18 @@ Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
     }
     read_char();
   }
-  std::string content = text_between(begin, byte_);
+  const std::string_view content = text_between(begin, byte_);
   read_char();
   read_char();
   read_char();
   if (!has_lone_brace(content)) {
-    return Token{TokenKind::TRIPLE_STRING, std::move(content), at.line, at.column, at.offset};
+    return Token{TokenKind::TRIPLE_STRING, content, at.line, at.column, at.offset};
   }
   std::string literal = "i";
   literal.append(3, static_cast<char>(quote));
   literal += content;
   literal.append(3, static_cast<char>(quote));
-  return Token{TokenKind::FSTRING, std::move(literal), at.line, at.column, at.offset};
+  return Token{TokenKind::FSTRING, keep(std::move(literal)), at.line, at.column, at.offset};
 }
 
 // The literal keeps the source text as written; the code generator takes it apart.
@@ -540,9 +542,9 @@ Token Lexer::interpolated_string(char32_t quote, Mark at) {
   if (ch_ == 0) {
     return Token{TokenKind::ILLEGAL, text_between(at.byte, byte_), at.line, at.column, at.offset};
   }
-  std::string literal = text_between(at.byte, byte_ + 1);
+  const std::string_view literal = text_between(at.byte, byte_ + 1);
   read_char();
-  return Token{TokenKind::FSTRING, std::move(literal), at.line, at.column, at.offset};
+  return Token{TokenKind::FSTRING, literal, at.line, at.column, at.offset};
 }
 
 Token Lexer::triple_interpolated_string(char32_t quote, Mark at) {
@@ -555,31 +557,30 @@ Token Lexer::triple_interpolated_string(char32_t quote, Mark at) {
     }
     read_char();
   }
-  std::string literal = text_between(at.byte, byte_ + 3);
+  const std::string_view literal = text_between(at.byte, byte_ + 3);
   read_char();
   read_char();
   read_char();
-  return Token{TokenKind::FSTRING, std::move(literal), at.line, at.column, at.offset};
+  return Token{TokenKind::FSTRING, literal, at.line, at.column, at.offset};
 }
 
 // An operator's display name is its text.
 Token Lexer::operator_or_illegal(Mark at) {
   if (ch_ >= 0x80) {
-    std::string literal = text_between(byte_, next_byte_);
+    const std::string_view literal = text_between(byte_, next_byte_);
     read_char();
-    return Token{TokenKind::ILLEGAL, std::move(literal), at.line, at.column, at.offset};
+    return Token{TokenKind::ILLEGAL, literal, at.line, at.column, at.offset};
   }
   if (const PairOperator pair = PAIR_OPERATORS[ch_];
       pair.kind != TokenKind::ILLEGAL && peek_byte() == static_cast<unsigned char>(pair.second)) {
     read_char();
     read_char();
-    return Token{pair.kind, std::string(token_kind_display(pair.kind)), at.line, at.column,
-                 at.offset};
+    return Token{pair.kind, token_kind_display(pair.kind), at.line, at.column, at.offset};
   }
   const TokenKind kind = ONE_CHAR_KINDS[ch_];
-  std::string literal(1, static_cast<char>(ch_));
+  const std::string_view literal = text_between(byte_, next_byte_);
   read_char();
-  return Token{kind, std::move(literal), at.line, at.column, at.offset};
+  return Token{kind, literal, at.line, at.column, at.offset};
 }
 
 }  // namespace orvalite

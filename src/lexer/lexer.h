@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,9 @@ class Lexer {
   // non-ASCII character never equals the ASCII one it is compared with.
   char32_t peek_byte(std::uint64_t ahead = 0) const;
   Mark mark() const;
-  std::string text_between(std::uint64_t begin_byte, std::uint64_t end_byte) const;
+  std::string_view text_between(std::uint64_t begin_byte, std::uint64_t end_byte) const;
+  // Keeps a text that is not a slice of the source for as long as the lexer, for a token to view.
+  std::string_view keep(std::string text);
   void skip_to_line_end();
 
   std::optional<Token> line_start();
@@ -59,6 +62,9 @@ class Lexer {
   // Well-formed UTF-8 followed by a few zero bytes, so that scans and peeks stop at the end
   // without a bounds check.
   std::string source_;
+  // The texts of tokens that are not slices of the source; a deque, so that keeping one more
+  // moves none of them.
+  std::deque<std::string> kept_texts_;
   std::uint64_t length_ = 0;         // bytes before the padding
   std::uint64_t byte_ = 0;           // byte index of the current character
   std::uint64_t next_byte_ = 0;      // byte index of the next character

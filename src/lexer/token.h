@@ -87,7 +87,10 @@ inline constexpr int TOKEN_KIND_COUNT = 73;
 
 struct Token {
   TokenKind kind = TokenKind::ILLEGAL;
-  std::string literal;
+  // Views the lexer's copy of the source, text the lexer keeps (a string with its escapes
+  // resolved) or a fixed text, so a token is copied without copying text. Valid while the lexer
+  // that made the token lives and is not moved.
+  std::string_view literal;
   std::uint64_t line = 0;
   std::uint64_t column = 0;
   std::uint64_t offset = 0;

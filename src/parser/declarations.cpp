@@ -17,7 +17,7 @@ std::optional<ast::FunctionStatement> Parser::parse_function(bool is_async) {
     return std::nullopt;
   }
   next_token();
-  ast::Identifier name{cur(), cur().literal};
+  ast::Identifier name{cur(), std::string(cur().literal)};
   std::optional<Signature> signature = parse_signature();
   if (!signature || !expect_peek(TokenKind::COLON)) return std::nullopt;
   return ast::FunctionStatement{std::move(token),
@@ -87,7 +87,7 @@ std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
 std::optional<ast::Parameter> Parser::parse_parameter() {
   // Any token stands in the list; parse_parameters refuses the ones that cannot name a variable
   // once the list is complete, so a list that fails for another reason keeps its own message.
-  ast::Parameter parameter{ast::Identifier{cur(), cur().literal}, std::nullopt};
+  ast::Parameter parameter{ast::Identifier{cur(), std::string(cur().literal)}, std::nullopt};
   if (peek_is(TokenKind::COLON)) {
     next_token();
     next_token();
@@ -99,7 +99,7 @@ std::optional<ast::Parameter> Parser::parse_parameter() {
 
 std::optional<ast::Identifier> Parser::parse_declaration_name() {
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  ast::Identifier name{cur(), cur().literal};
+  ast::Identifier name{cur(), std::string(cur().literal)};
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
   while (peek_is(TokenKind::NEWLINE)) next_token();
   return name;
@@ -153,7 +153,7 @@ std::optional<ast::Statement> Parser::parse_enum() {
 // The counter is the value of the next member written without one; it is empty once an explicit
 // value was the largest integer, since no integer follows it.
 ast::EnumMember Parser::parse_enum_member(std::optional<std::int64_t>& counter) {
-  ast::EnumMember member{cur().literal, std::nullopt};
+  ast::EnumMember member{std::string(cur().literal), std::nullopt};
   auto advance_counter = [&counter](std::int64_t value) {
     if (value == std::numeric_limits<std::int64_t>::max()) {
       counter.reset();
@@ -204,7 +204,7 @@ std::optional<ast::Statement> Parser::parse_protocol() {
 
 std::optional<ast::ProtocolMethod> Parser::parse_protocol_method() {
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  std::string name = cur().literal;
+  std::string name(cur().literal);
   std::optional<Signature> signature = parse_signature();
   if (!signature) return std::nullopt;
   return ast::ProtocolMethod{std::move(name), std::move(signature->parameters),

@@ -179,11 +179,11 @@ std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenK
 }
 
 std::optional<ast::Expression> Parser::parse_identifier() {
-  return ast::Identifier{cur(), cur().literal};
+  return ast::Identifier{cur(), std::string(cur().literal)};
 }
 
 std::optional<ast::Expression> Parser::parse_number() {
-  const std::string& literal = cur().literal;
+  const std::string_view literal = cur().literal;
   const char* begin = literal.data();
   const char* end = begin + literal.size();
   if (literal.find('.') != std::string::npos) {
@@ -192,7 +192,7 @@ std::optional<ast::Expression> Parser::parse_number() {
     if (problem == std::errc::result_out_of_range) {
       // Out of range covers both directions: a value too small is read as the nearest double,
       // one too large for any double is an error.
-      value = std::strtod(literal.c_str(), nullptr);
+      value = std::strtod(std::string(literal).c_str(), nullptr);
       if (std::isinf(value))
         problem = std::errc::invalid_argument;
       else
@@ -200,7 +200,7 @@ std::optional<ast::Expression> Parser::parse_number() {
       stop = end;
     }
     if (problem != std::errc{} || stop != end) {
-      errors_.push_back("could not parse \"" + literal + "\" as float");
+      errors_.push_back("could not parse \"" + std::string(literal) + "\" as float");
       return std::nullopt;
     }
     return ast::FloatLiteral{cur(), value};
@@ -208,18 +208,18 @@ std::optional<ast::Expression> Parser::parse_number() {
   std::int64_t value = 0;
   auto [stop, problem] = std::from_chars(begin, end, value);
   if (problem != std::errc{} || stop != end) {
-    errors_.push_back("could not parse \"" + literal + "\" as integer");
+    errors_.push_back("could not parse \"" + std::string(literal) + "\" as integer");
     return std::nullopt;
   }
   return ast::IntegerLiteral{cur(), value};
 }
 
 std::optional<ast::Expression> Parser::parse_string() {
-  return ast::StringLiteral{cur(), cur().literal};
+  return ast::StringLiteral{cur(), std::string(cur().literal)};
 }
 
 std::optional<ast::Expression> Parser::parse_fstring() {
-  return ast::FStringLiteral{cur(), cur().literal};
+  return ast::FStringLiteral{cur(), std::string(cur().literal)};
 }
 
 std::optional<ast::Expression> Parser::parse_boolean() {
@@ -235,7 +235,7 @@ std::optional<ast::Expression> Parser::parse_sign() {
   next_token();
   std::optional<ast::Expression> right = parse_expression(precedence::PREFIX);
   if (!right) return std::nullopt;
-  std::string op = token.literal;
+  std::string op(token.literal);
   return ast::PrefixExpression{std::move(token), std::move(op), std::move(*right)};
 }
 
@@ -302,7 +302,7 @@ std::optional<ast::Expression> Parser::parse_infix(ast::Expression&& left) {
   next_token();
   std::optional<ast::Expression> right = parse_expression(own);
   if (!right) return std::nullopt;
-  std::string op = token.literal;
+  std::string op(token.literal);
   return ast::InfixExpression{std::move(token), std::move(left), std::move(op), std::move(*right)};
 }
 
@@ -310,7 +310,7 @@ std::optional<ast::Expression> Parser::parse_member(ast::Expression&& left) {
   Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
   return ast::MemberExpression{std::move(token), std::move(left),
-                               ast::Identifier{cur(), cur().literal}};
+                               ast::Identifier{cur(), std::string(cur().literal)}};
 }
 
 std::optional<ast::Expression> Parser::parse_call(ast::Expression&& left) {

@@ -169,7 +169,7 @@ std::optional<ast::TypeAnnotation> Parser::parse_type() {
     error_at("expression nested too deeply", cur());
     return std::nullopt;
   }
-  ast::TypeAnnotation type{cur(), cur().literal, {}};
+  ast::TypeAnnotation type{cur(), std::string(cur().literal), {}};
   if (!peek_is(TokenKind::LBRACKET)) return type;
   do {
     next_token();
@@ -183,7 +183,7 @@ std::optional<ast::TypeAnnotation> Parser::parse_type() {
 }
 
 std::optional<ast::Statement> Parser::parse_assignment() {
-  ast::Identifier name{cur(), cur().literal};
+  ast::Identifier name{cur(), std::string(cur().literal)};
   std::optional<ast::TypeAnnotation> type;
   if (peek_is(TokenKind::COLON)) {
     next_token();
@@ -279,7 +279,7 @@ std::optional<ast::Statement> Parser::parse_while() {
 std::optional<ast::Statement> Parser::parse_for() {
   Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  ast::Identifier variable{cur(), cur().literal};
+  ast::Identifier variable{cur(), std::string(cur().literal)};
   if (!expect_peek(TokenKind::IN)) return std::nullopt;
   next_token();
   std::optional<ast::Expression> iterable = parse_expression(LOWEST);
@@ -297,7 +297,7 @@ std::optional<ast::Statement> Parser::parse_with() {
   if (peek_is(TokenKind::AS)) {
     next_token();
     if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-    target = ast::Identifier{cur(), cur().literal};
+    target = ast::Identifier{cur(), std::string(cur().literal)};
   }
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
   return ast::WithStatement{std::move(token), std::move(*context), std::move(target), parse_body()};
@@ -320,11 +320,11 @@ std::optional<ast::Statement> Parser::parse_try() {
     std::optional<ast::Identifier> exception_type;
     std::optional<ast::Identifier> name;
     if (cur_is(TokenKind::IDENT)) {
-      exception_type = ast::Identifier{cur(), cur().literal};
+      exception_type = ast::Identifier{cur(), std::string(cur().literal)};
       if (peek_is(TokenKind::AS)) {
         next_token();
         if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-        name = ast::Identifier{cur(), cur().literal};
+        name = ast::Identifier{cur(), std::string(cur().literal)};
       }
       next_token();
     }
@@ -370,7 +370,7 @@ std::optional<ast::Statement> Parser::parse_match() {
       if (cur().literal == "_") {
         pattern = ast::WildcardPattern{cur()};
       } else {
-        pattern = ast::IdentifierPattern{ast::Identifier{cur(), cur().literal}};
+        pattern = ast::IdentifierPattern{ast::Identifier{cur(), std::string(cur().literal)}};
       }
     } else {
       std::optional<ast::Expression> value = parse_expression(LOWEST);
@@ -394,12 +394,12 @@ std::optional<ast::Statement> Parser::parse_match() {
 std::optional<ast::Statement> Parser::parse_import() {
   Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  std::string module = cur().literal;
+  std::string module(cur().literal);
   std::optional<std::string> alias;
   if (peek_is(TokenKind::AS)) {
     next_token();
     if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-    alias = cur().literal;
+    alias = std::string(cur().literal);
   }
   return ast::ImportStatement{std::move(token), std::move(module), {}, std::move(alias)};
 }
@@ -407,7 +407,7 @@ std::optional<ast::Statement> Parser::parse_import() {
 std::optional<ast::Statement> Parser::parse_from_import() {
   Token token = cur();
   if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-  std::string module = cur().literal;
+  std::string module(cur().literal);
   if (!expect_peek(TokenKind::IMPORT)) return std::nullopt;
   std::vector<std::string> names;
   if (peek_is(TokenKind::ASTERISK)) {
@@ -415,11 +415,11 @@ std::optional<ast::Statement> Parser::parse_from_import() {
     names.push_back("*");
   } else {
     if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-    names.push_back(cur().literal);
+    names.emplace_back(cur().literal);
     while (peek_is(TokenKind::COMMA)) {
       next_token();
       if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
-      names.push_back(cur().literal);
+      names.emplace_back(cur().literal);
     }
   }
   return ast::ImportStatement{std::move(token), std::move(module), std::move(names), {}};

@@ -44,7 +44,7 @@ std::vector<Tok> lex_all(std::string_view source) {
   std::vector<Tok> tokens;
   for (int i = 0; i < 10000; ++i) {
     Token token = lexer.next_token();
-    tokens.push_back({token.kind, token.literal, token.line, token.column});
+    tokens.push_back({token.kind, std::string(token.literal), token.line, token.column});
     if (token.kind == EOF_) {
       break;
     }
