@@ -1,3 +1,5 @@
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -11,21 +13,39 @@ namespace {
 // Go keywords, the predeclared names that generated code relies on, the names that the generated
 // file declares itself, and the temporaries of templates that enclose user code: a user name
 // equal to one of them would change or break the Go text around it.
-const std::unordered_set<std::string_view>& reserved_go_names() {
-  static const std::unordered_set<std::string_view> names = {
-      "break",    "case",    "chan",        "const",     "continue",   "default",
-      "defer",    "else",    "fallthrough", "for",       "func",       "go",
-      "goto",     "if",      "import",      "interface", "map",        "package",
-      "range",    "return",  "select",      "struct",    "switch",     "type",
-      "var",      "any",     "bool",        "int",       "int64",      "float64",
-      "string",   "error",   "nil",         "true",      "false",      "panic",
-      "make",     "recover", "len",         "append",    "ctx",        "fmt",
-      "os",       "runtime", "globals",     "init",      "main",       "orvaliteMain",
-      "r",        "err",     "ok",          "result",    "strKey",     "l",
-      "f",        "v",       "left",        "right",     "wrappedErr", "_matchSubject",
-      "exitCode", "_inElse", "_pending",
-  };
-  return names;
+constexpr auto RESERVED_GO_NAMES = std::to_array<std::string_view>({
+    "break",    "case",    "chan",        "const",     "continue",   "default",
+    "defer",    "else",    "fallthrough", "for",       "func",       "go",
+    "goto",     "if",      "import",      "interface", "map",        "package",
+    "range",    "return",  "select",      "struct",    "switch",     "type",
+    "var",      "any",     "bool",        "int",       "int64",      "float64",
+    "string",   "error",   "nil",         "true",      "false",      "panic",
+    "make",     "recover", "len",         "append",    "ctx",        "fmt",
+    "os",       "runtime", "globals",     "init",      "main",       "orvaliteMain",
+    "r",        "err",     "ok",          "result",    "strKey",     "l",
+    "f",        "v",       "left",        "right",     "wrappedErr", "_matchSubject",
+    "exitCode", "_inElse", "_pending",
+});
+
+// For each first byte, bit n is set when a reserved name of n bytes starts with it: most user
+// names are told apart by that alone, before any string is compared.
+constexpr std::array<std::uint32_t, 128> RESERVED_FIRST_BYTE_LENGTHS = [] {
+  std::array<std::uint32_t, 128> lengths{};
+  for (std::string_view name : RESERVED_GO_NAMES) {
+    lengths[static_cast<unsigned char>(name.front())] |= std::uint32_t{1} << name.size();
+  }
+  return lengths;
+}();
+
+bool is_reserved_go_name(std::string_view name) {
+  const auto first = name.empty() ? 0 : static_cast<unsigned char>(name.front());
+  if (first >= 128 || name.size() >= 32 ||
+      (RESERVED_FIRST_BYTE_LENGTHS[first] >> name.size() & 1) == 0) {
+    return false;
+  }
+  static const std::unordered_set<std::string_view> names(RESERVED_GO_NAMES.begin(),
+                                                          RESERVED_GO_NAMES.end());
+  return names.contains(name);
 }
 
 // The numbered temporaries of the control-code closures and loop labels (`_res1`, `_loop2`).
@@ -43,7 +63,9 @@ bool is_numbered_temporary(std::string_view name) {
 
 std::string go_identifier(std::string_view name) {
   std::string text(name);
-  if (reserved_go_names().contains(name) || is_numbered_temporary(name)) text += '_';
+  if (is_reserved_go_name(name) || (name.starts_with('_') && is_numbered_temporary(name))) {
+    text += '_';
+  }
   return text;
 }
 

@@ -45,6 +45,9 @@ bool needs_escape(UChar32 c) {
   }
 }
 
+// A printable ASCII character that a Go string literal holds as it is.
+bool is_plain_ascii(char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
 std::string invalid_placeholder(const FStringPlaceholder& placeholder, std::string_view text) {
   return "invalid expression in interpolated string at " + std::to_string(placeholder.line) + ":" +
          std::to_string(placeholder.column) + ": " + std::string(text);
@@ -59,6 +62,15 @@ std::string quote_text(std::string_view text) {
   const auto length = static_cast<std::int32_t>(text.size());
   std::int32_t offset = 0;
   while (offset < length) {
+    // Most text is printable ASCII, which stays as it is: copied a run at a time.
+    std::int32_t run_end = offset;
+    while (run_end < length && is_plain_ascii(text[static_cast<std::size_t>(run_end)])) ++run_end;
+    if (run_end > offset) {
+      out.append(text.substr(static_cast<std::size_t>(offset),
+                             static_cast<std::size_t>(run_end - offset)));
+      offset = run_end;
+      continue;
+    }
     const std::int32_t start = offset;
     UChar32 c = 0;
     U8_NEXT(text.data(), offset, length, c);
