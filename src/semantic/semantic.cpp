@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -10,8 +11,6 @@
 
 namespace orvalite {
 namespace {
-
-using Scope = std::unordered_map<std::string, bool>;
 
 // Declared in this order into every program's global scope.
 constexpr auto BUILTIN_NAMES = std::to_array<std::string_view>(
@@ -39,12 +38,17 @@ bool is_constant_name(std::string_view name) {
   });
 }
 
-// The state of one analysis: the messages so far and the scope stack, innermost last. The global
-// scope at the bottom is never popped. A popped scope is emptied and kept for the next push, so
-// that the many short scopes of a program reuse their tables.
+// The state of one analysis: the messages so far and the scope stack. Whether a name is a
+// constant follows from the name alone, so a scope records only which names it holds: each name
+// the program uses has one entry for the walk, telling how many open scopes hold it and which of
+// them is innermost, and each scope lists the entries it declared, to undo them when it closes.
+// Names are views of the tree, of the built-in table or of names the walk made, all of which
+// outlive it; no scope allocates once its names have been seen.
 class Walk {
  public:
-  explicit Walk(const Scope& builtins) : scopes_{builtins} {}
+  explicit Walk(const std::unordered_map<std::string, bool>& builtins) {
+    for (const auto& [name, is_constant] : builtins) declare(name);
+  }
 
   std::vector<std::string> run(const ast::Program& program) {
     // Top-level functions may be called before their definition; nothing else may be used early.
@@ -58,22 +62,48 @@ class Walk {
   }
 
  private:
-  void declare(const std::string& name) { scopes_[depth_ - 1][name] = is_constant_name(name); }
+  struct Binding {
+    // How many open scopes hold the name.
+    std::size_t scopes = 0;
+    // The depth of the innermost of them (the global scope is depth 1).
+    std::size_t innermost = 0;
+  };
+
+  // What a closing scope puts back for one name it declared.
+  struct Undo {
+    Binding* binding;
+    std::size_t innermost;
+  };
+
+  void declare(std::string_view name) {
+    Binding& binding = bindings_[name];
+    if (binding.scopes > 0 && binding.innermost == depth_) return;
+    declared_.push_back({&binding, binding.innermost});
+    ++binding.scopes;
+    binding.innermost = depth_;
+  }
 
   void push_scope() {
-    if (depth_ == scopes_.size()) scopes_.emplace_back();
+    scope_starts_.push_back(declared_.size());
     ++depth_;
   }
 
-  void pop_scope() { scopes_[--depth_].clear(); }
-
-  // The is_constant flag of the innermost scope that holds the name; absent when none does.
-  std::optional<bool> lookup(const std::string& name) const {
-    for (std::size_t level = depth_; level-- > 0;) {
-      const Scope& scope = scopes_[level];
-      if (auto found = scope.find(name); found != scope.end()) return found->second;
+  void pop_scope() {
+    const std::size_t start = scope_starts_.back();
+    scope_starts_.pop_back();
+    for (std::size_t i = declared_.size(); i-- > start;) {
+      --declared_[i].binding->scopes;
+      declared_[i].binding->innermost = declared_[i].innermost;
     }
-    return std::nullopt;
+    declared_.resize(start);
+    --depth_;
+  }
+
+  // The is_constant flag of the name when an open scope holds it; absent when none does.
+  std::optional<bool> lookup(std::string_view name) const {
+    const auto found = bindings_.find(name);
+    if (found == bindings_.end() || found->second.scopes == 0) return std::nullopt;
+    return is_constant_name(name);
   }
 
   void analyze(const ast::Statement& statement) {
@@ -192,7 +222,7 @@ class Walk {
     if (node.token.kind == TokenKind::FROM) {
       for (const auto& name : node.names) declare(name);
     } else {
-      declare(node.alias.value_or(node.module));
+      declare(node.alias ? *node.alias : node.module);
     }
   }
 
@@ -206,7 +236,9 @@ class Walk {
       }
     }
     declare(node.name.value);
-    for (const auto& member : node.members) declare(node.name.value + "_" + member.name);
+    for (const auto& member : node.members) {
+      declare(made_names_.emplace_back(node.name.value + "_" + member.name));
+    }
   }
 
   void on(const ast::ProtocolStatement& node) { declare(node.name.value); }
@@ -268,9 +300,14 @@ class Walk {
   void on(const ast::NoneLiteral&) {}
 
   std::vector<std::string> errors_;
-  std::vector<Scope> scopes_;
-  // How many of scopes_ are open.
+  std::unordered_map<std::string_view, Binding> bindings_;
+  // The declarations of the open scopes in order, and where each scope's own begin.
+  std::vector<Undo> declared_;
+  std::vector<std::size_t> scope_starts_;
+  // How many scopes are open.
   std::size_t depth_ = 1;
+  // Names the walk makes itself (enum members), kept for the views that bindings_ holds.
+  std::deque<std::string> made_names_;
 };
 
 }  // namespace
