@@ -205,6 +205,10 @@ type Loop struct {
 	counting  bool
 	at, step  int64
 	remaining int64
+	// A range's numbers outside the small-int table are boxed into a slab of the loop's own:
+	// one goroutine walks a loop, so handing out a slot needs no atomic instruction.
+	slab     *[intSlabSize]int64
+	slabUsed int
 }
 
 // Iterate starts a for loop over v, raising TypeError when v cannot be iterated.
@@ -221,7 +225,17 @@ func (l *Loop) Next() bool {
 		if l.remaining == 0 {
 			return false
 		}
-		l.Value = boxInt(l.at)
+		if l.at >= smallIntMin && l.at <= smallIntMax {
+			l.Value = smallInts[l.at-smallIntMin]
+		} else {
+			if l.slab == nil || l.slabUsed == intSlabSize {
+				l.slab, l.slabUsed = new([intSlabSize]int64), 0
+			}
+			slot := &l.slab[l.slabUsed]
+			l.slabUsed++
+			*slot = l.at
+			l.Value = intAt(slot)
+		}
 		// The step after the last number is not taken, so it cannot overflow.
 		if l.remaining--; l.remaining > 0 {
 			l.at += l.step

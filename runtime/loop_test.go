@@ -17,6 +17,14 @@ func walk(v any) []any {
 	return got
 }
 
+func numbersFrom(start, step int64, n int) []any {
+	var numbers []any
+	for i := 0; i < n; i++ {
+		numbers = append(numbers, start+int64(i)*step)
+	}
+	return numbers
+}
+
 func TestLoopWalksRangesAndIterables(t *testing.T) {
 	list := NewList("a", "b")
 	cases := []struct {
@@ -32,6 +40,10 @@ func TestLoopWalksRangesAndIterables(t *testing.T) {
 			[]any{int64(math.MaxInt64 - 2)}},
 		{"range at the bottom", Range(int64(math.MinInt64+1), int64(math.MinInt64), int64(-5)),
 			[]any{int64(math.MinInt64 + 1)}},
+		// Numbers past the small-int table, more than one slab of them, each kept intact.
+		{"range past the shared numbers", Range(int64(1000), int64(1080)), numbersFrom(1000, 1, 80)},
+		{"negative range past them", Range(int64(-1000), int64(-1090), int64(-1)),
+			numbersFrom(-1000, -1, 90)},
 		{"list", list, []any{"a", "b"}},
 		{"string", "hé", []any{"h", "é"}},
 		{"dict", map[string]any{"b": nil, "a": nil}, []any{"a", "b"}},
