@@ -67,6 +67,7 @@ enum class Setup {
   None,
   BuildFolderIsAFile,   // a regular file named .orval_build stands where generation writes
   OutputParentIsAFile,  // a regular file named blocker stands where -o wants a folder
+  OutputIsAFolder,      // a folder named folder stands where -o names the executable
 };
 
 struct BadInputCase {
@@ -311,6 +312,35 @@ std::vector<BadInputCase> cases() {
        std::nullopt,
        "",
        Setup::OutputParentIsAFile},
+      // Go would replace the source with the executable, or write "main" into the folder.
+      {"OutputNamingTheSource",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}", "-o", "hello.orv"},
+       1,
+       "",
+       "Error: output 'hello.orv' is the source file itself\n",
+       std::nullopt,
+       ""},
+      {"OutputNamingAFolder",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}", "-o", "folder"},
+       1,
+       "",
+       "Error: output 'folder' is a folder; name a file with -o\n",
+       std::nullopt,
+       "",
+       Setup::OutputIsAFolder},
+      {"EmptyOutputNameIsTheWorkingFolder",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}", "-o", ""},
+       1,
+       "",
+       "Error: output '' is a folder; name a file with -o\n",
+       std::nullopt,
+       ""},
       {"BuildFolderBlockedByAFile",
        "hello.orv",
        [] { return HELLO; },
@@ -394,6 +424,9 @@ TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
     case Setup::OutputParentIsAFile:
       dir.write(fs::relative(source_dir / "blocker", dir.path()).string(), "in the way\n");
       break;
+    case Setup::OutputIsAFolder:
+      fs::create_directory(source_dir / "folder");
+      break;
   }
 
   fs::path work_dir = source_dir;
@@ -426,6 +459,12 @@ TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
     std::cout << "peak memory " << peak / MEGABYTE << " MiB for " << source.size() / MEGABYTE
               << " MiB of source\n";
     EXPECT_LT(peak, memory_bound);
+  }
+
+  if (compiled.status != 0) {
+    EXPECT_FALSE(fs::exists(work_dir / "main")) << "a refused compile wrote an executable";
+    EXPECT_FALSE(fs::exists(work_dir / "folder" / "main"))
+        << "a refused compile wrote an executable";
   }
 
   // The source is neither changed nor removed, whatever the command did.
@@ -485,36 +524,6 @@ TEST(BadInputFolder, WorkingFolderNotWritable) {
   EXPECT_EQ(compiled.stderr_text,
             "Error: Code generation error: failed to create output directory: Permission denied\n");
   EXPECT_EQ(read_all(work + "/hello.orv"), HELLO);
-}
-
-// An output name that is the source itself must not replace the source with the executable.
-TEST(BadInputOutput, OutputNamingTheSourceIsRefused) {
-  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
-  TempDir dir;
-  const std::string source = dir.write("hello.orv", HELLO);
-  const platform::ChildResult compiled = testing::run_orvalite(
-      Invocation{{"compile", "hello.orv", "-o", "hello.orv"}, {}, dir.path()});
-  EXPECT_EQ(compiled.status, 1);
-  EXPECT_TRUE(compiled.stderr_text.starts_with("Error: ")) << compiled.stderr_text;
-  EXPECT_TRUE(read_all(source) == HELLO) << "the source was replaced";
-}
-
-// An output name that is an existing folder (or empty, which names the working folder) must not
-// be reported as the executable: the Go toolchain would write the program into it as "main".
-TEST(BadInputOutput, OutputNamingAFolderIsRefused) {
-  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
-  for (const std::string output : {"folder", ""}) {
-    SCOPED_TRACE("-o \"" + output + "\"");
-    TempDir dir;
-    dir.write("hello.orv", HELLO);
-    fs::create_directory(dir.file("folder"));
-    const platform::ChildResult compiled =
-        testing::run_orvalite(Invocation{{"compile", "hello.orv", "-o", output}, {}, dir.path()});
-    EXPECT_EQ(compiled.status, 1);
-    EXPECT_TRUE(compiled.stderr_text.starts_with("Error: ")) << compiled.stderr_text;
-    EXPECT_FALSE(fs::exists(dir.file("folder/main")));
-    EXPECT_FALSE(fs::exists(dir.file("main")));
-  }
 }
 
 }  // namespace
