@@ -158,6 +158,7 @@ def main():
 
     failures = {}
     ran = 0
+    answered = 0  # sources the compiler refused with a message, or that are not text
     # Seeds are handed out a few at a time, so that a run bounded by time can name a huge count.
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         pending = set()
@@ -177,6 +178,7 @@ def main():
                     next_seeds = iter(())
                     continue
                 if kind == "not-text":
+                    answered += 1
                     continue
                 ran += 1
                 if kind != "ok":
@@ -209,6 +211,8 @@ def main():
                     f"({len(reported)} distinct, kept in {args.findings})")
     else:
         summary += "all built and ran"
+    if args.sources:
+        summary += f"; {answered} more answered with a message or not text"
     print(summary)
     return 1 if failures else 0
 
