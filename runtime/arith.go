@@ -43,9 +43,29 @@ type intSlab struct {
 
 var currentSlab atomic.Pointer[intSlab]
 
-// boxLarge boxes n into the current slab, starting a new slab when that one is full. A slot
-// is written once, before the value that points to it exists.
+// lockedSlab is the slab of whichever goroutine holds the program lock: only program code boxes
+// numbers, program code runs only while holding that lock, and handing the lock on orders
+// everything one holder wrote before whatever the next one reads. So this slab needs no atomic
+// instruction per number, which costs more than the rest of boxing together.
+var lockedSlab struct {
+	numbers *[intSlabSize]int64
+	used    int
+}
+
+// boxLarge boxes n into a slab, starting a new slab when that one is full: the slab of the
+// lock holder while the program lock is in force, else the slab that all goroutines share. A
+// slot is written once, before the value that points to it exists.
 func boxLarge(n int64) any {
+	if programLocked.Load() {
+		s := &lockedSlab
+		if s.numbers == nil || s.used == intSlabSize {
+			s.numbers, s.used = new([intSlabSize]int64), 0
+		}
+		slot := &s.numbers[s.used]
+		s.used++
+		*slot = n
+		return intAt(slot)
+	}
 	for {
 		slab := currentSlab.Load()
 		if slab != nil {

@@ -92,6 +92,39 @@ func TestTasksShareStateUnderTheLock(t *testing.T) {
 	}
 }
 
+func TestTasksTakingTurnsKeepTheirNumbers(t *testing.T) {
+	// Every task boxes numbers past the small-int table while the others wait for their turn;
+	// each number boxed must keep its value however the turns interleave.
+	sums := make([][]any, 20)
+	runProgram(func(ctx *Ctx) {
+		var tasks []*OrvTask
+		for i := range sums {
+			i := i
+			tasks = append(tasks, NewOrvTask(ctx, func() (any, error) {
+				var v any = int64(1_000_000 * (i + 1))
+				for j := 0; j < 100; j++ {
+					v = Must(Add(v, int64(2000+i)))
+					sums[i] = append(sums[i], v)
+					if j%7 == i%7 {
+						blocking(func() { time.Sleep(time.Microsecond) })
+					}
+				}
+				return nil, nil
+			}))
+		}
+		for _, task := range tasks {
+			task.Await()
+		}
+	})
+	for i, got := range sums {
+		for j, v := range got {
+			if want := int64(1_000_000*(i+1) + (j+1)*(2000+i)); v != want {
+				t.Fatalf("task %d, number %d: %v, want %d", i, j, v, want)
+			}
+		}
+	}
+}
+
 func TestCancelReports(t *testing.T) {
 	cases := []struct {
 		name   string
