@@ -128,10 +128,12 @@ orvalite::ParseResult lex_parse_analyze(const std::string& source) {
 }
 
 // The whole front end: the tree, the analysis, and the text of main.go (not written to disk, so
-// that the measure is the compiler's work, not the file system's).
+// that the measure is the compiler's work, not the file system's), with the line directives that
+// the compiler writes for every program.
 orvalite::ParseResult lex_parse_analyze_generate(const std::string& source) {
   orvalite::ParseResult result = lex_parse_analyze(source);
-  auto generated = orvalite::generate_go(result.program, {.source_name = "bench.orv"});
+  auto generated = orvalite::generate_go(
+      result.program, {.source_name = "bench.orv", .source_path = "/bench/./bench.orv"});
   if (!std::holds_alternative<std::string>(generated)) {
     std::fprintf(stderr, "generated source does not generate\n");
     std::abort();

@@ -128,6 +128,10 @@ class CodeGenerator {
   std::uint64_t source_line = 0;
   // The source line that Go gives the next line written; 0 while it gives main.go's own.
   std::uint64_t directive_line = 0;
+  // The line breaks in output before byte counted_bytes, so that finding main.go's own line
+  // number scans each part of the text once, not the whole text for every function.
+  std::size_t counted_bytes = 0;
+  std::int64_t counted_lines = 0;
   bool writes_directives = false;
   ProgramInfo info;
   // The class whose method is being written, if any.

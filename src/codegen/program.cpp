@@ -44,7 +44,10 @@ void CodeGenerator::end_line() {
 
 void CodeGenerator::emit_go_position() {
   if (directive_line == 0) return;
-  const auto next_line = std::count(output.begin(), output.end(), '\n') + 2;
+  counted_lines +=
+      std::count(output.begin() + static_cast<std::ptrdiff_t>(counted_bytes), output.end(), '\n');
+  counted_bytes = output.size();
+  const auto next_line = counted_lines + 2;
   output += "//line main.go:" + std::to_string(next_line) + "\n";
   directive_line = 0;
 }
@@ -187,6 +190,8 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
 
 std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Program& program) {
   output.clear();
+  counted_bytes = 0;
+  counted_lines = 0;
   indent = 0;
   error.reset();
   info = ProgramInfo{};
