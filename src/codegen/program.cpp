@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,11 +27,27 @@ void CodeGenerator::emit_line_then_blank(std::string_view text) {
   emit_line("");
 }
 
+namespace {
+
+void append_number(std::string& out, std::uint64_t value) {
+  char digits[20];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
 void CodeGenerator::begin_line() {
   // Go counts the lines after a directive on from its line, so each line of a statement's text
   // gets one; Go reads a directive only at the start of a line, whatever the indentation.
   if (writes_directives && source_line != 0 && source_line != directive_line) {
-    output += "//line " + options.source_path + ":" + std::to_string(source_line) + "\n";
+    // Appended piece by piece: most lines get a directive, and this is the generator's most
+    // frequent text.
+    output += "//line ";
+    output += options.source_path;
+    output += ':';
+    append_number(output, source_line);
+    output += '\n';
     directive_line = source_line;
   }
   output.append(indent, '\t');
