@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,8 +63,14 @@ void CodeGenerator::end_line() {
 
 void CodeGenerator::emit_go_position() {
   if (directive_line == 0) return;
-  counted_lines +=
-      std::count(output.begin() + static_cast<std::ptrdiff_t>(counted_bytes), output.end(), '\n');
+  // memchr finds each line's end a block of bytes at a time, where counting byte by byte would
+  // cost more than writing the text did.
+  const char* const end = output.data() + output.size();
+  for (const char* at = output.data() + counted_bytes;
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
+       ++at) {
+    ++counted_lines;
+  }
   counted_bytes = output.size();
   const auto next_line = counted_lines + 2;
   output += "//line main.go:" + std::to_string(next_line) + "\n";
