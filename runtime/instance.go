@@ -382,6 +382,9 @@ func funcName(fn reflect.Value) string {
 	if name == "orvaliteMain" {
 		return "main"
 	}
+	if strings.HasSuffix(name, "_") && reservedGoNames[strings.TrimSuffix(name, "_")] {
+		return strings.TrimSuffix(name, "_")
+	}
 	return name
 }
 
