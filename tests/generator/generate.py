@@ -452,13 +452,17 @@ class Program:
         result = " -> int" if self.chance(0.3) else ""
         keyword = r.choice(["def", "def", "fn", "async def"])
         self.emit(0, f"{keyword} {name}({', '.join(params)}){result}:")
+        recursive = count and self.chance(0.3)
+        if recursive:
+            # The countdown is copied before the body, which may assign the parameter.
+            countdown = self.fresh("countdown")
+            self.emit(1, f"{countdown} = {params[0].split(':')[0]}")
         self.block(scope, 1, 1, False, True)
-        if count and self.chance(0.3):
-            # Recursion that ends: the first parameter counts down to zero.
-            first = params[0].split(":")[0]
-            self.emit(1, f"if {first} > 0 and {first} < 5:")
+        if recursive:
+            # Recursion that ends: the first argument counts down to zero.
+            self.emit(1, f"if {countdown} > 0 and {countdown} < 5:")
             rest = "".join(", 0" for _ in range(count - 1))
-            self.emit(2, f"return {name}({first} - 1{rest}) + 1")
+            self.emit(2, f"return {name}({countdown} - 1{rest}) + 1")
         self.emit(1, f"return {self.number(scope)}")
         self.emit(0, "")
         # Registered afterwards so that other calls never recurse without end.
