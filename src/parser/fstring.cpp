@@ -335,7 +335,8 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
 
 const std::vector<FStringPiece>& fstring_pieces(const ast::FStringLiteral& literal) {
   if (!literal.split) {
-    literal.split = std::make_shared<const ast::FStringSplit>(split_fstring(literal));
+    literal.split =
+        std::make_shared<const ast::FStringSplit>(ast::FStringSplit{split_fstring(literal)});
   }
   return literal.split->pieces;
 }
