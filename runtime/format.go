@@ -10,7 +10,7 @@ import (
 // Format is the text of an interpolated placeholder: str() of the value for an empty spec,
 // otherwise the value laid out by a format spec of the form
 // [[fill]align][sign][z][#][0][width][,|_][.precision][type], as Python reads it. A leading
-// "!r" ("!s", "!a") converts the value to its repr (str, ASCII repr) first; a spec after it
+// "!r" ("!s", "!a") converts the value to its repr (str, ASCII repr) first; a format spec after it
 // follows a ':'. A bad spec raises ValueError; the error reaches the program as a panic, since
 // the text is all the caller takes.
 func Format(v any, spec string) string {

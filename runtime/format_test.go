@@ -295,7 +295,7 @@ func TestFormatSpecs(t *testing.T) {
 	}
 }
 
-// An empty spec is str() of the value; "!r" formats the repr, and a spec after it applies to
+// An empty spec is str() of the value; "!r" formats the repr, and a format spec after it applies to
 // that text.
 func TestFormatConversions(t *testing.T) {
 	for _, c := range []struct {

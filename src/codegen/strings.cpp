@@ -125,8 +125,8 @@ std::string escape_string_literal(std::string_view value) { return quote_text(va
 
 std::string ExpressionWriter::format_spec_text(std::string_view prefix,
                                                const FStringPlaceholder& placeholder) {
-  // A spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and
-  // joined with the literal parts of the spec at run time.
+  // A format spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and
+  // joined with the literal parts of the format spec at run time.
   const std::string_view spec = placeholder.format_spec;
   std::string text;
   std::string literal(prefix);
@@ -176,7 +176,7 @@ void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
       generator_.fail(invalid_placeholder(placeholder, placeholder.text));
       continue;
     }
-    // The conversion travels to the runtime in the spec text: "!r", or "!r:{spec}".
+    // The conversion travels to the runtime in the format text: "!r", or "!r:{spec}".
     std::string prefix;
     if (placeholder.conversion == "r") prefix = placeholder.format_spec.empty() ? "!r" : "!r:";
     format += "%s";

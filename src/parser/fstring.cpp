@@ -225,7 +225,7 @@ FStringPlaceholder read_placeholder(Body& body, std::size_t open, std::size_t cl
   const std::string_view inside = body.text().substr(open + 1, close - open - 1);
   const std::size_t end = expression_end(inside);
   std::string_view expression = inside.substr(0, end);
-  // Empty, or the conversion and spec starting with '!', or the spec starting with ':'.
+  // Empty, or the conversion and spec starting with '!', or the format spec starting with ':'.
   std::string_view rest = inside.substr(end);
   std::string conversion;
   if (rest.starts_with('!')) {

@@ -77,7 +77,7 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
        "fmt.Sprintf(\"%s|%s\", " + format("x", ">10,.2f") + ", " + format("n", "08.3f") + ")"},
       {"f\"{x!r}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r") + ")"},
       {"f\"{x!r:>8}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r:>8") + ")"},
-      // Fields inside a spec are read at run time.
+      // Fields inside a format spec are read at run time.
       {"f\"{x:>{n}}|{x:{n}}|{x!r:{a}.{b}f}\"",
        "fmt.Sprintf(\"%s|%s|%s\", runtime.Format(x, \">\" + runtime.Format(n, \"\")), "
        "runtime.Format(x, runtime.Format(n, \"\")), runtime.Format(x, \"!r:\" + "
