@@ -678,19 +678,15 @@ func StrCenter(args ...any) (any, error) {
 		if err := expectsArgs("center", rest, 1, 2); err != nil {
 			return nil, err
 		}
-		width, err := intArg(rest[0])
+		margin, fill, err := paddingOf(s, rest)
 		if err != nil {
 			return nil, err
 		}
-		fill, err := fillArg(rest, 1)
-		if err != nil {
-			return nil, err
-		}
-		margin := width - runeLen(s)
 		if margin <= 0 {
 			return s, nil
 		}
 		// Python puts the odd blank on the left when the width is odd.
+		width := margin + runeLen(s)
 		left := margin/2 + (margin & width & 1)
 		f := string(fill)
 		return strings.Repeat(f, left) + s + strings.Repeat(f, margin-left), nil

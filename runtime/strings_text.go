@@ -151,16 +151,25 @@ func StrPadRight(args ...any) (any, error) {
 	})
 }
 
-func pad(s string, rest []any, left bool) (any, error) {
+// paddingOf reads the width and optional fill character of a padding function and gives how
+// many fill characters s needs to reach the width (zero or less when it is wide enough).
+func paddingOf(s string, rest []any) (int, rune, error) {
 	width, err := intArg(rest[0])
 	if err != nil {
-		return nil, err
+		return 0, 0, err
 	}
 	fill, err := fillArg(rest, 1)
 	if err != nil {
+		return 0, 0, err
+	}
+	return width - runeLen(s), fill, nil
+}
+
+func pad(s string, rest []any, left bool) (any, error) {
+	n, fill, err := paddingOf(s, rest)
+	if err != nil {
 		return nil, err
 	}
-	n := width - runeLen(s)
 	if n <= 0 {
 		return s, nil
 	}
