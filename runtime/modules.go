@@ -88,13 +88,18 @@ func realArg(v any) (float64, error) {
 func domainError() error { return valueError("math domain error") }
 func rangeError() error  { return newError("OverflowError", "math range error") }
 
+// oneReal reads the single number argument of a one-argument math function.
+func oneReal(name string, args []any) (float64, error) {
+	if err := checkCount(name, args, 1, 1); err != nil {
+		return 0, err
+	}
+	return realArg(args[0])
+}
+
 // floatFunc makes a one-argument math function; valid tells whether x is in its domain.
 func floatFunc(name string, fn func(float64) float64, valid func(float64) bool) ModuleFunc {
 	return func(args ...any) (any, error) {
-		if err := checkCount(name, args, 1, 1); err != nil {
-			return nil, err
-		}
-		x, err := realArg(args[0])
+		x, err := oneReal(name, args)
 		if err != nil {
 			return nil, err
 		}
@@ -255,10 +260,7 @@ func mathModule() *Module {
 
 func floatTest(name string, test func(float64) bool) ModuleFunc {
 	return func(args ...any) (any, error) {
-		if err := checkCount(name, args, 1, 1); err != nil {
-			return nil, err
-		}
-		x, err := realArg(args[0])
+		x, err := oneReal(name, args)
 		if err != nil {
 			return nil, err
 		}
