@@ -136,7 +136,7 @@ func TestPrintAndInput(t *testing.T) {
 	defer func() { stdout, stdin = savedOut, savedIn }()
 	stdout = &out
 	stdin = bufio.NewReader(strings.NewReader("first\r\nsecond"))
-	Print("a", int64(1), 2.0, nil, NewList("x"), &testPoint{Fields: map[string]any{"x": int64(1), "y": int64(2)}})
+	Print("a", int64(1), 2.0, nil, NewList("x"), point(int64(1), int64(2)))
 	Print()
 	first := Input("name? ")
 	second := Input()

@@ -8,7 +8,7 @@ import (
 func TestComparison(t *testing.T) {
 	type cmp = func(a, b any) (bool, error)
 	ops := map[string]cmp{"==": Equal, "!=": NotEqual, "<": Less, ">": Greater, "<=": LessEqual, ">=": GreaterEqual}
-	p := &testPoint{Fields: map[string]any{}}
+	p := &testPoint{attrs: map[string]any{}}
 	cases := []struct {
 		a    any
 		op   string
@@ -28,7 +28,7 @@ func TestComparison(t *testing.T) {
 		{map[string]any{"a": int64(1)}, "==", map[string]any{"a": 1.0}, true},
 		{map[string]any{"a": int64(1)}, "!=", map[string]any{"b": int64(1)}, true},
 		{p, "==", p, true},
-		{p, "==", &testPoint{Fields: map[string]any{}}, false},
+		{p, "==", &testPoint{attrs: map[string]any{}}, false},
 		{enumColor(1), "==", int64(1), true},
 		{math.NaN(), "==", math.NaN(), false},
 		{int64(2), "<", int64(3), true},

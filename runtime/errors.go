@@ -144,9 +144,9 @@ func recoveredError(r any) *PError {
 	case string:
 		return &PError{Kind: "RuntimeError", Message: v}
 	}
-	if fields, info, ok := instanceFields(r); ok {
+	if info, ok := instanceClass(r); ok {
 		e := &PError{Kind: info.name, Value: r}
-		if message, found := fields["message"]; found {
+		if message, found := info.attribute(r, "message"); found {
 			e.Message = safeText(message)
 		} else {
 			e.Message = safeText(r)

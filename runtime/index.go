@@ -143,8 +143,8 @@ func GetDict(obj any, key string) (any, error) {
 		}
 		return nil, noAttribute(o, key)
 	}
-	if fields, _, ok := instanceFields(obj); ok {
-		if v, ok := fields[key]; ok {
+	if c, ok := instanceClass(obj); ok {
+		if v, ok := c.attribute(obj, key); ok {
 			return v, nil
 		}
 		return nil, noAttribute(obj, key)
@@ -203,8 +203,8 @@ func getField(obj any, name string) (any, error) {
 		}
 	case nil, int64, float64, bool, string, *[]any:
 	default:
-		if fields, c, ok := instanceFields(obj); ok {
-			if v, ok := fields[name]; ok {
+		if c, ok := instanceClass(obj); ok {
+			if v, ok := c.attribute(obj, name); ok {
 				return v, nil
 			}
 			if m := c.methods[capitalFirst(name)]; m != nil {
@@ -240,8 +240,8 @@ func SetField(obj any, name string, value any) {
 			return
 		}
 	}
-	if fields, _, ok := instanceFields(obj); ok {
-		fields[name] = value
+	if c, ok := instanceClass(obj); ok {
+		c.setAttribute(obj, name, value)
 		return
 	}
 	panic(noAttribute(obj, name))

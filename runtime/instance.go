@@ -12,20 +12,27 @@ import (
 	"unsafe"
 )
 
-// Class instances are pointers to generated structs whose field Fields holds the attributes,
-// with one Go method per class method:
+// Class instances are pointers to generated structs. Each attribute that the class's own
+// methods assign through self has a slot, a field of type any named a_<attribute>, with a bit in
+// `assigned` that tells whether it holds a value yet; any other attribute lives in the map
+// attrs, made when the first one is set. There is one Go method per class method:
 //
-//	type Point struct{ Fields map[string]any }
+//	type Point struct {
+//		attrs    map[string]any
+//		assigned [1]uint64
+//		a_x      any
+//		a_y      any
+//	}
 //	func (self *Point) Area(ctx *runtime.Ctx, scale any) (any, error)
 //
-// The runtime finds these structs and methods by reflection once per type and keeps what it
-// found, so that a method call costs a map lookup and a direct call.
+// The runtime finds these structs, slots and methods by reflection once per type and keeps what
+// it found, so that an attribute costs a small map lookup and a method call a direct call.
 
 var (
-	anyType    = reflect.TypeOf((*any)(nil)).Elem()
-	errorType  = reflect.TypeOf((*error)(nil)).Elem()
-	ctxType    = reflect.TypeOf((*Ctx)(nil))
-	fieldsType = reflect.TypeOf(map[string]any(nil))
+	anyType   = reflect.TypeOf((*any)(nil)).Elem()
+	errorType = reflect.TypeOf((*error)(nil)).Elem()
+	ctxType   = reflect.TypeOf((*Ctx)(nil))
+	attrsType = reflect.TypeOf(map[string]any(nil))
 )
 
 // eface is the layout of an interface value holding a pointer-shaped value.
@@ -61,11 +68,24 @@ type methodInfo struct {
 
 // classInfo is what the runtime knows of one Go type.
 type classInfo struct {
-	name         string
-	instance     bool
-	fieldsOffset uintptr
-	methods      map[string]*methodInfo
+	name           string
+	instance       bool
+	attrsOffset    uintptr
+	assignedOffset uintptr
+	slots          map[string]slot
+	methods        map[string]*methodInfo
 }
+
+// slot is where an instance keeps one attribute: the field at offset, present once bit `bit` of
+// word `word` of the assigned bits is set.
+type slot struct {
+	offset uintptr
+	word   uintptr
+	bit    uint64
+}
+
+// slotPrefix starts the Go name of an attribute's slot field.
+const slotPrefix = "a_"
 
 // classes maps a Go type (the type word of an interface value) to what the runtime knows of
 // it. The map is never changed once published: a new type publishes an extended copy, so that
@@ -104,11 +124,27 @@ func buildClass(t reflect.Type) *classInfo {
 	if t == nil || t.Kind() != reflect.Pointer || t.Elem().Kind() != reflect.Struct {
 		return c
 	}
-	field, ok := t.Elem().FieldByName("Fields")
-	if !ok || field.Type != fieldsType || len(field.Index) != 1 {
+	attrs, ok := t.Elem().FieldByName("attrs")
+	if !ok || attrs.Type != attrsType || len(attrs.Index) != 1 {
 		return c
 	}
-	c.name, c.instance, c.fieldsOffset = t.Elem().Name(), true, field.Offset
+	c.name, c.instance, c.attrsOffset = t.Elem().Name(), true, attrs.Offset
+	c.slots = map[string]slot{}
+	if assigned, ok := t.Elem().FieldByName("assigned"); ok && assigned.Type.Kind() == reflect.Array &&
+		assigned.Type.Elem().Kind() == reflect.Uint64 {
+		c.assignedOffset = assigned.Offset
+		for i := 0; i < t.Elem().NumField(); i++ {
+			f := t.Elem().Field(i)
+			if !strings.HasPrefix(f.Name, slotPrefix) || f.Type != anyType {
+				continue
+			}
+			n := uintptr(len(c.slots))
+			if int(n/64) >= assigned.Type.Len() {
+				break
+			}
+			c.slots[strings.TrimPrefix(f.Name, slotPrefix)] = slot{f.Offset, n / 64, 1 << (n % 64)}
+		}
+	}
 	c.methods = make(map[string]*methodInfo, t.NumMethod())
 	for i := 0; i < t.NumMethod(); i++ {
 		m := t.Method(i)
@@ -168,28 +204,51 @@ func (m *methodInfo) call(recv any, ctx *Ctx, args []any) (any, error) {
 	return callReflect(m.fn, m.display, []reflect.Value{reflect.ValueOf(recv)}, ctx, args)
 }
 
-// fields gives the attribute map of an instance of this class.
-func (c *classInfo) fields(obj any) map[string]any {
-	return *(*map[string]any)(unsafe.Add(dataPointer(obj), c.fieldsOffset))
+// attribute reads the attribute name of obj, an instance of this class.
+func (c *classInfo) attribute(obj any, name string) (any, bool) {
+	p := dataPointer(obj)
+	if s, ok := c.slots[name]; ok {
+		if *(*uint64)(unsafe.Add(p, c.assignedOffset+8*s.word))&s.bit == 0 {
+			return nil, false
+		}
+		return *(*any)(unsafe.Add(p, s.offset)), true
+	}
+	v, ok := (*(*map[string]any)(unsafe.Add(p, c.attrsOffset)))[name]
+	return v, ok
 }
 
-// instanceFields gives the attributes and class of a class instance.
-func instanceFields(v any) (map[string]any, *classInfo, bool) {
+// setAttribute sets the attribute name of obj, an instance of this class.
+func (c *classInfo) setAttribute(obj any, name string, value any) {
+	p := dataPointer(obj)
+	if s, ok := c.slots[name]; ok {
+		*(*any)(unsafe.Add(p, s.offset)) = value
+		*(*uint64)(unsafe.Add(p, c.assignedOffset+8*s.word)) |= s.bit
+		return
+	}
+	attrs := (*map[string]any)(unsafe.Add(p, c.attrsOffset))
+	if *attrs == nil {
+		*attrs = map[string]any{}
+	}
+	(*attrs)[name] = value
+}
+
+// instanceClass gives the class of a class instance.
+func instanceClass(v any) (*classInfo, bool) {
 	switch v.(type) {
 	case nil, int64, float64, string, bool, *[]any, []any, map[string]any, *PError:
-		return nil, nil, false
+		return nil, false
 	}
 	c := classOf(v)
 	if !c.instance || dataPointer(v) == nil {
-		return nil, nil, false
+		return nil, false
 	}
-	return c.fields(v), c, true
+	return c, true
 }
 
 // callInstanceMethod calls the generated method goName of a class instance; found is false when
 // v is not an instance or its class has no such method.
 func callInstanceMethod(v any, goName string, args []any) (result any, err error, found bool) {
-	if _, c, ok := instanceFields(v); ok {
+	if c, ok := instanceClass(v); ok {
 		if m := c.methods[goName]; m != nil {
 			result, err = m.call(v, currentCtx(), args)
 			return result, err, true
@@ -200,7 +259,7 @@ func callInstanceMethod(v any, goName string, args []any) (result any, err error
 
 // instanceText is str() of a class instance: the result of its str method, else <Name object>.
 func instanceText(v any) (string, bool) {
-	_, c, ok := instanceFields(v)
+	c, ok := instanceClass(v)
 	if !ok {
 		return "", false
 	}
@@ -276,11 +335,10 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 		if m := c.methods[name]; m != nil {
 			return m.call(obj, ctx, args)
 		}
-		fields := c.fields(obj)
-		if fn, ok := fields[lowerFirst(name)]; ok {
+		if fn, ok := c.attribute(obj, lowerFirst(name)); ok {
 			return CallValue(fn, ctx, args...)
 		}
-		if fn, ok := fields[name]; ok {
+		if fn, ok := c.attribute(obj, name); ok {
 			return CallValue(fn, ctx, args...)
 		}
 	} else if fn, ok := structFuncField(obj, name); ok {

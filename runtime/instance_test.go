@@ -6,32 +6,43 @@ import (
 
 // Classes written the way the code generator writes them.
 
+// x and y are slots; any other attribute goes to attrs.
 type testPoint struct {
-	Fields map[string]any
+	attrs    map[string]any
+	assigned [1]uint64
+	a_x      any
+	a_y      any
 }
 
 func newTestPoint(ctx *Ctx, args ...any) *testPoint {
-	obj := &testPoint{Fields: make(map[string]any)}
+	obj := &testPoint{}
 	obj.Init(ctx, args[0], args[1])
 	return obj
 }
 
+// point makes the testPoint (x, y) without running Init.
+func point(x, y any) *testPoint {
+	return &testPoint{assigned: [1]uint64{3}, a_x: x, a_y: y}
+}
+
 func (self *testPoint) Init(ctx *Ctx, x any, y any) (any, error) {
-	self.Fields["x"] = x
-	self.Fields["y"] = y
+	self.a_x = x
+	self.assigned[0] |= 1
+	self.a_y = y
+	self.assigned[0] |= 2
 	return nil, nil
 }
 
 func (self *testPoint) Str(ctx *Ctx) (any, error) {
-	return "(" + textOf(self.Fields["x"]) + ", " + textOf(self.Fields["y"]) + ")", nil
+	return "(" + textOf(self.a_x) + ", " + textOf(self.a_y) + ")", nil
 }
 
 func (self *testPoint) Scaled(ctx *Ctx, k any) (any, error) {
-	x, err := Mul(self.Fields["x"], k)
+	x, err := Mul(self.a_x, k)
 	if err != nil {
 		return nil, err
 	}
-	y, err := Mul(self.Fields["y"], k)
+	y, err := Mul(self.a_y, k)
 	if err != nil {
 		return nil, err
 	}
@@ -39,7 +50,7 @@ func (self *testPoint) Scaled(ctx *Ctx, k any) (any, error) {
 }
 
 func (self *testPoint) Shift(ctx *Ctx, k any) (any, error) {
-	return Add(self.Fields["x"], k)
+	return Add(self.a_x, k)
 }
 
 func (self *testPoint) Sum4(ctx *Ctx, a any, b any, c any, d any) (any, error) {
@@ -56,22 +67,22 @@ func (self *testPoint) Typed(ctx *Ctx, n int64, s string) (any, error) {
 }
 
 type testBlank struct {
-	Fields map[string]any
+	attrs map[string]any
 }
 
 func newTestBlank(ctx *Ctx, args ...any) *testBlank {
-	return &testBlank{Fields: make(map[string]any)}
+	return &testBlank{attrs: make(map[string]any)}
 }
 
 // testBankError is a user error class with a message field.
 type testBankError struct {
-	Fields map[string]any
+	attrs map[string]any
 }
 
 func newTestBankError(ctx *Ctx, args ...any) *testBankError {
-	obj := &testBankError{Fields: make(map[string]any)}
-	obj.Fields["message"] = args[0]
-	obj.Fields["code"] = args[1]
+	obj := &testBankError{attrs: make(map[string]any)}
+	obj.attrs["message"] = args[0]
+	obj.attrs["code"] = args[1]
 	return obj
 }
 
@@ -123,9 +134,18 @@ func TestFieldsAndKeys(t *testing.T) {
 	if got, err := CallValue(bound, ctx); err != nil || got != "(5, None)" {
 		t.Errorf("bound method: %v %v", got, err)
 	}
-	p.Fields["callback"] = func(ctx *Ctx, a any) (any, error) { return Add(a, int64(1)) }
+	SetField(p, "callback", func(ctx *Ctx, a any) (any, error) { return Add(a, int64(1)) })
 	if got, err := CallMethod(p, "Callback", ctx, int64(41)); err != nil || got != int64(42) {
 		t.Errorf("function-valued field: %v %v", got, err)
+	}
+	// A slot that was never assigned is no attribute yet; once set from outside, the slot (which
+	// the class's own methods read) holds the value.
+	fresh := &testPoint{}
+	check(t, "unassigned slot", nil, catch(func() { GetField(fresh, "y") }),
+		perr("AttributeError", "'testPoint' object has no attribute 'y'"))
+	SetField(fresh, "y", int64(7))
+	if fresh.a_y != int64(7) || GetField(fresh, "y") != int64(7) || fresh.attrs != nil {
+		t.Errorf("slot y set from outside: %v %v", fresh.a_y, fresh.attrs)
 	}
 	d := map[string]any{"port": int64(80)}
 	SetField(d, "host", "h")
@@ -169,7 +189,7 @@ func TestCallValue(t *testing.T) {
 		{variadic, []any{nil, nil, nil}, int64(3)},
 		{ModuleFunc(Abs), []any{int64(-3)}, int64(3)},
 		{Sorted, []any{NewList(int64(2), int64(1))}, NewList(int64(1), int64(2))},
-		{newTestPoint, []any{int64(1), int64(2)}, &testPoint{Fields: map[string]any{"x": int64(1), "y": int64(2)}}},
+		{newTestPoint, []any{int64(1), int64(2)}, point(int64(1), int64(2))},
 		{int64(3), nil, perr("TypeError", "'int' object is not callable")},
 		{nil, nil, perr("TypeError", "'NoneType' object is not callable")},
 	}
@@ -197,11 +217,11 @@ func TestMethodCallDoesNotAllocate(t *testing.T) {
 }
 
 type testResource struct {
-	Fields map[string]any
+	attrs map[string]any
 }
 
 func (self *testResource) Close(ctx *Ctx) (any, error) {
-	self.Fields["closed"] = true
+	self.attrs["closed"] = true
 	return nil, nil
 }
 
@@ -229,10 +249,10 @@ func TestModulesAndClose(t *testing.T) {
 		t.Error("module field")
 	}
 	check(t, "geo.e", nil, catch(func() { GetField(m, "e") }), perr("AttributeError", "module 'geo' has no attribute 'e'"))
-	r := &testResource{Fields: map[string]any{}}
+	r := &testResource{attrs: map[string]any{}}
 	Close(r)
 	Close(int64(3))
-	if r.Fields["closed"] != true {
+	if r.attrs["closed"] != true {
 		t.Error("with over an instance did not call its close method")
 	}
 }

@@ -507,21 +507,21 @@ func TestStrShuffleFollowsSeed(t *testing.T) {
 // testBag is a class, written as generated code writes one, that defines methods bearing
 // string-function names.
 type testBag struct {
-	Fields map[string]any
+	attrs map[string]any
 }
 
 func (self *testBag) Count(ctx *Ctx, x any) (any, error) {
-	return Add(self.Fields["n"], x)
+	return Add(self.attrs["n"], x)
 }
 
 func (self *testBag) Is_empty(ctx *Ctx) (any, error) {
-	eq, err := Equal(self.Fields["n"], int64(0))
+	eq, err := Equal(self.attrs["n"], int64(0))
 	return eq, err
 }
 
 // A string function on an instance calls the instance's own method of that name.
 func TestStrOnInstances(t *testing.T) {
-	bag := &testBag{Fields: map[string]any{"n": int64(3)}}
+	bag := &testBag{attrs: map[string]any{"n": int64(3)}}
 	runStrCases(t, []strCase{
 		{"count", []any{bag, int64(4)}, "7"},
 		{"is_empty", []any{bag}, "False"},

@@ -169,7 +169,7 @@ func TestCancelReports(t *testing.T) {
 			NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "lost") })
 		}, "Runtime error: RuntimeError: lost\n", 1},
 		{"user error whose str fails", func(ctx *Ctx) {
-			panic(&testBroken{Fields: map[string]any{}})
+			panic(&testBroken{attrs: map[string]any{}})
 		}, "Runtime error: testBroken: <testBroken object>\n", 1},
 		{"Go fault", func(ctx *Ctx) {
 			var v any = int64(1)
@@ -260,7 +260,7 @@ func TestExceptionMatches(t *testing.T) {
 }
 
 type testBroken struct {
-	Fields map[string]any
+	attrs map[string]any
 }
 
 func (self *testBroken) Str(ctx *Ctx) (any, error) { return nil, valueError("no text") }

@@ -188,15 +188,16 @@ enum class TargetKind {
   Range,
   Enumerate,
   Open,
-  Converting,      // name: the runtime function
-  StringFunction,  // name: the runtime function; the receiver, if any, comes first
-  Constructor,     // name: the class
-  EnumMember,      // name: the enum; the member whose value the argument gives
-  ErrorKind,       // name: the kind
-  Function,        // name: the Go function
-  Value,           // the receiver is the called value
-  SelfMethod,      // name: the Go method
-  Method,          // name: the Go method; the receiver is the object
+  Converting,        // name: the runtime function
+  StringFunction,    // name: the runtime function; the receiver, if any, comes first
+  Constructor,       // name: the class
+  EnumMember,        // name: the enum; the member whose value the argument gives
+  ErrorKind,         // name: the kind
+  Function,          // name: the Go function
+  Value,             // the receiver is the called value
+  SelfMethod,        // name: the Go method
+  Method,            // name: the Go method; the receiver is the object
+  DispatchedMethod,  // name: the generated function that calls the method; the receiver first
 };
 
 struct CallTarget {
@@ -232,8 +233,8 @@ std::optional<CallTarget> builtin_target(std::string_view name) {
   return std::nullopt;
 }
 
-CallTarget resolve_named(const CodeGenerator& generator, bool in_main,
-                         const ast::CallExpression& call, const std::string& name) {
+CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::CallExpression& call,
+                         const std::string& name) {
   const ast::Expression* callee = &*call.function;
   // A variable holding a function, then the program's own definitions, then the built-ins.
   if (names_variable(generator, name, in_main)) return {TargetKind::Value, {}, callee};
@@ -258,7 +259,7 @@ CallTarget resolve_named(const CodeGenerator& generator, bool in_main,
   return {TargetKind::Function, go_function_name(name)};
 }
 
-CallTarget resolve_method(const CodeGenerator& generator, const ast::CallExpression& call,
+CallTarget resolve_method(CodeGenerator& generator, const ast::CallExpression& call,
                           const ast::MemberExpression& member) {
   const std::string& name = member.property.value;
   const ast::Expression* object = &*member.object;
@@ -273,11 +274,13 @@ CallTarget resolve_method(const CodeGenerator& generator, const ast::CallExpress
   if (const std::string* function = string_method_function(name)) {
     return {TargetKind::StringFunction, *function, object};
   }
-  return {TargetKind::Method, capitalize_first(name), object};
+  std::string go_name = capitalize_first(name);
+  std::string dispatcher = generator.method_dispatcher(go_name, call.arguments.size());
+  if (!dispatcher.empty()) return {TargetKind::DispatchedMethod, std::move(dispatcher), object};
+  return {TargetKind::Method, std::move(go_name), object};
 }
 
-CallTarget resolve_call(const CodeGenerator& generator, bool in_main,
-                        const ast::CallExpression& call) {
+CallTarget resolve_call(CodeGenerator& generator, bool in_main, const ast::CallExpression& call) {
   CallTarget target = [&]() -> CallTarget {
     if (const auto* name = std::get_if<ast::Identifier>(&call.function->node)) {
       return resolve_named(generator, in_main, call, name->value);
@@ -326,6 +329,16 @@ std::string open_arguments(const std::vector<std::string>& arguments) {
   return text;
 }
 
+// The runtime's call of the method go_name on any object. Up to two arguments, a call of fixed
+// count needs no argument slice.
+std::string runtime_method_call(const std::string& go_name, const std::string& receiver,
+                                const std::vector<std::string>& arguments) {
+  const std::string function =
+      arguments.size() <= 2 ? "CallMethod" + std::to_string(arguments.size()) : "CallMethod";
+  return "runtime." + function + "(" +
+         joined(arguments, receiver + ", " + quote_text(go_name) + ", ctx") + ")";
+}
+
 GoCall go_call(const CallTarget& target, const CallInputs& inputs) {
   const auto& arguments = inputs.arguments;
   const std::string receiver = inputs.receiver.value_or("");
@@ -361,14 +374,10 @@ GoCall go_call(const CallTarget& target, const CallInputs& inputs) {
       return {"runtime.CallValue(" + joined(arguments, receiver + ", ctx") + ")", Results::Pair};
     case TargetKind::SelfMethod:
       return {"self." + target.name + "(" + joined(arguments, "ctx") + ")", Results::Pair};
-    case TargetKind::Method: {
-      // Up to two arguments, a call of fixed count needs no argument slice.
-      const std::string function =
-          arguments.size() <= 2 ? "CallMethod" + std::to_string(arguments.size()) : "CallMethod";
-      return {"runtime." + function + "(" +
-                  joined(arguments, receiver + ", " + quote_text(target.name) + ", ctx") + ")",
-              Results::Pair};
-    }
+    case TargetKind::Method:
+      return {runtime_method_call(target.name, receiver, arguments), Results::Pair};
+    case TargetKind::DispatchedMethod:
+      return {target.name + "(" + joined(arguments, receiver + ", ctx") + ")", Results::Pair};
   }
   return {};
 }
@@ -601,6 +610,52 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
   if (values.receiver) evaluated.insert(evaluated.begin(), *values.receiver);
   out_ += "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{" +
           joined(evaluated) + "}; return func() (any, error) { return " + body + " } }())";
+}
+
+std::string CodeGenerator::method_dispatcher(const std::string& go_name, std::size_t arity) {
+  const std::string key = go_name + "/" + std::to_string(arity);
+  if (const auto found = dispatcher_numbers.find(key); found != dispatcher_numbers.end()) {
+    return "_call" + std::to_string(found->second);
+  }
+  bool defined = false;
+  for (const auto& [name, described] : info.classes) {
+    const auto method = described.method_arity.find(go_name);
+    defined = defined || (method != described.method_arity.end() && method->second == arity);
+  }
+  if (!defined) return "";
+  dispatchers.push_back({go_name, arity});
+  dispatcher_numbers.emplace(key, dispatchers.size());
+  return "_call" + std::to_string(dispatchers.size());
+}
+
+void CodeGenerator::emit_method_dispatchers() {
+  for (std::size_t number = 1; number <= dispatchers.size(); ++number) {
+    const MethodDispatcher& dispatcher = dispatchers[number - 1];
+    std::vector<std::string> arguments;
+    std::string parameters;
+    for (std::size_t i = 1; i <= dispatcher.arity; ++i) {
+      arguments.push_back("_arg" + std::to_string(i));
+      parameters += ", " + arguments.back() + " any";
+    }
+    emit_line("");
+    emit_line("func _call" + std::to_string(number) + "(_arg0 any, ctx *runtime.Ctx" + parameters +
+              ") (any, error) {");
+    ++indent;
+    emit_line("switch o := _arg0.(type) {");
+    for (const std::string& class_name : info.class_names) {
+      const auto& arities = info.classes.at(class_name).method_arity;
+      const auto method = arities.find(dispatcher.go_name);
+      if (method == arities.end() || method->second != dispatcher.arity) continue;
+      emit_line("case *" + class_name + ":");
+      ++indent;
+      emit_line("return o." + dispatcher.go_name + "(" + joined(arguments, "ctx") + ")");
+      --indent;
+    }
+    emit_line("}");
+    emit_line("return " + runtime_method_call(dispatcher.go_name, "_arg0", arguments));
+    --indent;
+    emit_line("}");
+  }
 }
 
 }  // namespace orvalite::codegen

@@ -335,7 +335,13 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
   }
   if (const auto* self_node = std::get_if<ast::SelfExpression>(&member.object->node)) {
     self(*self_node);
-    out_ += ".Fields[";
+    if (generator_.self_slot(name)) {
+      out_ += '.';
+      out_ += slot_field(name);
+      return;
+    }
+    // An attribute that only code outside the class sets: absent until then, like a slot.
+    out_ += ".attrs[";
     out_ += quote_text(name);
     out_ += ']';
     return;

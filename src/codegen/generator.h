@@ -29,12 +29,19 @@ enum class GenerationMode { Normal, Statement, Orv };
 
 struct ClassInfo {
   std::unordered_set<std::string> methods;  // source names
+  // The parameter count (without self) of each Go method, by its Go name.
+  std::unordered_map<std::string, std::size_t> method_arity;
+  // The attributes that the class's methods assign through self, each kept in a slot field of
+  // the Go struct, in order of first appearance.
+  std::vector<std::string> slots;
+  std::unordered_map<std::string, std::size_t> slot_index;
 };
 
 // What the generator knows of the program's top-level definitions before writing anything.
 struct ProgramInfo {
   std::unordered_set<std::string> functions;
   std::unordered_map<std::string, ClassInfo> classes;
+  std::vector<std::string> class_names;                             // in order of definition
   std::unordered_map<std::string, std::vector<std::string>> enums;  // enum -> member names
   std::unordered_set<std::string> protocols;
 };
@@ -110,6 +117,16 @@ class CodeGenerator {
   // it, instead of failing to build. generate calls it before writing anything.
   void note_parameter_counts(const ast::Program& program);
 
+  // The Go function that calls the method go_name with `arity` arguments on any receiver: it
+  // calls the method directly on an instance of a class that has it, and goes through the
+  // runtime otherwise. Empty when no class of the program has such a method. The functions
+  // are written at the end of the file.
+  std::string method_dispatcher(const std::string& go_name, std::size_t arity);
+  void emit_method_dispatchers();
+
+  // The slot of self's attribute `name` in the class being written, if it has one.
+  std::optional<std::size_t> self_slot(const std::string& name) const;
+
   // The Go text of the top-level variable `name`: a field of the struct `globals`, which the
   // file declares after main with every field that the program uses.
   std::string global_variable(const std::string& name);
@@ -137,9 +154,22 @@ class CodeGenerator {
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;
   std::optional<CompilerError> error;
+  struct MethodDispatcher {
+    std::string go_name;
+    std::size_t arity;
+  };
+  std::vector<MethodDispatcher> dispatchers;  // `_callN` is dispatchers[N - 1]
+  std::unordered_map<std::string, std::size_t> dispatcher_numbers;  // by "GoName/arity"
   // Keyed "f" for a top-level function and "Class.method" for a method.
   std::unordered_map<std::string, std::size_t> parameter_counts;
 };
+
+// What the generator needs to know of a class before writing any code: its methods and the
+// attributes its methods assign through self.
+ClassInfo describe_class(const ast::ClassStatement& definition);
+
+// The Go field of a class's slot for `attribute`.
+std::string slot_field(std::string_view attribute);
 
 // A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
 // generated code's own names get a trailing underscore.

@@ -48,9 +48,10 @@ bool is_reserved_go_name(std::string_view name) {
   return names.contains(name);
 }
 
-// The numbered temporaries of the control-code closures and loop labels (`_res1`, `_loop2`).
+// The numbered temporaries of the control-code closures, loop labels and method dispatchers
+// (`_res1`, `_loop2`, `_call3`, `_arg1`).
 bool is_numbered_temporary(std::string_view name) {
-  for (std::string_view prefix : {"_res", "_err", "_ctl", "_loop"}) {
+  for (std::string_view prefix : {"_res", "_err", "_ctl", "_loop", "_call", "_arg"}) {
     if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
         name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos) {
       return true;

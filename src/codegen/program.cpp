@@ -112,10 +112,8 @@ void collect_type_definitions(std::span<const ast::Statement> statements, TypeDe
     } else if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
       if (!info.classes.contains(definition->name.value)) {
         found.classes.push_back(definition);
-        auto& methods = info.classes[definition->name.value].methods;
-        for (const ast::FunctionStatement& method : definition->methods) {
-          methods.insert(method.name.value);
-        }
+        info.classes.emplace(definition->name.value, describe_class(*definition));
+        info.class_names.push_back(definition->name.value);
       }
     }
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
@@ -222,6 +220,8 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   info = ProgramInfo{};
   global_names.clear();
   global_fields.clear();
+  dispatchers.clear();
+  dispatcher_numbers.clear();
 
   // Sort the top-level statements. A function defined twice is written once, as its last
   // definition: Go rejects a second declaration, and the later one is what calls reach.
@@ -327,6 +327,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     --indent;
     emit_line("}");
   }
+  emit_method_dispatchers();
 
   if (error) return *error;
   return output;

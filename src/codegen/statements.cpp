@@ -190,9 +190,16 @@ class StatementWriter {
   void write(const ast::AssignStatement& node) { bind(node.name.value, text(node.value)); }
 
   void write(const ast::AttributeAssignStatement& node) {
-    if (std::holds_alternative<ast::SelfExpression>(node.object.node)) {
-      g_.emit_line(text(node.object) + ".Fields[\"" + node.attribute.value +
-                   "\"] = " + text(node.value));
+    const std::optional<std::size_t> slot =
+        std::holds_alternative<ast::SelfExpression>(node.object.node)
+            ? g_.self_slot(node.attribute.value)
+            : std::nullopt;
+    if (slot) {
+      // The value first: an assignment whose value fails leaves the attribute as it was.
+      const std::string self = text(node.object);
+      g_.emit_line(self + "." + slot_field(node.attribute.value) + " = " + text(node.value));
+      g_.emit_line(self + ".assigned[" + std::to_string(*slot / 64) + "] |= 1 << " +
+                   std::to_string(*slot % 64));
     } else {
       g_.emit_line("runtime.SetField(" + text(node.object) + ", \"" + node.attribute.value +
                    "\", " + text(node.value) + ")");

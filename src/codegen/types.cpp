@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "codegen/blocks.h"
 #include "codegen/generator.h"
 
 namespace orvalite::codegen {
@@ -132,6 +133,54 @@ std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassState
 
 }  // namespace
 
+namespace {
+
+// Adds the attributes that `statements` assign through self, and those of nested blocks and
+// nested functions (which share the method's self), to the class's slots. A nested class has
+// a self of its own.
+void collect_slots(std::span<const ast::Statement> statements, ClassInfo& info) {
+  for (const ast::Statement& statement : statements) {
+    if (const auto* assign = std::get_if<ast::AttributeAssignStatement>(&statement.node)) {
+      if (std::holds_alternative<ast::SelfExpression>(assign->object.node) &&
+          info.slot_index.emplace(assign->attribute.value, info.slots.size()).second) {
+        info.slots.push_back(assign->attribute.value);
+      }
+    }
+    if (std::holds_alternative<ast::ClassStatement>(statement.node)) continue;
+    for_each_block(statement,
+                   [&](std::span<const ast::Statement> block) { collect_slots(block, info); });
+  }
+}
+
+}  // namespace
+
+ClassInfo describe_class(const ast::ClassStatement& definition) {
+  ClassInfo info;
+  for (const ast::FunctionStatement& method : definition.methods) {
+    info.methods.insert(method.name.value);
+    std::size_t arity = 0;
+    for (const ast::Parameter& parameter : method.parameters) {
+      arity += parameter.name.value != "self" ? 1 : 0;
+    }
+    // A later definition replaces an earlier one of the same Go name, as written_methods says.
+    info.method_arity[capitalize_first(method.name.value)] = arity;
+    collect_slots(method.body.statements, info);
+  }
+  return info;
+}
+
+// The slot field of an attribute: lower-case, so it can never clash with a method's Go name.
+std::string slot_field(std::string_view attribute) { return "a_" + std::string(attribute); }
+
+std::optional<std::size_t> CodeGenerator::self_slot(const std::string& name) const {
+  if (!current_class) return std::nullopt;
+  const auto found_class = info.classes.find(*current_class);
+  if (found_class == info.classes.end()) return std::nullopt;
+  const auto found = found_class->second.slot_index.find(name);
+  if (found == found_class->second.slot_index.end()) return std::nullopt;
+  return found->second;
+}
+
 void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   const std::string& name = definition.name.value;
   std::vector<const ast::FunctionStatement*> methods = written_methods(definition);
@@ -145,9 +194,16 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
     }
   }
 
+  // Attributes that the methods never assign through self live in attrs, made when the first
+  // one is set; `assigned` tells which slots hold a value yet.
+  const ClassInfo& described = info.classes.at(name);
   emit_line("type " + name + " struct {");
   ++indent;
-  emit_line("Fields map[string]any");
+  emit_line("attrs map[string]any");
+  if (!described.slots.empty()) {
+    emit_line("assigned [" + std::to_string((described.slots.size() + 63) / 64) + "]uint64");
+    for (const std::string& slot : described.slots) emit_line(slot_field(slot) + " any");
+  }
   --indent;
   emit_line_then_blank("}");
 
@@ -174,7 +230,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   emit_line("runtime.CheckArgs(" + quote_text(name) + ", []string{" + names + "}, len(args))");
   --indent;
   emit_line("}");
-  emit_line("obj := &" + name + "{Fields: make(map[string]any)}");
+  emit_line("obj := &" + name + "{}");
   if (init != nullptr) {
     std::string call = "if _, err := obj.Init(ctx";
     for (std::size_t i = 0; i < parameters.size(); ++i) {

@@ -160,8 +160,12 @@ TEST_F(ExpressionTest, MethodCalls) {
        STATEMENT},
       {"obj.get_name(1)", checked("runtime.CallMethod1(obj, \"Get_name\", ctx, int64(1))")},
       {"math.sqrt(2)", checked("runtime.CallMethod1(globals.v_math, \"Sqrt\", ctx, int64(2))")},
-      {"xs[0].area()", checked("runtime.CallMethod0(" + checked("runtime.Index(xs, int64(0))") +
-                               ", \"Area\", ctx)")},
+      // A method that a class of the program has, with that count, goes through the dispatcher
+      // that calls it directly on instances of such classes.
+      {"xs[0].area()", checked("_call1(" + checked("runtime.Index(xs, int64(0))") + ", ctx)")},
+      {"obj.area()", raising("_call1(obj, ctx)"), IN_FUNCTION, STATEMENT},
+      {"obj.area()", "_call1(obj, ctx)", IN_FUNCTION, ORV},
+      {"obj.area(1)", checked("runtime.CallMethod1(obj, \"Area\", ctx, int64(1))")},
       // The class's own methods, even one named like a string function, are called directly.
       {"self.area()", checked("self.Area(ctx)"), Place::Method},
       {"self.count()", checked("self.Count(ctx)"), Place::Method},
@@ -182,7 +186,7 @@ TEST_F(ExpressionTest, ReturnedValuesArePairs) {
       {"s.upper()", "runtime.StrUpper(s)"},
       {"str(n)", "runtime.ToStr(n)"},
       {"compute(x)", "compute(ctx, x)"},
-      {"obj.area()", "runtime.CallMethod0(obj, \"Area\", ctx)"},
+      {"obj.area()", "_call1(obj, ctx)"},
       {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2)), nil"},
       {"Build()", checked("Build(ctx)") + ", nil"},
       {"range(3)", "func() (any, error) { return runtime.Range(int64(3)), nil }()"},

@@ -33,7 +33,12 @@ class ExpressionTest : public ::testing::Test {
                                  "obj", "s",  "n", "p", "f", "handlers", "type", "shadow"};
     generator.global_names = {"g", "CURRENCY", "shadow", "math"};
     generator.info.functions = {"compute", "main", "insert", "Build", "pair"};
-    generator.info.classes["Point"].methods = {"area", "count", "init"};
+    ClassInfo& point = generator.info.classes["Point"];
+    point.methods = {"area", "count", "init"};
+    point.method_arity = {{"Area", 0}, {"Count", 0}, {"Init", 0}};
+    point.slots = {"x", "y"};
+    point.slot_index = {{"x", 0}, {"y", 1}};
+    generator.info.class_names = {"Point"};
     generator.info.enums["Color"] = {"Red", "GREEN"};
     generator.parameter_counts = {{"pair", 2}, {"Point.area", 0}, {"Point.count", 0}};
   }

@@ -146,8 +146,10 @@ TEST_F(ExpressionTest, Members) {
       {"p.age", "runtime.GetField(p, \"age\")"},
       {"math.pi", "runtime.GetField(globals.v_math, \"pi\")"},
       {"RED.x", "runtime.GetField(RED, \"x\")"},
-      {"self.name", "self.Fields[\"name\"]", Place::Method},
-      {"self.owner.name", "runtime.GetField(self.Fields[\"owner\"], \"name\")", Place::Method},
+      // Attributes that the class's methods assign have slots; others are looked up by name.
+      {"self.y", "self.a_y", Place::Method},
+      {"self.name", "self.attrs[\"name\"]", Place::Method},
+      {"self.owner.name", "runtime.GetField(self.attrs[\"owner\"], \"name\")", Place::Method},
       {"xs[0].name", "runtime.GetField(" + indexed("xs", "int64(0)") + ", \"name\")"},
   });
 }

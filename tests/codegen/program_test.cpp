@@ -105,7 +105,7 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
     if len(args) != 0 {
         runtime.CheckArgs("A", []string{}, len(args))
     }
-    obj := &A{Fields: make(map[string]any)}
+    obj := &A{}
     if _, err := obj.Init(ctx); err != nil {
         panic(err)
     }
@@ -115,7 +115,7 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
     if len(args) != 2 {
         runtime.CheckArgs("B", []string{"x", "y"}, len(args))
     }
-    obj := &B{Fields: make(map[string]any)}
+    obj := &B{}
     if _, err := obj.Init(ctx, args[0], args[1]); err != nil {
         panic(err)
     }

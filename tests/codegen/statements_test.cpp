@@ -181,7 +181,8 @@ class P:
      "func (self *P) Set(", R"(
     _ = any("doc")
     _ = any(other)
-    self.Fields["x"] = v_
+    self.a_x = v_
+    self.assigned[0] |= 1 << 0
     runtime.SetField(other, "y", v_)
     return nil, nil
 )"},

@@ -28,14 +28,16 @@ type Named interface {
 }
 
 type Counter struct {
-	Fields map[string]any
+	attrs map[string]any
+	assigned [1]uint64
+	a_count any
 }
 
 func NewCounter(ctx *runtime.Ctx, args ...any) *Counter {
 	if len(args) != 1 {
 		runtime.CheckArgs("Counter", []string{"start"}, len(args))
 	}
-	obj := &Counter{Fields: make(map[string]any)}
+	obj := &Counter{}
 	if _, err := obj.Init(ctx, args[0]); err != nil {
 		panic(err)
 	}
@@ -43,24 +45,26 @@ func NewCounter(ctx *runtime.Ctx, args ...any) *Counter {
 }
 
 func (self *Counter) Init(ctx *runtime.Ctx, start any) (any, error) {
-	self.Fields["count"] = start
+	self.a_count = start
+	self.assigned[0] |= 1 << 0
 	return nil, nil
 }
 
 func (self *Counter) Step(ctx *runtime.Ctx, by any) (any, error) {
-	self.Fields["count"] = runtime.Must(runtime.Add(self.Fields["count"], by))
-	return self.Fields["count"], nil
+	self.a_count = runtime.Must(runtime.Add(self.a_count, by))
+	self.assigned[0] |= 1 << 0
+	return self.a_count, nil
 }
 
 type Empty struct {
-	Fields map[string]any
+	attrs map[string]any
 }
 
 func NewEmpty(ctx *runtime.Ctx, args ...any) *Empty {
 	if len(args) != 0 {
 		runtime.CheckArgs("Empty", []string{}, len(args))
 	}
-	obj := &Empty{Fields: make(map[string]any)}
+	obj := &Empty{}
 	return obj
 }
 
@@ -71,14 +75,14 @@ func (self *Empty) Ping(ctx *runtime.Ctx) (any, error) {
 }
 
 type Inner struct {
-	Fields map[string]any
+	attrs map[string]any
 }
 
 func NewInner(ctx *runtime.Ctx, args ...any) *Inner {
 	if len(args) != 0 {
 		runtime.CheckArgs("Inner", []string{}, len(args))
 	}
-	obj := &Inner{Fields: make(map[string]any)}
+	obj := &Inner{}
 	return obj
 }
 
@@ -96,7 +100,7 @@ func first(ctx *runtime.Ctx, a any) (any, error) {
 func orvaliteMain(ctx *runtime.Ctx) (any, error) {
 	var c any = NewCounter(ctx, globals.v_limit)
 	_ = c
-	if _, err := runtime.CallMethod1(c, "Step", ctx, int64(2)); err != nil { panic(err) }
+	if _, err := _call1(c, ctx, int64(2)); err != nil { panic(err) }
 	runtime.Print(runtime.GetField(c, "count"), Light_AMBER)
 	return int64(3), nil
 }
@@ -119,4 +123,12 @@ func main() {
 
 var globals struct {
 	v_limit any
+}
+
+func _call1(_arg0 any, ctx *runtime.Ctx, _arg1 any) (any, error) {
+	switch o := _arg0.(type) {
+	case *Counter:
+		return o.Step(ctx, _arg1)
+	}
+	return runtime.CallMethod1(_arg0, "Step", ctx, _arg1)
 }
