@@ -24,7 +24,11 @@ inline std::string go_text(std::string_view source, std::string source_name = "p
 
 // The lines between the line that starts with `header` and the next "}" at the start of a line.
 inline std::string body_of(const std::string& text, std::string_view header) {
-  std::size_t start = text.find("\n" + std::string(header));
+  // Appending rather than `"\n" + std::string(header)`, which GCC 12 at -O3 warns about
+  // (-Wrestrict) although nothing overlaps.
+  std::string line_start = "\n";
+  line_start += header;
+  std::size_t start = text.find(line_start);
   if (start == std::string::npos) return "no line starts with " + std::string(header);
   start = text.find('\n', start + 1) + 1;
   std::size_t end = text.find("\n}\n", start - 1);
