@@ -27,7 +27,16 @@ var (
 type turnLock struct {
 	mu      sync.Mutex
 	held    bool
-	waiting []chan struct{}
+	waiting []turn
+}
+
+// turn is a place in the lock's queue: a goroutine waiting to go on (resume is closed when its
+// turn comes) or a task that has not started yet (start, which starts when its turn comes). A
+// task gets its goroutine only then, and usually the goroutine of a task that has just ended:
+// starting 2000 tasks before the first await costs a few goroutines, not 2000 parked ones.
+type turn struct {
+	resume chan struct{}
+	start  *OrvTask
 }
 
 // reserve asks for the lock: the channel is closed when the caller's turn comes.
@@ -38,31 +47,51 @@ func (l *turnLock) reserve() chan struct{} {
 }
 
 func (l *turnLock) reserveLocked() chan struct{} {
-	turn := make(chan struct{})
+	resume := make(chan struct{})
 	if !l.held {
 		l.held = true
-		close(turn)
+		close(resume)
 	} else {
-		l.waiting = append(l.waiting, turn)
+		l.waiting = append(l.waiting, turn{resume: resume})
 	}
-	return turn
+	return resume
 }
 
-// handOn gives the lock to the longest waiting caller, or frees it.
+// queueTaskLocked gives a new task its turn to start; it gives the task back when the lock was
+// free, and then the task holds it, for the caller to start.
+func (l *turnLock) queueTaskLocked(t *OrvTask) *OrvTask {
+	if !l.held {
+		l.held = true
+		return t
+	}
+	l.waiting = append(l.waiting, turn{start: t})
+	return nil
+}
+
+// handOn gives the lock to the longest waiting turn, or frees it.
 func (l *turnLock) handOn() {
 	l.mu.Lock()
-	defer l.mu.Unlock()
-	l.handOnLocked()
+	next := l.handOnLocked()
+	l.mu.Unlock()
+	next.startAlone()
 }
 
-func (l *turnLock) handOnLocked() {
+// handOnLocked gives the lock to the longest waiting turn, or frees it. A waiting goroutine is
+// woken; a task whose turn to start has come holds the lock now and is given back, for the
+// caller to start.
+func (l *turnLock) handOnLocked() *OrvTask {
 	if len(l.waiting) == 0 {
 		l.held = false
-		return
+		return nil
 	}
 	next := l.waiting[0]
+	l.waiting[0] = turn{}
 	l.waiting = l.waiting[1:]
-	close(next)
+	if next.start != nil {
+		return next.start
+	}
+	close(next.resume)
+	return nil
 }
 
 // acquire takes the program lock before running program code.
@@ -95,10 +124,11 @@ func yielding(wait func()) {
 		return
 	}
 	lock.mu.Lock()
-	lock.handOnLocked()
-	turn := lock.reserveLocked()
+	next := lock.handOnLocked()
+	resume := lock.reserveLocked()
 	lock.mu.Unlock()
-	defer func() { <-turn }()
+	next.startAlone()
+	defer func() { <-resume }()
 	wait()
 }
 
@@ -221,8 +251,11 @@ func (g *taskGroup) unawaitedFailures() []*OrvTask {
 	return failed
 }
 
-// OrvTask is a task started by `orv`: fn runs at once on its own goroutine.
+// OrvTask is a task started by `orv`: fn runs on a goroutine of its own once its turn comes, at
+// once when no program lock is in force.
 type OrvTask struct {
+	fn      func() (any, error)
+	group   *taskGroup
 	done    chan struct{}
 	result  any
 	err     error
@@ -237,22 +270,40 @@ func NewOrvTask(ctx *Ctx, fn func() (any, error)) *OrvTask {
 	if ctx == nil {
 		ctx = currentCtx()
 	}
-	t := &OrvTask{done: make(chan struct{})}
+	t := &OrvTask{fn: fn, group: ctx.tasks, done: make(chan struct{})}
 	ctx.tasks.add(t)
-	var turn chan struct{}
-	if programLocked.Load() {
-		turn = lock.reserve()
+	if !programLocked.Load() {
+		t.startAlone()
+		return t
 	}
-	go t.run(ctx.tasks, turn, fn)
+	lock.mu.Lock()
+	start := lock.queueTaskLocked(t)
+	lock.mu.Unlock()
+	start.startAlone()
 	return t
 }
 
-// run runs the task's code once its turn comes (at once when no program lock is in force).
-func (t *OrvTask) run(group *taskGroup, turn chan struct{}, fn func() (any, error)) {
-	defer group.running.Done()
-	if turn != nil {
-		<-turn
+// startAlone gives the task a goroutine of its own, for a caller that goes on with code of its
+// own; nothing when t is nil.
+func (t *OrvTask) startAlone() {
+	if t != nil {
+		go runTasks(t)
 	}
+}
+
+// runTasks runs t, and then every task whose turn to start comes when the one before it ends:
+// the goroutine of a task that has ended has nothing else to do.
+func runTasks(t *OrvTask) {
+	for t != nil {
+		t = t.run()
+	}
+}
+
+// run runs the task's code and ends the task; it gives back the task that is to start next,
+// which holds the program lock.
+func (t *OrvTask) run() (next *OrvTask) {
+	fn := t.fn
+	t.fn = nil
 	func() {
 		defer func() {
 			if r := recover(); r != nil {
@@ -268,11 +319,16 @@ func (t *OrvTask) run(group *taskGroup, turn chan struct{}, fn func() (any, erro
 		// The tasks awaiting this one queue for their turns now, in the order they awaited.
 		lock.mu.Lock()
 		t.ended = true
-		lock.waiting = append(lock.waiting, t.awaiters...)
-		lock.handOnLocked()
+		for _, resume := range t.awaiters {
+			lock.waiting = append(lock.waiting, turn{resume: resume})
+		}
+		t.awaiters = nil
+		next = lock.handOnLocked()
 		lock.mu.Unlock()
 	}
 	close(t.done)
+	t.group.running.Done()
+	return next
 }
 
 // Await waits for the task and gives its result and error; awaiting again gives the same.
@@ -287,11 +343,12 @@ func (t *OrvTask) Await() (any, error) {
 		lock.mu.Unlock()
 		return t.result, t.err
 	}
-	turn := make(chan struct{})
-	t.awaiters = append(t.awaiters, turn)
-	lock.handOnLocked()
+	resume := make(chan struct{})
+	t.awaiters = append(t.awaiters, resume)
+	next := lock.handOnLocked()
 	lock.mu.Unlock()
-	<-turn
+	next.startAlone()
+	<-resume
 	return t.result, t.err
 }
 
