@@ -296,3 +296,46 @@ func TestTasksTakeTurnsInOrder(t *testing.T) {
 		}
 	}
 }
+
+func TestTasksStartedByTasksKeepTheirTurns(t *testing.T) {
+	// A task that awaits a task queued behind it, a task started and then yielded to from
+	// inside a task: the turns go to tasks not yet started, and back, in queue order.
+	for run := 0; run < 30; run++ {
+		log := NewList()
+		note := func(ctx *Ctx, text string) { CallMethod(log, "Append", ctx, text) }
+		runProgram(func(ctx *Ctx) {
+			var c *OrvTask
+			a := NewOrvTask(ctx, func() (any, error) {
+				note(ctx, "a start")
+				c.Await()
+				note(ctx, "a after c")
+				return nil, nil
+			})
+			NewOrvTask(ctx, func() (any, error) {
+				note(ctx, "b")
+				return nil, nil
+			})
+			c = NewOrvTask(ctx, func() (any, error) {
+				note(ctx, "c start")
+				d := NewOrvTask(ctx, func() (any, error) {
+					note(ctx, "d")
+					return int64(4), nil
+				})
+				yielding(func() {})
+				note(ctx, "c end")
+				return d, nil
+			})
+			note(ctx, "main")
+			a.Await()
+			note(ctx, "main after a")
+			d, _ := c.Await()
+			if v, err := Await(d); v != int64(4) || err != nil {
+				t.Errorf("task started by a task: %v %v", v, err)
+			}
+		})
+		want := "['main', 'a start', 'b', 'c start', 'd', 'c end', 'a after c', 'main after a']"
+		if got := textOf(log); got != want {
+			t.Fatalf("run %d: %s", run, got)
+		}
+	}
+}
