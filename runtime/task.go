@@ -299,6 +299,9 @@ func runTasks(t *OrvTask) {
 	}
 }
 
+// taskRunFunction is the Go name of run, the outermost frame of a task's own code in a trace.
+const taskRunFunction = "orvalite/runtime.(*OrvTask).run"
+
 // run runs the task's code and ends the task; it gives back the task that is to start next,
 // which holds the program lock.
 func (t *OrvTask) run() (next *OrvTask) {
@@ -347,6 +350,11 @@ func (t *OrvTask) Await() (any, error) {
 	t.awaiters = append(t.awaiters, resume)
 	next := lock.handOnLocked()
 	lock.mu.Unlock()
+	if next == t {
+		// The awaited task's turn to start has come: it runs on this goroutine, which has
+		// nothing else to do until the task ends.
+		next = t.run()
+	}
 	next.startAlone()
 	<-resume
 	return t.result, t.err
