@@ -124,6 +124,13 @@ func yielding(wait func()) {
 		return
 	}
 	lock.mu.Lock()
+	if len(lock.waiting) == 0 {
+		// Nobody waits for a turn, so the caller's next turn is the one it has: it keeps the
+		// lock, as it would once it queued behind nobody.
+		lock.mu.Unlock()
+		wait()
+		return
+	}
 	next := lock.handOnLocked()
 	resume := lock.reserveLocked()
 	lock.mu.Unlock()

@@ -339,3 +339,37 @@ func TestTasksStartedByTasksKeepTheirTurns(t *testing.T) {
 		}
 	}
 }
+
+func TestWaitingForInputKeepsTheTurn(t *testing.T) {
+	// A task that wakes while the lock holder waits for input queues behind it, whether or not
+	// anybody else was waiting when the wait began.
+	log := NewList()
+	runProgram(func(ctx *Ctx) {
+		note := func(text string) { CallMethod(log, "Append", ctx, text) }
+		woken := make(chan struct{})
+		sleeper := NewOrvTask(ctx, func() (any, error) {
+			blocking(func() { <-woken })
+			note("sleeper")
+			return nil, nil
+		})
+		yielding(func() {})
+		note("main before")
+		yielding(func() {
+			close(woken)
+			for deadline := time.Now().Add(2 * time.Second); time.Now().Before(deadline); {
+				lock.mu.Lock()
+				queued := len(lock.waiting)
+				lock.mu.Unlock()
+				if queued > 0 {
+					break
+				}
+				time.Sleep(time.Millisecond)
+			}
+		})
+		note("main after")
+		sleeper.Await()
+	})
+	if got, want := textOf(log), "['main before', 'main after', 'sleeper']"; got != want {
+		t.Errorf("turns around a wait: %s", got)
+	}
+}
