@@ -27,7 +27,7 @@ var (
 type turnLock struct {
 	mu      sync.Mutex
 	held    bool
-	waiting []turn
+	waiting turnQueue
 }
 
 // turn is a place in the lock's queue: a goroutine waiting to go on (resume is closed when its
@@ -37,6 +37,41 @@ type turnLock struct {
 type turn struct {
 	resume chan struct{}
 	start  *OrvTask
+}
+
+// turnQueue holds the turns in the order they were asked for. The turns taken leave room at
+// the front, which the queue reuses before it grows: a program that queues and takes one turn
+// at a time keeps using the same few slots.
+type turnQueue struct {
+	turns []turn
+	head  int
+}
+
+func (q *turnQueue) empty() bool { return q.head == len(q.turns) }
+
+func (q *turnQueue) push(t turn) {
+	if q.head > 0 && len(q.turns) == cap(q.turns) {
+		kept := copy(q.turns, q.turns[q.head:])
+		clear := q.turns[kept:]
+		for i := range clear {
+			clear[i] = turn{}
+		}
+		q.turns, q.head = q.turns[:kept], 0
+	}
+	q.turns = append(q.turns, t)
+}
+
+func (q *turnQueue) pop() (turn, bool) {
+	if q.empty() {
+		return turn{}, false
+	}
+	t := q.turns[q.head]
+	q.turns[q.head] = turn{}
+	q.head++
+	if q.empty() {
+		q.turns, q.head = q.turns[:0], 0
+	}
+	return t, true
 }
 
 // reserve asks for the lock: the channel is closed when the caller's turn comes.
@@ -52,7 +87,7 @@ func (l *turnLock) reserveLocked() chan struct{} {
 		l.held = true
 		close(resume)
 	} else {
-		l.waiting = append(l.waiting, turn{resume: resume})
+		l.waiting.push(turn{resume: resume})
 	}
 	return resume
 }
@@ -64,7 +99,7 @@ func (l *turnLock) queueTaskLocked(t *OrvTask) *OrvTask {
 		l.held = true
 		return t
 	}
-	l.waiting = append(l.waiting, turn{start: t})
+	l.waiting.push(turn{start: t})
 	return nil
 }
 
@@ -80,13 +115,11 @@ func (l *turnLock) handOn() {
 // woken; a task whose turn to start has come holds the lock now and is given back, for the
 // caller to start.
 func (l *turnLock) handOnLocked() *OrvTask {
-	if len(l.waiting) == 0 {
+	next, queued := l.waiting.pop()
+	if !queued {
 		l.held = false
 		return nil
 	}
-	next := l.waiting[0]
-	l.waiting[0] = turn{}
-	l.waiting = l.waiting[1:]
 	if next.start != nil {
 		return next.start
 	}
@@ -124,7 +157,7 @@ func yielding(wait func()) {
 		return
 	}
 	lock.mu.Lock()
-	if len(lock.waiting) == 0 {
+	if lock.waiting.empty() {
 		// Nobody waits for a turn, so the caller's next turn is the one it has: it keeps the
 		// lock, as it would once it queued behind nobody.
 		lock.mu.Unlock()
@@ -258,8 +291,9 @@ func (g *taskGroup) unawaitedFailures() []*OrvTask {
 	return failed
 }
 
-// OrvTask is a task started by `orv`: fn runs on a goroutine of its own once its turn comes, at
-// once when no program lock is in force.
+// OrvTask is a task started by `orv`: fn runs once its turn to start comes (at once when no
+// program lock is in force), on the goroutine of the task that ended just before, on the one
+// that awaits it, or else on a goroutine of its own.
 type OrvTask struct {
 	fn      func() (any, error)
 	group   *taskGroup
@@ -330,7 +364,7 @@ func (t *OrvTask) run() (next *OrvTask) {
 		lock.mu.Lock()
 		t.ended = true
 		for _, resume := range t.awaiters {
-			lock.waiting = append(lock.waiting, turn{resume: resume})
+			lock.waiting.push(turn{resume: resume})
 		}
 		t.awaiters = nil
 		next = lock.handOnLocked()

@@ -38,3 +38,20 @@ func BenchmarkTasksStartedThenAwaited(b *testing.B) { benchmarkTasks(b, 2000, tr
 
 // Each task awaited as soon as it is started.
 func BenchmarkTaskAwaitedAtOnce(b *testing.B) { benchmarkTasks(b, 2000, false) }
+
+// Two tasks that hand the lock to each other at every step, as tasks reading files in turn do:
+// the cost of a hand-over to a goroutine that waits for its turn, two per op.
+func BenchmarkTurnHandOver(b *testing.B) {
+	runProgram(func(ctx *Ctx) {
+		other := NewOrvTask(ctx, func() (any, error) {
+			for i := 0; i < b.N; i++ {
+				yielding(func() {})
+			}
+			return nil, nil
+		})
+		for i := 0; i < b.N; i++ {
+			yielding(func() {})
+		}
+		other.Await()
+	})
+}

@@ -358,9 +358,9 @@ func TestWaitingForInputKeepsTheTurn(t *testing.T) {
 			close(woken)
 			for deadline := time.Now().Add(2 * time.Second); time.Now().Before(deadline); {
 				lock.mu.Lock()
-				queued := len(lock.waiting)
+				queued := !lock.waiting.empty()
 				lock.mu.Unlock()
-				if queued > 0 {
+				if queued {
 					break
 				}
 				time.Sleep(time.Millisecond)
@@ -371,5 +371,34 @@ func TestWaitingForInputKeepsTheTurn(t *testing.T) {
 	})
 	if got, want := textOf(log), "['main before', 'main after', 'sleeper']"; got != want {
 		t.Errorf("turns around a wait: %s", got)
+	}
+}
+
+func TestTurnQueueKeepsOrder(t *testing.T) {
+	// Pushes and pops interleaved so that the queue both reuses the room at its front and grows.
+	tasks := make([]*OrvTask, 200)
+	for i := range tasks {
+		tasks[i] = &OrvTask{}
+	}
+	var q turnQueue
+	pushed, popped := 0, 0
+	steps := []struct{ push, pop int }{
+		{3, 2}, {1, 1}, {10, 5}, {40, 30}, {6, 22}, {100, 70}, {40, 30}, {0, 40},
+	}
+	for _, step := range steps {
+		for i := 0; i < step.push; i++ {
+			q.push(turn{start: tasks[pushed]})
+			pushed++
+		}
+		for i := 0; i < step.pop; i++ {
+			next, ok := q.pop()
+			if !ok || next.start != tasks[popped] {
+				t.Fatalf("turn %d: got %v %v", popped, next.start, ok)
+			}
+			popped++
+		}
+	}
+	if _, ok := q.pop(); ok || !q.empty() || popped != len(tasks) {
+		t.Errorf("queue not empty after %d of %d turns", popped, len(tasks))
 	}
 }
