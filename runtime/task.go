@@ -27,7 +27,51 @@ var (
 type turnLock struct {
 	mu      sync.Mutex
 	held    bool
-	waiting []chan struct{}
+	waiting turnQueue
+}
+
+// turn is a place in the lock's queue: a goroutine waiting to go on (resume is closed when its
+// turn comes) or a task that has not started yet (start, which starts when its turn comes). A
+// task gets its goroutine only then, and usually the goroutine of a task that has just ended:
+// starting 2000 tasks before the first await costs a few goroutines, not 2000 parked ones.
+type turn struct {
+	resume chan struct{}
+	start  *OrvTask
+}
+
+// turnQueue holds the turns in the order they were asked for. The turns taken leave room at
+// the front, which the queue reuses before it grows: a program that queues and takes one turn
+// at a time keeps using the same few slots.
+type turnQueue struct {
+	turns []turn
+	head  int
+}
+
+func (q *turnQueue) empty() bool { return q.head == len(q.turns) }
+
+func (q *turnQueue) push(t turn) {
+	if q.head > 0 && len(q.turns) == cap(q.turns) {
+		kept := copy(q.turns, q.turns[q.head:])
+		clear := q.turns[kept:]
+		for i := range clear {
+			clear[i] = turn{}
+		}
+		q.turns, q.head = q.turns[:kept], 0
+	}
+	q.turns = append(q.turns, t)
+}
+
+func (q *turnQueue) pop() (turn, bool) {
+	if q.empty() {
+		return turn{}, false
+	}
+	t := q.turns[q.head]
+	q.turns[q.head] = turn{}
+	q.head++
+	if q.empty() {
+		q.turns, q.head = q.turns[:0], 0
+	}
+	return t, true
 }
 
 // reserve asks for the lock: the channel is closed when the caller's turn comes.
@@ -38,31 +82,49 @@ func (l *turnLock) reserve() chan struct{} {
 }
 
 func (l *turnLock) reserveLocked() chan struct{} {
-	turn := make(chan struct{})
+	resume := make(chan struct{})
 	if !l.held {
 		l.held = true
-		close(turn)
+		close(resume)
 	} else {
-		l.waiting = append(l.waiting, turn)
+		l.waiting.push(turn{resume: resume})
 	}
-	return turn
+	return resume
 }
 
-// handOn gives the lock to the longest waiting caller, or frees it.
+// queueTaskLocked gives a new task its turn to start; it gives the task back when the lock was
+// free, and then the task holds it, for the caller to start.
+func (l *turnLock) queueTaskLocked(t *OrvTask) *OrvTask {
+	if !l.held {
+		l.held = true
+		return t
+	}
+	l.waiting.push(turn{start: t})
+	return nil
+}
+
+// handOn gives the lock to the longest waiting turn, or frees it.
 func (l *turnLock) handOn() {
 	l.mu.Lock()
-	defer l.mu.Unlock()
-	l.handOnLocked()
+	next := l.handOnLocked()
+	l.mu.Unlock()
+	next.startAlone()
 }
 
-func (l *turnLock) handOnLocked() {
-	if len(l.waiting) == 0 {
+// handOnLocked gives the lock to the longest waiting turn, or frees it. A waiting goroutine is
+// woken; a task whose turn to start has come holds the lock now and is given back, for the
+// caller to start.
+func (l *turnLock) handOnLocked() *OrvTask {
+	next, queued := l.waiting.pop()
+	if !queued {
 		l.held = false
-		return
+		return nil
 	}
-	next := l.waiting[0]
-	l.waiting = l.waiting[1:]
-	close(next)
+	if next.start != nil {
+		return next.start
+	}
+	close(next.resume)
+	return nil
 }
 
 // acquire takes the program lock before running program code.
@@ -95,10 +157,18 @@ func yielding(wait func()) {
 		return
 	}
 	lock.mu.Lock()
-	lock.handOnLocked()
-	turn := lock.reserveLocked()
+	if lock.waiting.empty() {
+		// Nobody waits for a turn, so the caller's next turn is the one it has: it keeps the
+		// lock, as it would once it queued behind nobody.
+		lock.mu.Unlock()
+		wait()
+		return
+	}
+	next := lock.handOnLocked()
+	resume := lock.reserveLocked()
 	lock.mu.Unlock()
-	defer func() { <-turn }()
+	next.startAlone()
+	defer func() { <-resume }()
 	wait()
 }
 
@@ -221,8 +291,12 @@ func (g *taskGroup) unawaitedFailures() []*OrvTask {
 	return failed
 }
 
-// OrvTask is a task started by `orv`: fn runs at once on its own goroutine.
+// OrvTask is a task started by `orv`: fn runs once its turn to start comes (at once when no
+// program lock is in force), on the goroutine of the task that ended just before, on the one
+// that awaits it, or else on a goroutine of its own.
 type OrvTask struct {
+	fn      func() (any, error)
+	group   *taskGroup
 	done    chan struct{}
 	result  any
 	err     error
@@ -237,22 +311,43 @@ func NewOrvTask(ctx *Ctx, fn func() (any, error)) *OrvTask {
 	if ctx == nil {
 		ctx = currentCtx()
 	}
-	t := &OrvTask{done: make(chan struct{})}
+	t := &OrvTask{fn: fn, group: ctx.tasks, done: make(chan struct{})}
 	ctx.tasks.add(t)
-	var turn chan struct{}
-	if programLocked.Load() {
-		turn = lock.reserve()
+	if !programLocked.Load() {
+		t.startAlone()
+		return t
 	}
-	go t.run(ctx.tasks, turn, fn)
+	lock.mu.Lock()
+	start := lock.queueTaskLocked(t)
+	lock.mu.Unlock()
+	start.startAlone()
 	return t
 }
 
-// run runs the task's code once its turn comes (at once when no program lock is in force).
-func (t *OrvTask) run(group *taskGroup, turn chan struct{}, fn func() (any, error)) {
-	defer group.running.Done()
-	if turn != nil {
-		<-turn
+// startAlone gives the task a goroutine of its own, for a caller that goes on with code of its
+// own; nothing when t is nil.
+func (t *OrvTask) startAlone() {
+	if t != nil {
+		go runTasks(t)
 	}
+}
+
+// runTasks runs t, and then every task whose turn to start comes when the one before it ends:
+// the goroutine of a task that has ended has nothing else to do.
+func runTasks(t *OrvTask) {
+	for t != nil {
+		t = t.run()
+	}
+}
+
+// taskRunFunction is the Go name of run, the outermost frame of a task's own code in a trace.
+const taskRunFunction = "orvalite/runtime.(*OrvTask).run"
+
+// run runs the task's code and ends the task; it gives back the task that is to start next,
+// which holds the program lock.
+func (t *OrvTask) run() (next *OrvTask) {
+	fn := t.fn
+	t.fn = nil
 	func() {
 		defer func() {
 			if r := recover(); r != nil {
@@ -268,11 +363,16 @@ func (t *OrvTask) run(group *taskGroup, turn chan struct{}, fn func() (any, erro
 		// The tasks awaiting this one queue for their turns now, in the order they awaited.
 		lock.mu.Lock()
 		t.ended = true
-		lock.waiting = append(lock.waiting, t.awaiters...)
-		lock.handOnLocked()
+		for _, resume := range t.awaiters {
+			lock.waiting.push(turn{resume: resume})
+		}
+		t.awaiters = nil
+		next = lock.handOnLocked()
 		lock.mu.Unlock()
 	}
 	close(t.done)
+	t.group.running.Done()
+	return next
 }
 
 // Await waits for the task and gives its result and error; awaiting again gives the same.
@@ -287,11 +387,17 @@ func (t *OrvTask) Await() (any, error) {
 		lock.mu.Unlock()
 		return t.result, t.err
 	}
-	turn := make(chan struct{})
-	t.awaiters = append(t.awaiters, turn)
-	lock.handOnLocked()
+	resume := make(chan struct{})
+	t.awaiters = append(t.awaiters, resume)
+	next := lock.handOnLocked()
 	lock.mu.Unlock()
-	<-turn
+	if next == t {
+		// The awaited task's turn to start has come: it runs on this goroutine, which has
+		// nothing else to do until the task ends.
+		next = t.run()
+	}
+	next.startAlone()
+	<-resume
 	return t.result, t.err
 }
 

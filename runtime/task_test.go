@@ -296,3 +296,109 @@ func TestTasksTakeTurnsInOrder(t *testing.T) {
 		}
 	}
 }
+
+func TestTasksStartedByTasksKeepTheirTurns(t *testing.T) {
+	// A task that awaits a task queued behind it, a task started and then yielded to from
+	// inside a task: the turns go to tasks not yet started, and back, in queue order.
+	for run := 0; run < 30; run++ {
+		log := NewList()
+		note := func(ctx *Ctx, text string) { CallMethod(log, "Append", ctx, text) }
+		runProgram(func(ctx *Ctx) {
+			var c *OrvTask
+			a := NewOrvTask(ctx, func() (any, error) {
+				note(ctx, "a start")
+				c.Await()
+				note(ctx, "a after c")
+				return nil, nil
+			})
+			NewOrvTask(ctx, func() (any, error) {
+				note(ctx, "b")
+				return nil, nil
+			})
+			c = NewOrvTask(ctx, func() (any, error) {
+				note(ctx, "c start")
+				d := NewOrvTask(ctx, func() (any, error) {
+					note(ctx, "d")
+					return int64(4), nil
+				})
+				yielding(func() {})
+				note(ctx, "c end")
+				return d, nil
+			})
+			note(ctx, "main")
+			a.Await()
+			note(ctx, "main after a")
+			d, _ := c.Await()
+			if v, err := Await(d); v != int64(4) || err != nil {
+				t.Errorf("task started by a task: %v %v", v, err)
+			}
+		})
+		want := "['main', 'a start', 'b', 'c start', 'd', 'c end', 'a after c', 'main after a']"
+		if got := textOf(log); got != want {
+			t.Fatalf("run %d: %s", run, got)
+		}
+	}
+}
+
+func TestWaitingForInputKeepsTheTurn(t *testing.T) {
+	// A task that wakes while the lock holder waits for input queues behind it, whether or not
+	// anybody else was waiting when the wait began.
+	log := NewList()
+	runProgram(func(ctx *Ctx) {
+		note := func(text string) { CallMethod(log, "Append", ctx, text) }
+		woken := make(chan struct{})
+		sleeper := NewOrvTask(ctx, func() (any, error) {
+			blocking(func() { <-woken })
+			note("sleeper")
+			return nil, nil
+		})
+		yielding(func() {})
+		note("main before")
+		yielding(func() {
+			close(woken)
+			for deadline := time.Now().Add(2 * time.Second); time.Now().Before(deadline); {
+				lock.mu.Lock()
+				queued := !lock.waiting.empty()
+				lock.mu.Unlock()
+				if queued {
+					break
+				}
+				time.Sleep(time.Millisecond)
+			}
+		})
+		note("main after")
+		sleeper.Await()
+	})
+	if got, want := textOf(log), "['main before', 'main after', 'sleeper']"; got != want {
+		t.Errorf("turns around a wait: %s", got)
+	}
+}
+
+func TestTurnQueueKeepsOrder(t *testing.T) {
+	// Pushes and pops interleaved so that the queue both reuses the room at its front and grows.
+	tasks := make([]*OrvTask, 200)
+	for i := range tasks {
+		tasks[i] = &OrvTask{}
+	}
+	var q turnQueue
+	pushed, popped := 0, 0
+	steps := []struct{ push, pop int }{
+		{3, 2}, {1, 1}, {10, 5}, {40, 30}, {6, 22}, {100, 70}, {40, 30}, {0, 40},
+	}
+	for _, step := range steps {
+		for i := 0; i < step.push; i++ {
+			q.push(turn{start: tasks[pushed]})
+			pushed++
+		}
+		for i := 0; i < step.pop; i++ {
+			next, ok := q.pop()
+			if !ok || next.start != tasks[popped] {
+				t.Fatalf("turn %d: got %v %v", popped, next.start, ok)
+			}
+			popped++
+		}
+	}
+	if _, ok := q.pop(); ok || !q.empty() || popped != len(tasks) {
+		t.Errorf("queue not empty after %d of %d turns", popped, len(tasks))
+	}
+}

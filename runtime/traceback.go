@@ -175,14 +175,27 @@ var reservedGoNames = map[string]bool{
 	"_inElse": true, "_pending": true,
 }
 
+// ownFrames is the part of a trace that belongs to the task (or the program) whose code raised
+// the error, and whether the trace went on below it: a task awaited before its turn to start
+// runs on the stack of the code that awaits it, and those frames are not the task's.
+func ownFrames(trace []uintptr) ([]uintptr, bool) {
+	for i, pc := range trace {
+		if fn := goruntime.FuncForPC(pc - 1); fn != nil && fn.Name() == taskRunFunction {
+			return trace[:i], true
+		}
+	}
+	return trace, false
+}
+
 // shownRepeats is how many equal frames in a row a traceback shows before it counts the rest.
 const shownRepeats = 3
 
 // writeTraceback writes the frames of an uncaught error's trace, innermost last; a recursion's
 // run of equal frames shows its first few and the count of the others.
 func writeTraceback(b *strings.Builder, trace []uintptr) {
+	trace, cut := ownFrames(trace)
 	frames := sourceFrames(trace)
-	if len(trace) == maxTraceDepth && len(frames) > 0 {
+	if !cut && len(trace) == maxTraceDepth && len(frames) > 0 {
 		b.WriteString("  [outer frames left out]\n")
 	}
 	repeats := 0
