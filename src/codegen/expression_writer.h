@@ -43,6 +43,10 @@ class ExpressionWriter {
   void float_literal(double value);
   void prefix(const ast::PrefixExpression& prefix);
   void infix(const ast::InfixExpression& infix);
+  // Arithmetic whose operands are arithmetic too, as runtime chain functions (runtime.AddN...)
+  // that keep the ints in between unboxed; a chain operand that is no link is a runtime.N.
+  void chain(const ast::InfixExpression& infix, std::string_view function);
+  void chain_operand(const ast::Expression& operand);
   void await_value(const ast::Expression& operand);
   void list(const ast::ListLiteral& list);
   void dict(const ast::DictLiteral& dict);

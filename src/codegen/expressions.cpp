@@ -43,6 +43,36 @@ constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
     {">=", "GreaterEqual"},
 }};
 
+// The arithmetic operators whose int results are handed unboxed to the next operation when one
+// is the operand of another, with the runtime functions that do so.
+constexpr std::array<BinaryOperator, 5> CHAIN_OPERATORS = {{
+    {"+", "AddN"},
+    {"-", "SubN"},
+    {"*", "MulN"},
+    {"//", "FloorDivN"},
+    {"%", "ModN"},
+}};
+
+bool is_awaited(const ast::Expression& expression) {
+  return std::holds_alternative<ast::AwaitExpression>(expression.node);
+}
+
+// The chain function of an operation that can be a link of a chain of arithmetic: one of the
+// chain operators without an awaited operand, since an awaited operand is read in an order of
+// its own.
+const BinaryOperator* chain_link(const ast::InfixExpression& infix) {
+  if (is_awaited(*infix.left) || is_awaited(*infix.right)) return nullptr;
+  for (const auto& candidate : CHAIN_OPERATORS) {
+    if (candidate.op == infix.op) return &candidate;
+  }
+  return nullptr;
+}
+
+const BinaryOperator* chain_link(const ast::Expression& expression) {
+  const auto* infix = std::get_if<ast::InfixExpression>(&expression.node);
+  return infix == nullptr ? nullptr : chain_link(*infix);
+}
+
 constexpr std::string_view CHECKED_RESULT =
     "; err != nil { panic(err) } else { return result } }()";
 
@@ -218,6 +248,15 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
     out_ += ')';
     return;
   }
+  if (const BinaryOperator* link = chain_link(infix);
+      link != nullptr &&
+      (chain_link(*infix.left) != nullptr || chain_link(*infix.right) != nullptr)) {
+    // Arithmetic on the result of arithmetic: the ints in between stay unboxed.
+    out_ += "runtime.Box(";
+    chain(infix, link->function);
+    out_ += ')';
+    return;
+  }
   const BinaryOperator* binary = nullptr;
   for (const auto& candidate : BINARY_OPERATORS) {
     if (candidate.op == infix.op) binary = &candidate;
@@ -266,6 +305,26 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   }
   out_ += ')';
   out_ += CHECKED_RESULT;
+}
+
+void ExpressionWriter::chain(const ast::InfixExpression& infix, std::string_view function) {
+  out_ += "runtime.";
+  out_ += function;
+  out_ += '(';
+  chain_operand(*infix.left);
+  out_ += ", ";
+  chain_operand(*infix.right);
+  out_ += ')';
+}
+
+void ExpressionWriter::chain_operand(const ast::Expression& operand) {
+  if (const BinaryOperator* link = chain_link(operand)) {
+    chain(std::get<ast::InfixExpression>(operand.node), link->function);
+    return;
+  }
+  out_ += "runtime.N(";
+  expression(operand);
+  out_ += ')';
 }
 
 void ExpressionWriter::await_value(const ast::Expression& operand) {

@@ -88,7 +88,21 @@ TEST_F(ExpressionTest, Operators) {
       {"a > b", checked("runtime.Greater(a, b)")},
       {"a <= b", checked("runtime.LessEqual(a, b)")},
       {"a >= b", checked("runtime.GreaterEqual(a, b)")},
-      {"a + b * c", checked("runtime.Add(a, " + checked("runtime.Mul(b, c)") + ")")},
+      // Arithmetic on arithmetic keeps the ints in between unboxed; other operators, and an
+      // operation with an awaited operand, end the chain.
+      {"a + b * c",
+       "runtime.Box(runtime.AddN(runtime.N(a), runtime.MulN(runtime.N(b), runtime.N(c))))"},
+      {"(a - 1) // (b % 2) * -c",
+       "runtime.Box(runtime.MulN(runtime.FloorDivN(runtime.SubN(runtime.N(a), "
+       "runtime.N(int64(1))), "
+       "runtime.ModN(runtime.N(b), runtime.N(int64(2)))), runtime.N(" +
+           checked("runtime.Negate(c)") + ")))"},
+      {"a * b / c + d ** 2",
+       checked("runtime.Add(" + checked("runtime.Div(" + checked("runtime.Mul(a, b)") + ", c)") +
+               ", " + checked("runtime.Pow(d, int64(2))") + ")")},
+      {"(a + b < c) + 1",
+       checked("runtime.Add(" + checked("runtime.Less(" + checked("runtime.Add(a, b)") + ", c)") +
+               ", int64(1))")},
       {"x in items", "runtime.Contains(items, x)"},
       // `and` and `or` give a bool and evaluate the right side only when needed.
       {"a and b", "(runtime.IsTruthy(a) && runtime.IsTruthy(b))"},
@@ -110,6 +124,10 @@ TEST_F(ExpressionTest, AwaitedOperandsAreHoisted) {
       {"(await a) + (await b)", "func() any { left := " + await_a + "; right := " + await_b +
                                     "; if result, err := runtime.Add(left, right); err != nil { "
                                     "panic(err) } else { return result } }()"},
+      {"(await t) * 2 + 1",
+       checked("runtime.Add(func() any { left := " + await_t +
+               "; if result, err := runtime.Mul(left, int64(2)); err != nil { panic(err) } else { "
+               "return result } }(), int64(1))")},
       {"x in (await t)", "runtime.Contains(" + await_t + ", x)"},
   });
 }

@@ -61,9 +61,10 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
       {"f\"{g} {x}\"",
        "fmt.Sprintf(\"%s %s\", " + format("globals.v_g") + ", " + format("globals.v_x") + ")",
        Place::TopLevel},
-      {"f\"{a + b * c}\"",
-       "fmt.Sprintf(\"%s\", " +
-           format(checked("runtime.Add(a, " + checked("runtime.Mul(b, c)") + ")")) + ")"},
+      {"f\"{a + b * c}\"", "fmt.Sprintf(\"%s\", " +
+                               format("runtime.Box(runtime.AddN(runtime.N(a), "
+                                      "runtime.MulN(runtime.N(b), runtime.N(c))))") +
+                               ")"},
       {"f\"{len(xs)}\"", "fmt.Sprintf(\"%s\", " + format("runtime.MustInt(runtime.Len(xs))") + ")"},
       {"f\"{p.name()}\"",
        "fmt.Sprintf(\"%s\", " + format(checked("runtime.CallMethod0(p, \"Name\", ctx)")) + ")"},

@@ -1,0 +1,96 @@
+package runtime
+
+// Arithmetic written as one expression, such as `(seed * 75 + 74) % 65537`, hands each
+// intermediate result straight to the next operation. Generated code carries those results as
+// a Num rather than as a value, so that an int between two operations is never boxed, only the
+// result of the whole expression:
+//
+//	runtime.Box(runtime.ModN(runtime.AddN(runtime.MulN(runtime.N(seed), runtime.N(int64(75))),
+//		runtime.N(int64(74))), runtime.N(int64(65537))))
+//
+// Only two int64 operands take the unboxed path; any other operand, and every error, goes
+// through the ordinary operation, so that a chain gives exactly what the operations one at a
+// time give. An error is raised where it happens, as runtime.Must raises it.
+
+// Num is an operand or an intermediate result of a chain of arithmetic: an int64 unboxed, or
+// any other value as it is.
+type Num struct {
+	value any
+	i     int64
+	isInt bool
+}
+
+// N is a value as an operand of a chain.
+func N(v any) Num {
+	if i, ok := v.(int64); ok {
+		return Num{i: i, isInt: true}
+	}
+	return Num{value: v}
+}
+
+// Box is the result of a chain as a value.
+func Box(n Num) any {
+	if n.isInt {
+		return boxInt(n.i)
+	}
+	return n.value
+}
+
+func intNum(i int64) Num { return Num{i: i, isInt: true} }
+
+// boxedOperation runs op on both operands as values, raising its error.
+func boxedOperation(op func(a, b any) (any, error), a, b Num) Num {
+	return N(Must(op(Box(a), Box(b))))
+}
+
+// linked is the result of a chain operation whose int result, when both operands are ints,
+// is result (fits false when it overflows).
+func linked(a, b Num, result int64, fits bool, op func(a, b any) (any, error)) Num {
+	if !a.isInt || !b.isInt || !fits {
+		return boxedOperation(op, a, b)
+	}
+	return Num{i: result, isInt: true}
+}
+
+// AddN is `a + b` in a chain.
+func AddN(a, b Num) Num {
+	s, fits := addInt(a.i, b.i)
+	return linked(a, b, s, fits, Add)
+}
+
+// SubN is `a - b` in a chain.
+func SubN(a, b Num) Num {
+	d, fits := subInt(a.i, b.i)
+	return linked(a, b, d, fits, Sub)
+}
+
+// MulN is `a * b` in a chain.
+func MulN(a, b Num) Num {
+	p, fits := mulInt(a.i, b.i)
+	return linked(a, b, p, fits, Mul)
+}
+
+// FloorDivN is `a // b` in a chain; division by zero and the one quotient that overflows are
+// left to the ordinary operation, which raises their errors.
+func FloorDivN(a, b Num) Num {
+	if a.isInt && b.isInt && b.i != 0 && (b.i != -1 || a.i != -1<<63) {
+		q := a.i / b.i
+		if a.i%b.i != 0 && (a.i < 0) != (b.i < 0) {
+			q--
+		}
+		return intNum(q)
+	}
+	return boxedOperation(FloorDiv, a, b)
+}
+
+// ModN is `a % b` in a chain: the remainder takes the sign of b.
+func ModN(a, b Num) Num {
+	if a.isInt && b.isInt && b.i != 0 {
+		r := a.i % b.i
+		if r != 0 && (r < 0) != (b.i < 0) {
+			r += b.i
+		}
+		return intNum(r)
+	}
+	return boxedOperation(Mod, a, b)
+}
