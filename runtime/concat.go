@@ -42,7 +42,7 @@ func concatValue(x, y string) any {
 	if len(x) == 0 {
 		return y
 	}
-	block := make([]byte, stringHeaderSize+n)
+	block := textBlock(stringHeaderSize + n)
 	copy(block[stringHeaderSize+copy(block[stringHeaderSize:], x):], y)
 	header := (*stringHeader)(unsafe.Pointer(&block[0]))
 	header.data, header.len = unsafe.Pointer(&block[stringHeaderSize]), n
@@ -50,6 +50,29 @@ func concatValue(x, y string) any {
 	e := (*eface)(unsafe.Pointer(&v))
 	e.typ, e.data = stringTypeWord, unsafe.Pointer(header)
 	return v
+}
+
+// Short results of the lock holder are cut from chunks of this size: one allocation holds
+// several of them, and the size bounds the memory that one long-lived string can keep.
+const textChunkSize = 512
+
+// lockedText is the free room of the lock holder's chunk; only program code concatenates, and
+// it runs only while holding the program lock, as with the lock holder's slab of ints.
+var lockedText struct{ free []byte }
+
+// textBlock is room for size bytes, starting at a multiple of 8 so that a string header fits.
+func textBlock(size int) []byte {
+	if !programLocked.Load() {
+		return make([]byte, size)
+	}
+	room := (size + 7) &^ 7
+	s := &lockedText
+	if len(s.free) < room {
+		s.free = make([]byte, textChunkSize)
+	}
+	block := s.free[:size:room]
+	s.free = s.free[room:]
+	return block
 }
 
 // stringHeader is the layout of a Go string.

@@ -86,6 +86,18 @@ func BenchmarkBuildString(b *testing.B) {
 }
 
 func TestShortConcatenationsOutliveCollections(t *testing.T) {
+	// Outside the program lock each short result has a block of its own; the lock holder's
+	// results share chunks.
+	t.Run("own blocks", shortConcatenationsOutliveCollections)
+	t.Run("lock holder's chunks", func(t *testing.T) {
+		report, _ := runProgram(func(*Ctx) { shortConcatenationsOutliveCollections(t) })
+		if report != "" {
+			t.Error(report)
+		}
+	})
+}
+
+func shortConcatenationsOutliveCollections(t *testing.T) {
 	// A short result lives in one block with its header; the string taken out of the value,
 	// and a slice of it, must keep that block alive on their own.
 	type kept struct {
