@@ -86,6 +86,16 @@ const stringHeaderSize = int(unsafe.Sizeof(stringHeader{}))
 // stringTypeWord is the type word of an interface value holding a string.
 var stringTypeWord = typeWord("")
 
+// textAt makes the interface value of the string at p without copying its header, so that
+// the pieces of a split share the one array of headers that the split made instead of boxing
+// each header on its own. The header must never change afterwards.
+func textAt(p *string) any {
+	var v any
+	e := (*eface)(unsafe.Pointer(&v))
+	e.typ, e.data = stringTypeWord, unsafe.Pointer(p)
+	return v
+}
+
 // concatStrings is x + y.
 func concatStrings(x, y string) string {
 	n := len(x) + len(y)

@@ -305,10 +305,11 @@ func isPySpace(r rune) bool {
 	return unicode.IsSpace(r)
 }
 
+// stringList is a list of the strings in parts, which it takes over: they must not change.
 func stringList(parts []string) *[]any {
 	elems := make([]any, len(parts))
-	for i, p := range parts {
-		elems[i] = p
+	for i := range parts {
+		elems[i] = textAt(&parts[i])
 	}
 	return &elems
 }
@@ -423,16 +424,25 @@ func StrJoin(args ...any) (any, error) {
 }
 
 func joinItems(items []any, sep string) (any, error) {
-	var b strings.Builder
+	if len(items) == 0 {
+		return "", nil
+	}
+	// The length is added up first, so that the text is written once into room of its size.
+	size := len(sep) * (len(items) - 1)
 	for i, item := range items {
 		s, ok := item.(string)
 		if !ok {
 			return nil, typeError("sequence item %d: expected str instance, %s found", i, typeNameOf(item))
 		}
+		size += len(s)
+	}
+	var b strings.Builder
+	b.Grow(size)
+	for i, item := range items {
 		if i > 0 {
 			b.WriteString(sep)
 		}
-		b.WriteString(s)
+		b.WriteString(item.(string))
 	}
 	return b.String(), nil
 }

@@ -1,6 +1,8 @@
 package runtime
 
 import (
+	goruntime "runtime"
+	"strconv"
 	"strings"
 	"testing"
 )
@@ -529,4 +531,50 @@ func TestStrOnInstances(t *testing.T) {
 		{"upper", []any{int64(5)}, "AttributeError: 'int' object has no attribute 'upper'"},
 		{"to_snake_case", []any{nil}, "AttributeError: 'NoneType' object has no attribute 'to_snake_case'"},
 	})
+}
+
+// The pieces of a split share one array of string headers; the list must keep it alive on
+// its own, through collections that hand the memory of anything freed to new values.
+func TestSplitPiecesOutliveCollections(t *testing.T) {
+	type split struct {
+		list *[]any
+		want []string
+	}
+	var splits []split
+	for i := 0; i < 50; i++ {
+		text := strings.Repeat("alpha "+strconv.Itoa(i)+" beta,", 40+i)
+		for _, sep := range []any{" ", ",", nil} {
+			v, err := StrSplit(text, sep)
+			if err != nil {
+				t.Fatal(err)
+			}
+			var want []string
+			if sep == nil {
+				want = strings.Fields(text)
+			} else {
+				want = strings.Split(text, sep.(string))
+			}
+			for j := range want {
+				want[j] = strings.Clone(want[j])
+			}
+			splits = append(splits, split{v.(*[]any), want})
+		}
+	}
+	goruntime.GC()
+	junk := make([][]string, 0, 2000)
+	for i := 0; i < 2000; i++ {
+		junk = append(junk, []string{strings.Repeat("z", i%50), strconv.Itoa(i)})
+	}
+	goruntime.GC()
+	for i, s := range splits {
+		if len(*s.list) != len(s.want) {
+			t.Fatalf("split %d: %d pieces, want %d", i, len(*s.list), len(s.want))
+		}
+		for j, piece := range *s.list {
+			if piece != any(s.want[j]) {
+				t.Fatalf("split %d piece %d: %q, want %q", i, j, piece, s.want[j])
+			}
+		}
+	}
+	goruntime.KeepAlive(junk)
 }
