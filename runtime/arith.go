@@ -7,25 +7,28 @@ import (
 	"sync/atomic"
 )
 
-// Integers from smallIntMin to smallIntMax are kept boxed once, so that arithmetic on small
-// values hands out a shared interface value instead of allocating a new one.
+// Integers from smallIntMin to smallIntMax are kept once, so that arithmetic on small values
+// hands out a shared number instead of allocating a new one.
 const (
 	smallIntMin = -1024
 	smallIntMax = 1024
 )
 
-var smallInts [smallIntMax - smallIntMin + 1]any
-
-func init() {
-	for i := range smallInts {
-		smallInts[i] = int64(i + smallIntMin)
+var smallIntValues = func() (values [smallIntMax - smallIntMin + 1]int64) {
+	for i := range values {
+		values[i] = int64(i + smallIntMin)
 	}
-}
+	return values
+}()
+
+// smallInt is the shared value of n, which must lie in the small-int range. The value points
+// at n's place in the table, worked out from n alone: nothing is read from memory to make it.
+func smallInt(n int64) any { return intAt(&smallIntValues[n-smallIntMin]) }
 
 // boxInt gives an int as a value, without allocating for small ones.
 func boxInt(n int64) any {
-	if n >= smallIntMin && n <= smallIntMax {
-		return smallInts[n-smallIntMin]
+	if i := uint64(n - smallIntMin); i < uint64(len(smallIntValues)) {
+		return intAt(&smallIntValues[i])
 	}
 	return boxLarge(n)
 }
@@ -181,7 +184,7 @@ func Add(a, b any) (any, error) {
 	if x, ok := a.(int64); ok {
 		if y, ok := b.(int64); ok {
 			if s := x + y; s >= smallIntMin && s <= smallIntMax && (s > x) == (y > 0) {
-				return smallInts[s-smallIntMin], nil
+				return smallInt(s), nil
 			}
 		}
 	}

@@ -104,18 +104,25 @@ func ToStr(args ...any) (any, error) {
 		return "", nil
 	case 1:
 		if n, ok := args[0].(int64); ok && n >= smallIntMin && n <= smallIntMax {
-			return smallIntTexts[n-smallIntMin], nil
+			return textAt(&smallIntTexts[n-smallIntMin]), nil
 		}
 		return textOf(args[0]), nil
 	}
 	return nil, typeError("str() takes at most 1 argument (%d given)", len(args))
 }
 
-// smallIntTexts holds str() of the small ints as values, made once, so that converting one
-// allocates nothing.
-var smallIntTexts = func() (texts [smallIntMax - smallIntMin + 1]any) {
+// smallIntTexts holds str() of the small ints, made once into one run of bytes, so that
+// converting one allocates nothing and its value is made without reading memory.
+var smallIntTexts = func() (texts [smallIntMax - smallIntMin + 1]string) {
+	var digits []byte
+	ends := make([]int, len(texts))
 	for i := range texts {
-		texts[i] = strconv.Itoa(i + smallIntMin)
+		digits = strconv.AppendInt(digits, int64(i+smallIntMin), 10)
+		ends[i] = len(digits)
+	}
+	all, start := string(digits), 0
+	for i, end := range ends {
+		texts[i], start = all[start:end], end
 	}
 	return texts
 }()

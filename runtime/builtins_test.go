@@ -4,6 +4,7 @@ import (
 	"bufio"
 	"bytes"
 	"math"
+	"strconv"
 	"strings"
 	"testing"
 )
@@ -148,4 +149,17 @@ func TestPrintAndInput(t *testing.T) {
 		t.Errorf("input gave %q and %q", first, second)
 	}
 	check(t, "input at end", nil, err, perr("EOFError", "EOF when reading a line"))
+}
+
+// The shared small ints and their texts are tables worked out by position: every entry, and
+// the first numbers past either end, must be the number itself.
+func TestSmallIntTablesAcrossTheirRange(t *testing.T) {
+	for n := int64(smallIntMin - 3); n <= smallIntMax+3; n++ {
+		if v := boxInt(n); v != any(n) {
+			t.Fatalf("boxInt(%d) = %v", n, v)
+		}
+		if s, err := ToStr(n); err != nil || s != any(strconv.FormatInt(n, 10)) {
+			t.Fatalf("str(%d) = %v, %v", n, s, err)
+		}
+	}
 }

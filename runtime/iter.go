@@ -62,7 +62,7 @@ func intValues(start, step, n int64) []any {
 	for i := range elems {
 		v := start + int64(i)*step
 		if v >= smallIntMin && v <= smallIntMax {
-			elems[i] = smallInts[v-smallIntMin]
+			elems[i] = smallInt(v)
 			continue
 		}
 		slab[i] = v
@@ -78,10 +78,7 @@ func typeWord(v any) unsafe.Pointer { return (*eface)(unsafe.Pointer(&v)).typ }
 
 // intAt makes the interface value of the int64 at p without copying it.
 func intAt(p *int64) any {
-	var v any
-	e := (*eface)(unsafe.Pointer(&v))
-	e.typ, e.data = int64Type, unsafe.Pointer(p)
-	return v
+	return *(*any)(unsafe.Pointer(&eface{int64Type, unsafe.Pointer(p)}))
 }
 
 // countingLimit bounds the shared table of the numbers 0, 1, 2, ...
@@ -226,7 +223,7 @@ func (l *Loop) Next() bool {
 			return false
 		}
 		if l.at >= smallIntMin && l.at <= smallIntMax {
-			l.Value = smallInts[l.at-smallIntMin]
+			l.Value = smallInt(l.at)
 		} else {
 			if l.slab == nil || l.slabUsed == intSlabSize {
 				l.slab, l.slabUsed = new([intSlabSize]int64), 0

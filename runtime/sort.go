@@ -85,7 +85,7 @@ func sortInts(elems []any) {
 	for i := range slab {
 		slab[i] = int64(keys[i] ^ (1 << 63))
 		if v := slab[i]; v >= smallIntMin && v <= smallIntMax {
-			elems[i] = smallInts[v-smallIntMin]
+			elems[i] = smallInt(v)
 		} else {
 			elems[i] = intAt(&slab[i])
 		}
