@@ -6,6 +6,15 @@ import (
 	"strings"
 )
 
+// MustBool is Must for a comparison in a condition: generated code tests the comparison's own
+// bool, without making it a value and asking for its truth.
+func MustBool(b bool, err error) bool {
+	if err != nil {
+		panic(err)
+	}
+	return b
+}
+
 // Equal is `a == b`: numbers by value across int, float and bool; strings, lists and dicts by
 // content; everything else by identity.
 func Equal(a, b any) (bool, error) {

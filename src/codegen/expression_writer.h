@@ -20,6 +20,9 @@ class ExpressionWriter {
       : generator_(generator), in_main_(in_main), out_(out) {}
 
   void expression(const ast::Expression& expression, GenerationMode mode = GenerationMode::Normal);
+  // The Go bool of the expression's truth: a comparison's own result, `not`, `and` and `or` of
+  // truths; any other value through runtime.IsTruthy.
+  void condition(const ast::Expression& expression);
   // The Go results of `return {value}`, as CodeGenerator::returned_text describes them.
   void returned(const ast::Expression& value);
 
@@ -43,6 +46,12 @@ class ExpressionWriter {
   void float_literal(double value);
   void prefix(const ast::PrefixExpression& prefix);
   void infix(const ast::InfixExpression& infix);
+  // `check(runtime.function(left, right))`, check being the runtime.Must that raises the
+  // operation's error.
+  void checked_operation(std::string_view check, std::string_view function,
+                         const ast::Expression& left, const ast::Expression& right);
+  // `and` and `or` as the Go bool of their operands' truths.
+  void logical(const ast::InfixExpression& infix);
   // Arithmetic whose operands are arithmetic too, as runtime chain functions (runtime.AddN...)
   // that keep the ints in between unboxed; a chain operand that is no link is a runtime.N.
   void chain(const ast::InfixExpression& infix, std::string_view function);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -26,7 +27,7 @@ struct BinaryOperator {
   std::string_view function;
 };
 
-// The operators that map to one runtime function of two operands.
+// The operators that map to one runtime function of two operands; the comparisons come last.
 constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
     {"+", "Add"},
     {"-", "Sub"},
@@ -42,6 +43,11 @@ constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
     {"<=", "LessEqual"},
     {">=", "GreaterEqual"},
 }};
+
+// The comparisons, whose runtime functions give a Go bool.
+constexpr std::span<const BinaryOperator> COMPARISONS{BINARY_OPERATORS.end() - 6,
+                                                      BINARY_OPERATORS.end()};
+static_assert(COMPARISONS.front().op == "==" && COMPARISONS.back().op == ">=");
 
 // The arithmetic operators whose int results are handed unboxed to the next operation when one
 // is the operand of another, with the runtime functions that do so.
@@ -105,6 +111,12 @@ std::string CodeGenerator::expression_text(const ast::Expression& expression, bo
   return text;
 }
 
+std::string CodeGenerator::condition_text(const ast::Expression& expression, bool in_main) {
+  std::string text;
+  ExpressionWriter(*this, in_main, text).condition(expression);
+  return text;
+}
+
 std::string CodeGenerator::returned_text(const ast::Expression& value, bool in_main) {
   std::string text;
   ExpressionWriter(*this, in_main, text).returned(value);
@@ -142,6 +154,54 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                  [&](const ast::SelfExpression& node) { self(node); },
              },
              expression.node);
+}
+
+void ExpressionWriter::condition(const ast::Expression& value) {
+  if (const auto* prefix = std::get_if<ast::PrefixExpression>(&value.node);
+      prefix != nullptr && prefix->op == "not") {
+    out_ += '!';
+    condition(*prefix->right);
+    return;
+  }
+  const auto* infix = std::get_if<ast::InfixExpression>(&value.node);
+  if (infix != nullptr && (infix->op == "and" || infix->op == "or")) {
+    logical(*infix);
+    return;
+  }
+  if (infix != nullptr && !is_awaited(*infix->left) && !is_awaited(*infix->right)) {
+    for (const auto& comparison : COMPARISONS) {
+      if (comparison.op != infix->op) continue;
+      // A comparison gives a bool of its own, which needs no boxing nor a truth test.
+      checked_operation("runtime.MustBool", comparison.function, *infix->left, *infix->right);
+      return;
+    }
+  }
+  out_ += "runtime.IsTruthy(";
+  expression(value);
+  out_ += ')';
+}
+
+void ExpressionWriter::checked_operation(std::string_view check, std::string_view function,
+                                         const ast::Expression& left,
+                                         const ast::Expression& right) {
+  out_ += check;
+  out_ += "(runtime.";
+  out_ += function;
+  out_ += '(';
+  expression(left);
+  out_ += ", ";
+  expression(right);
+  out_ += END_CHECKED;
+}
+
+void ExpressionWriter::logical(const ast::InfixExpression& infix) {
+  // The language's `and` and `or` give a bool; Go's && and || evaluate the right operand only
+  // when needed, as the language does.
+  out_ += '(';
+  condition(*infix.left);
+  out_ += infix.op == "and" ? " && " : " || ";
+  condition(*infix.right);
+  out_ += ')';
 }
 
 void ExpressionWriter::returned(const ast::Expression& value) {
@@ -215,9 +275,8 @@ void ExpressionWriter::float_literal(double value) {
 
 void ExpressionWriter::prefix(const ast::PrefixExpression& prefix) {
   if (prefix.op == "not") {
-    out_ += "!runtime.IsTruthy(";
-    expression(*prefix.right);
-    out_ += ')';
+    out_ += '!';
+    condition(*prefix.right);
     return;
   }
   if (prefix.op != "-" && prefix.op != "+") {
@@ -231,13 +290,7 @@ void ExpressionWriter::prefix(const ast::PrefixExpression& prefix) {
 
 void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   if (infix.op == "and" || infix.op == "or") {
-    // The language's `and` and `or` give a bool; Go's && and || evaluate the right operand
-    // only when needed, as the language does.
-    out_ += "(runtime.IsTruthy(";
-    expression(*infix.left);
-    out_ += infix.op == "and" ? ") && runtime.IsTruthy(" : ") || runtime.IsTruthy(";
-    expression(*infix.right);
-    out_ += "))";
+    logical(infix);
     return;
   }
   if (infix.op == "in") {
@@ -268,13 +321,7 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   const auto* left_await = std::get_if<ast::AwaitExpression>(&infix.left->node);
   const auto* right_await = std::get_if<ast::AwaitExpression>(&infix.right->node);
   if (left_await == nullptr && right_await == nullptr) {
-    out_ += "runtime.Must(runtime.";
-    out_ += binary->function;
-    out_ += '(';
-    expression(*infix.left);
-    out_ += ", ";
-    expression(*infix.right);
-    out_ += END_CHECKED;
+    checked_operation("runtime.Must", binary->function, *infix.left, *infix.right);
     return;
   }
   // An awaited operand is awaited before the other operand is read.
@@ -367,11 +414,7 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
 void ExpressionWriter::index(const ast::IndexExpression& index) {
   // The object and the index are evaluated once each, in source order; a string index looks up
   // a dictionary key, any other index a position.
-  out_ += "runtime.Must(runtime.Index(";
-  expression(*index.left);
-  out_ += ", ";
-  expression(*index.index);
-  out_ += END_CHECKED;
+  checked_operation("runtime.Must", "Index", *index.left, *index.index);
 }
 
 void ExpressionWriter::member(const ast::MemberExpression& member) {

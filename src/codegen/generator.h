@@ -109,6 +109,8 @@ class CodeGenerator {
   // The Go text of an expression, without touching the output.
   std::string expression_text(const ast::Expression& expression, bool in_main,
                               GenerationMode mode = GenerationMode::Normal);
+  // The Go bool of an expression's truth, for the condition of an if or a while.
+  std::string condition_text(const ast::Expression& expression, bool in_main);
   // The Go results of `return {value}` in a function returning (any, error): a call in its bare
   // two-result form, any other value followed by ", nil".
   std::string returned_text(const ast::Expression& value, bool in_main);

@@ -156,6 +156,10 @@ class StatementWriter {
     return g_.expression_text(expression, in_main_);
   }
 
+  std::string condition(const ast::Expression& expression) {
+    return g_.condition_text(expression, in_main_);
+  }
+
   // The Go text before the value in a binding of `name`, declaring a Go local on the first
   // binding in a function; `declared` receives that local's Go name.
   std::string binding_prefix(const std::string& name, std::string& declared) {
@@ -274,10 +278,10 @@ class StatementWriter {
   void write(const ast::ProtocolStatement&) {}
 
   void write(const ast::IfStatement& node) {
-    g_.emit_line("if runtime.IsTruthy(" + text(node.condition) + ") {");
+    g_.emit_line("if " + condition(node.condition) + " {");
     nested(node.consequence.statements);
     for (const ast::ElifClause& clause : node.elif_clauses) {
-      g_.emit_line("} else if runtime.IsTruthy(" + text(clause.condition) + ") {");
+      g_.emit_line("} else if " + condition(clause.condition) + " {");
       nested(clause.body.statements);
     }
     if (node.alternative) {
@@ -308,7 +312,7 @@ class StatementWriter {
 
   void write(const ast::WhileStatement& node) {
     int label = loop_label(node.body.statements);
-    g_.emit_line("for runtime.IsTruthy(" + text(node.condition) + ") {");
+    g_.emit_line("for " + condition(node.condition) + " {");
     ++g_.indent;
     loop_body(node.body.statements, label);
     --g_.indent;

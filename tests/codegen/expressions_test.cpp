@@ -72,7 +72,8 @@ TEST_F(ExpressionTest, Literals) {
 TEST_F(ExpressionTest, Operators) {
   expect_all({
       {"not x", "!runtime.IsTruthy(x)"},
-      {"not not x", "!runtime.IsTruthy(!runtime.IsTruthy(x))"},
+      {"not not x", "!!runtime.IsTruthy(x)"},
+      {"not a < b", "!runtime.MustBool(runtime.Less(a, b))"},
       {"-x", checked("runtime.Negate(x)")},
       {"+x", checked("runtime.Positive(x)")},
       {"a + b", checked("runtime.Add(a, b)")},
@@ -107,8 +108,13 @@ TEST_F(ExpressionTest, Operators) {
       // `and` and `or` give a bool and evaluate the right side only when needed.
       {"a and b", "(runtime.IsTruthy(a) && runtime.IsTruthy(b))"},
       {"None or 5", "(runtime.IsTruthy(nil) || runtime.IsTruthy(int64(5)))"},
-      {"a and b or c",
-       "(runtime.IsTruthy((runtime.IsTruthy(a) && runtime.IsTruthy(b))) || runtime.IsTruthy(c))"},
+      {"a and b or c", "((runtime.IsTruthy(a) && runtime.IsTruthy(b)) || runtime.IsTruthy(c))"},
+      // A comparison among truths is tested as its own bool.
+      {"x == 1 or not (await t) < 2",
+       "(runtime.MustBool(runtime.Equal(x, int64(1))) || !runtime.IsTruthy(func() any { left := " +
+           checked("runtime.Await(t)") +
+           "; if result, err := runtime.Less(left, int64(2)); err != nil { panic(err) } else { "
+           "return result } }()))"},
   });
 }
 

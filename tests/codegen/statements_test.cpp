@@ -129,10 +129,10 @@ def run(xs, n):
 )"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
 def run(a, b):
-    while a:
+    while a and a != b:
         if a:
             break
-        elif b:
+        elif b <= a:
             continue
         elif None:
             a = b
@@ -140,10 +140,10 @@ def run(a, b):
             return a
 )",
      "func run(", R"(
-    for runtime.IsTruthy(a) {
+    for (runtime.IsTruthy(a) && runtime.MustBool(runtime.NotEqual(a, b))) {
         if runtime.IsTruthy(a) {
             break
-        } else if runtime.IsTruthy(b) {
+        } else if runtime.MustBool(runtime.LessEqual(b, a)) {
             continue
         } else if runtime.IsTruthy(nil) {
             a = b
