@@ -1,19 +1,17 @@
 package runtime
 
 import (
-	"strconv"
 	"strings"
 	"unicode/utf8"
 )
 
 // Key is the text of a dictionary key: dict keys are strings, and any other key stands for its
 // str() text, so {1: "one"} has the key "1".
+//
+// A string key is handed back by a test small enough to be inlined into every lookup.
 func Key(v any) string {
-	switch k := v.(type) {
-	case string:
+	if k, ok := v.(string); ok {
 		return k
-	case int64:
-		return strconv.FormatInt(k, 10)
 	}
 	return textOf(v)
 }
