@@ -151,12 +151,7 @@ func iterate(v any) ([]any, error) {
 	case string:
 		return characters(t), nil
 	case map[string]any:
-		keys := sortedKeys(t)
-		elems := make([]any, len(keys))
-		for i, k := range keys {
-			elems[i] = k
-		}
-		return elems, nil
+		return *stringList(sortedKeys(t)), nil
 	case *File:
 		lines, err := t.readLines()
 		if err != nil {

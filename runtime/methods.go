@@ -232,11 +232,11 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		for i, k := range keys {
 			switch name {
 			case "Keys":
-				out[i] = k
+				out[i] = textAt(&keys[i])
 			case "Values":
 				out[i] = d[k]
 			default:
-				out[i] = NewList(k, d[k])
+				out[i] = NewList(textAt(&keys[i]), d[k])
 			}
 		}
 		return &out, nil

@@ -2,6 +2,7 @@ package runtime
 
 import (
 	goruntime "runtime"
+	"sort"
 	"strconv"
 	"strings"
 	"testing"
@@ -533,9 +534,10 @@ func TestStrOnInstances(t *testing.T) {
 	})
 }
 
-// The pieces of a split share one array of string headers; the list must keep it alive on
-// its own, through collections that hand the memory of anything freed to new values.
-func TestSplitPiecesOutliveCollections(t *testing.T) {
+// The pieces of a split, and the keys of a dict as a loop or keys() gives them, share one
+// array of string headers; the list must keep it alive on its own, through collections that
+// hand the memory of anything freed to new values.
+func TestStringListsOutliveCollections(t *testing.T) {
 	type split struct {
 		list *[]any
 		want []string
@@ -559,6 +561,23 @@ func TestSplitPiecesOutliveCollections(t *testing.T) {
 			}
 			splits = append(splits, split{v.(*[]any), want})
 		}
+		d := map[string]any{}
+		var want []string
+		for j := 0; j < 30+i; j++ {
+			key := strings.Repeat("k", j%7) + strconv.Itoa(j)
+			d[key] = int64(j)
+			want = append(want, strings.Clone(key))
+		}
+		sort.Strings(want)
+		keys, err := dictMethod(d, "Keys", nil)
+		if err != nil {
+			t.Fatal(err)
+		}
+		looped, err := iterate(d)
+		if err != nil {
+			t.Fatal(err)
+		}
+		splits = append(splits, split{keys.(*[]any), want}, split{&looped, want})
 	}
 	goruntime.GC()
 	junk := make([][]string, 0, 2000)
