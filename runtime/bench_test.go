@@ -2,6 +2,7 @@ package runtime
 
 import (
 	"io"
+	"strings"
 	"testing"
 )
 
@@ -75,5 +76,33 @@ func BenchmarkPrint(b *testing.B) {
 	b.ReportAllocs()
 	for i := 0; i < b.N; i++ {
 		Print("total", int64(i), 2.5, list)
+	}
+}
+
+// `(seed * 75 + 74) % 65537` as generated code writes it: one operation at a time, boxing
+// each result, and as a chain that boxes only the last.
+func BenchmarkArithmeticOneAtATime(b *testing.B) {
+	seed := any(int64(40000))
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		seed = Must(Mod(Must(Add(Must(Mul(seed, int64(75))), int64(74))), int64(65537)))
+	}
+	sink = seed
+}
+
+func BenchmarkArithmeticChain(b *testing.B) {
+	seed := any(int64(40000))
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		seed = Box(ModN(AddN(MulN(N(seed), N(int64(75))), N(int64(74))), N(int64(65537))))
+	}
+	sink = seed
+}
+
+func BenchmarkSplit(b *testing.B) {
+	text := strings.Repeat("alpha beta gamma delta ", 250)
+	b.ReportAllocs()
+	for i := 0; i < b.N; i++ {
+		sink, _ = StrSplit(text, " ")
 	}
 }
