@@ -7,28 +7,27 @@ import (
 	"sync/atomic"
 )
 
-// Integers from smallIntMin to smallIntMax are kept once, so that arithmetic on small values
-// hands out a shared number instead of allocating a new one.
+// Integers from smallIntMin to smallIntMax are kept boxed once, so that arithmetic on small
+// values hands out a shared interface value instead of allocating a new one.
 const (
 	smallIntMin = -1024
 	smallIntMax = 1024
 )
 
-var smallIntValues = func() (values [smallIntMax - smallIntMin + 1]int64) {
+var smallInts = func() (values [smallIntMax - smallIntMin + 1]any) {
 	for i := range values {
 		values[i] = int64(i + smallIntMin)
 	}
 	return values
 }()
 
-// smallInt is the shared value of n, which must lie in the small-int range. The value points
-// at n's place in the table, worked out from n alone: nothing is read from memory to make it.
-func smallInt(n int64) any { return intAt(&smallIntValues[n-smallIntMin]) }
+// smallInt is the shared value of n, which must lie in the small-int range.
+func smallInt(n int64) any { return smallInts[n-smallIntMin] }
 
 // boxInt gives an int as a value, without allocating for small ones.
 func boxInt(n int64) any {
-	if i := uint64(n - smallIntMin); i < uint64(len(smallIntValues)) {
-		return intAt(&smallIntValues[i])
+	if n >= smallIntMin && n <= smallIntMax {
+		return smallInt(n)
 	}
 	return boxLarge(n)
 }
@@ -178,14 +177,15 @@ func mulInt(x, y int64) (int64, bool) {
 	return p, true
 }
 
-// Add is `a + b`: numbers, string and list concatenation. The test for two small ints comes
-// first and is small enough for the Go compiler to inline it into the caller.
+// Add is `a + b`: numbers, string and list concatenation. Two ints are added first, before
+// any other kind of operand is looked at.
 func Add(a, b any) (any, error) {
 	if x, ok := a.(int64); ok {
 		if y, ok := b.(int64); ok {
-			if s := x + y; s >= smallIntMin && s <= smallIntMax && (s > x) == (y > 0) {
-				return smallInt(s), nil
+			if s, ok := addInt(x, y); ok {
+				return boxInt(s), nil
 			}
+			return nil, overflowError()
 		}
 	}
 	return add(a, b)
@@ -193,13 +193,6 @@ func Add(a, b any) (any, error) {
 
 func add(a, b any) (any, error) {
 	switch x := a.(type) {
-	case int64:
-		if y, ok := b.(int64); ok {
-			if s, ok := addInt(x, y); ok {
-				return boxInt(s), nil
-			}
-			return nil, overflowError()
-		}
 	case float64:
 		if y, ok := b.(float64); ok {
 			return x + y, nil
