@@ -24,7 +24,7 @@ var chainOps = []struct {
 var chainOperands = []any{
 	int64(0), int64(1), int64(-1), int64(7), int64(-7), int64(1024), int64(1025), int64(-1025),
 	int64(1 << 31), int64(-(1 << 31)), int64(3037000500), int64(math.MaxInt64),
-	int64(math.MinInt64), true, false, 2.5, -0.0, math.Inf(1), "ab", NewList(int64(1)),
+	int64(math.MinInt64), true, false, 2.5, math.Copysign(0, -1), math.Inf(1), "ab", NewList(int64(1)),
 	enumColor(3), nil,
 }
 
