@@ -3,6 +3,7 @@ package runtime
 import (
 	"os"
 	"runtime/debug"
+	"sort"
 	"sync"
 	"sync/atomic"
 )
@@ -263,31 +264,44 @@ func (ctx *Ctx) finish() bool {
 	return failed
 }
 
-// taskGroup is every task started under one context.
+// taskGroup is every task started under one context: it counts the running ones and keeps the
+// failed ones, which the end of the program reports unless something awaited them. A task that
+// succeeded is not kept, so a program that starts tasks without end holds only those it still
+// refers to.
 type taskGroup struct {
 	running sync.WaitGroup
 	mu      sync.Mutex
-	all     []*OrvTask
+	started uint64
+	failed  []*OrvTask
 }
 
 func (g *taskGroup) add(t *OrvTask) {
 	g.running.Add(1)
 	g.mu.Lock()
-	g.all = append(g.all, t)
+	t.number = g.started
+	g.started++
 	g.mu.Unlock()
 }
 
 func (g *taskGroup) wait() { g.running.Wait() }
 
+func (g *taskGroup) keepFailed(t *OrvTask) {
+	g.mu.Lock()
+	g.failed = append(g.failed, t)
+	g.mu.Unlock()
+}
+
+// unawaitedFailures gives the failed tasks that nobody awaited, in the order they were started.
 func (g *taskGroup) unawaitedFailures() []*OrvTask {
 	g.mu.Lock()
 	defer g.mu.Unlock()
 	var failed []*OrvTask
-	for _, t := range g.all {
-		if t.err != nil && !t.awaited.Load() {
+	for _, t := range g.failed {
+		if !t.awaited.Load() {
 			failed = append(failed, t)
 		}
 	}
+	sort.Slice(failed, func(i, j int) bool { return failed[i].number < failed[j].number })
 	return failed
 }
 
@@ -301,6 +315,7 @@ type OrvTask struct {
 	result  any
 	err     error
 	awaited atomic.Bool
+	number  uint64 // counts the tasks started before this one in its group
 	// ended and awaiters (the turns of the tasks waiting for this one) belong to the lock.
 	ended    bool
 	awaiters []chan struct{}
@@ -358,6 +373,7 @@ func (t *OrvTask) run() (next *OrvTask) {
 	}()
 	if t.err != nil {
 		t.err = asPError(t.err)
+		t.group.keepFailed(t)
 	}
 	if programLocked.Load() {
 		// The tasks awaiting this one queue for their turns now, in the order they awaited.

@@ -2,6 +2,7 @@ package runtime
 
 import (
 	"bytes"
+	goruntime "runtime"
 	"testing"
 	"time"
 )
@@ -168,6 +169,15 @@ func TestCancelReports(t *testing.T) {
 		{"failed task nobody awaited", func(ctx *Ctx) {
 			NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "lost") })
 		}, "Runtime error: RuntimeError: lost\n", 1},
+		{"unawaited failures in the order the tasks started", func(ctx *Ctx) {
+			NewOrvTask(ctx, func() (any, error) {
+				blocking(func() { time.Sleep(10 * time.Millisecond) })
+				return nil, NewError("RuntimeError", "first started, failed last")
+			})
+			NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "failed first") })
+			awaited := NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "awaited") })
+			Await(awaited)
+		}, "Runtime error: RuntimeError: first started, failed last\nRuntime error: RuntimeError: failed first\n", 1},
 		{"user error whose str fails", func(ctx *Ctx) {
 			panic(&testBroken{attrs: map[string]any{}})
 		}, "Runtime error: testBroken: <testBroken object>\n", 1},
@@ -401,4 +411,29 @@ func TestTurnQueueKeepsOrder(t *testing.T) {
 	if _, ok := q.pop(); ok || !q.empty() || popped != len(tasks) {
 		t.Errorf("queue not empty after %d of %d turns", popped, len(tasks))
 	}
+}
+
+// A task that succeeded is not kept by its group: once the program no longer refers to it, its
+// result can be collected, so a program that starts tasks without end does not grow.
+func TestFinishedTasksAreNotKept(t *testing.T) {
+	collected := make(chan struct{}, 1)
+	runProgram(func(ctx *Ctx) {
+		func() {
+			task := NewOrvTask(ctx, func() (any, error) {
+				result := NewList(int64(1))
+				goruntime.SetFinalizer(result, func(*[]any) { collected <- struct{}{} })
+				return result, nil
+			})
+			Await(task)
+		}()
+		for i := 0; i < 20; i++ {
+			goruntime.GC()
+			select {
+			case <-collected:
+				return
+			case <-time.After(10 * time.Millisecond):
+			}
+		}
+		t.Error("the result of a finished task that nothing refers to was never collected")
+	})
 }
