@@ -87,11 +87,13 @@ constexpr std::string_view END_CHECKED = "))";
 
 }  // namespace
 
-std::string CodeGenerator::global_variable(const std::string& name) {
+void CodeGenerator::append_global_variable(std::string& out, std::string_view name) {
+  if (const auto found = global_fields.find(name); found == global_fields.end()) {
+    global_fields.emplace_hint(found, name);
+  }
   // The prefix keeps every name, `_` and Go keywords included, a distinct Go field name.
-  std::string field = "v_" + name;
-  global_fields.insert(field);
-  return "globals." + field;
+  out += "globals.v_";
+  out += name;
 }
 
 bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main) {
@@ -101,7 +103,11 @@ bool names_variable(const CodeGenerator& generator, const std::string& name, boo
 
 void CodeGenerator::generate_expression(const ast::Expression& expression, bool in_main,
                                         GenerationMode mode) {
-  write(expression_text(expression, in_main, mode));
+  ExpressionWriter(*this, in_main, output).expression(expression, mode);
+}
+
+void CodeGenerator::generate_returned(const ast::Expression& value, bool in_main) {
+  ExpressionWriter(*this, in_main, output).returned(value);
 }
 
 std::string CodeGenerator::expression_text(const ast::Expression& expression, bool in_main,
@@ -111,10 +117,8 @@ std::string CodeGenerator::expression_text(const ast::Expression& expression, bo
   return text;
 }
 
-std::string CodeGenerator::condition_text(const ast::Expression& expression, bool in_main) {
-  std::string text;
-  ExpressionWriter(*this, in_main, text).condition(expression);
-  return text;
+void CodeGenerator::generate_condition(const ast::Expression& expression, bool in_main) {
+  ExpressionWriter(*this, in_main, output).condition(expression);
 }
 
 std::string CodeGenerator::returned_text(const ast::Expression& value, bool in_main) {
@@ -222,11 +226,11 @@ void ExpressionWriter::returned(const ast::Expression& value) {
 void ExpressionWriter::identifier(const ast::Identifier& identifier) {
   const std::string& name = identifier.value;
   if (!in_main_ && generator_.declared_locals.contains(name)) {
-    out_ += go_identifier(name);
+    append_go_identifier(out_, name);
     return;
   }
   if (generator_.global_names.contains(name)) {
-    out_ += generator_.global_variable(name);
+    generator_.append_global_variable(out_, name);
     return;
   }
   // Definitions and built-ins are the same Go value in both contexts.
@@ -256,10 +260,10 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
     return;
   }
   if (in_main_) {
-    out_ += generator_.global_variable(name);
+    generator_.append_global_variable(out_, name);
     return;
   }
-  out_ += go_identifier(name);
+  append_go_identifier(out_, name);
 }
 
 void ExpressionWriter::float_literal(double value) {

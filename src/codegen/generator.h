@@ -106,11 +106,13 @@ class CodeGenerator {
   // Appends the Go text of an expression to the current line.
   void generate_expression(const ast::Expression& expression, bool in_main,
                            GenerationMode mode = GenerationMode::Normal);
+  // Appends the Go results of `return {value}` (see returned_text) to the current line.
+  void generate_returned(const ast::Expression& value, bool in_main);
   // The Go text of an expression, without touching the output.
   std::string expression_text(const ast::Expression& expression, bool in_main,
                               GenerationMode mode = GenerationMode::Normal);
-  // The Go bool of an expression's truth, for the condition of an if or a while.
-  std::string condition_text(const ast::Expression& expression, bool in_main);
+  // Appends the Go bool of an expression's truth, for the condition of an if or a while.
+  void generate_condition(const ast::Expression& expression, bool in_main);
   // The Go results of `return {value}` in a function returning (any, error): a call in its bare
   // two-result form, any other value followed by ", nil".
   std::string returned_text(const ast::Expression& value, bool in_main);
@@ -129,17 +131,19 @@ class CodeGenerator {
   // The slot of self's attribute `name` in the class being written, if it has one.
   std::optional<std::size_t> self_slot(const std::string& name) const;
 
-  // The Go text of the top-level variable `name`: a field of the struct `globals`, which the
-  // file declares after main with every field that the program uses.
-  std::string global_variable(const std::string& name);
+  // Appends the Go text of the top-level variable `name`: a field of the struct `globals`, which
+  // the file declares after main with every field that the program uses.
+  void append_global_variable(std::string& out, std::string_view name);
+  void write_global_variable(std::string_view name) { append_global_variable(output, name); }
 
   // ---- State shared by all of the above. ----
   GenerateOptions options;
   std::string output;
   std::unordered_set<std::string> declared_locals;
   std::unordered_set<std::string> global_names;
-  // The fields of `globals` that the text written so far uses, sorted as they are declared.
-  std::set<std::string> global_fields;
+  // The top-level variables whose fields of `globals` the text written so far uses, sorted as
+  // the fields are declared.
+  std::set<std::string, std::less<>> global_fields;
   std::uint32_t indent = 0;
   // The source line of the statement whose Go text is being written, 0 outside statements.
   // With a source path, begin_line writes a line directive wherever Go would give a line of
@@ -176,6 +180,9 @@ std::string slot_field(std::string_view attribute);
 // A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
 // generated code's own names get a trailing underscore.
 std::string go_identifier(std::string_view name);
+void append_go_identifier(std::string& out, std::string_view name);
+// Appends the decimal digits of a number.
+void append_number(std::string& out, std::int64_t value);
 // The Go name of a top-level function: `main` is "orvaliteMain", any other name go_identifier's.
 std::string go_function_name(std::string_view name);
 // The Go type of a written type annotation (`list[int]` is "[]int64"; unknown names are "any").

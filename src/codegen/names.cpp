@@ -1,4 +1,5 @@
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,12 +63,23 @@ bool is_numbered_temporary(std::string_view name) {
 
 }  // namespace
 
-std::string go_identifier(std::string_view name) {
-  std::string text(name);
+void append_go_identifier(std::string& out, std::string_view name) {
+  out += name;
   if (is_reserved_go_name(name) || (name.starts_with('_') && is_numbered_temporary(name))) {
-    text += '_';
+    out += '_';
   }
+}
+
+std::string go_identifier(std::string_view name) {
+  std::string text;
+  append_go_identifier(text, name);
   return text;
+}
+
+void append_number(std::string& out, std::int64_t value) {
+  char digits[20];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
 }
 
 std::string go_function_name(std::string_view name) {

@@ -28,16 +28,6 @@ void CodeGenerator::emit_line_then_blank(std::string_view text) {
   emit_line("");
 }
 
-namespace {
-
-void append_number(std::string& out, std::uint64_t value) {
-  char digits[20];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
-
-}  // namespace
-
 void CodeGenerator::begin_line() {
   // Go counts the lines after a directive on from its line, so each line of a statement's text
   // gets one; Go reads a directive only at the start of a line, whatever the indentation.
@@ -47,7 +37,7 @@ void CodeGenerator::begin_line() {
     output += "//line ";
     output += options.source_path;
     output += ':';
-    append_number(output, source_line);
+    append_number(output, static_cast<std::int64_t>(source_line));
     output += '\n';
     directive_line = source_line;
   }
@@ -323,14 +313,20 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   } else {
     emit_line("var globals struct {");
     ++indent;
-    for (const std::string& field : global_fields) emit_line(field + " any");
+    for (const std::string& name : global_fields) {
+      begin_line();
+      write("v_");
+      write(name);
+      write(" any");
+      end_line();
+    }
     --indent;
     emit_line("}");
   }
   emit_method_dispatchers();
 
   if (error) return *error;
-  return output;
+  return std::move(output);
 }
 
 }  // namespace orvalite::codegen

@@ -156,42 +156,105 @@ class StatementWriter {
     return g_.expression_text(expression, in_main_);
   }
 
-  std::string condition(const ast::Expression& expression) {
-    return g_.condition_text(expression, in_main_);
-  }
+  // A user name as its Go identifier, as a piece of a line.
+  struct GoName {
+    std::string_view name;
+  };
+  // A top-level variable, as a piece of a line.
+  struct GlobalName {
+    const std::string& name;
+  };
+  // The Go bool of an expression's truth, as a piece of a line.
+  struct Condition {
+    const ast::Expression& expression;
+  };
 
-  // The Go text before the value in a binding of `name`, declaring a Go local on the first
-  // binding in a function; `declared` receives that local's Go name.
-  std::string binding_prefix(const std::string& name, std::string& declared) {
-    if (in_main_) {
-      g_.global_names.insert(name);
-      return g_.global_variable(name) + " = ";
+  // Appends one piece of a line: text, a number, a Go identifier, or an expression in mode
+  // "normal", which is written straight into the output.
+  template <typename Piece>
+  void put(const Piece& piece) {
+    if constexpr (std::is_same_v<Piece, ast::Expression>) {
+      g_.generate_expression(piece, in_main_);
+    } else if constexpr (std::is_same_v<Piece, Condition>) {
+      g_.generate_condition(piece.expression, in_main_);
+    } else if constexpr (std::is_same_v<Piece, GoName>) {
+      append_go_identifier(g_.output, piece.name);
+    } else if constexpr (std::is_same_v<Piece, GlobalName>) {
+      g_.write_global_variable(piece.name);
+    } else if constexpr (std::is_integral_v<Piece>) {
+      append_number(g_.output, piece);
+    } else {
+      g_.write(std::string_view(piece));
     }
-    if (name == "_") return "_ = ";
-    std::string go_name = go_identifier(name);
-    if (g_.declared_locals.contains(name)) return go_name + " = ";
-    if (g_.global_names.contains(name)) return g_.global_variable(name) + " = ";
+  }
+
+  // One line made of pieces, written in order without building its text first.
+  template <typename... Pieces>
+  void line(const Pieces&... pieces) {
+    g_.begin_line();
+    (put(pieces), ...);
+    g_.end_line();
+  }
+
+  // What a binding of `name` assigns to. The target's text comes before the value's, but the
+  // value is read as the variables stood before the binding, so the target is decided first and
+  // recorded (`complete`) only after the value is written.
+  enum class Target { Global, Discard, Local, NewLocal };
+
+  Target target_of(const std::string& name) const {
+    if (in_main_) return Target::Global;
+    if (name == "_") return Target::Discard;
+    if (g_.declared_locals.contains(name)) return Target::Local;
+    if (g_.global_names.contains(name)) return Target::Global;
+    return Target::NewLocal;
+  }
+
+  // The Go text before the value; a first binding in a function declares a Go local.
+  void write_target(Target target, const std::string& name) {
+    switch (target) {
+      case Target::Global:
+        put(GlobalName{name});
+        g_.write(" = ");
+        return;
+      case Target::Discard:
+        g_.write("_ = ");
+        return;
+      case Target::Local:
+        put(GoName{name});
+        g_.write(" = ");
+        return;
+      case Target::NewLocal:
+        g_.write("var ");
+        put(GoName{name});
+        g_.write(" any = ");
+        return;
+    }
+  }
+
+  // Records the binding; a new Go local gets a use, as the program may never read it and Go
+  // rejects an unread local.
+  void complete(Target target, const std::string& name) {
+    if (in_main_) g_.global_names.insert(name);
+    if (target != Target::NewLocal) return;
     g_.declared_locals.insert(name);
-    declared = go_name;
-    return "var " + go_name + " any = ";
+    line("_ = ", GoName{name});
   }
 
-  // A use of a Go local that the program may never read, which Go would reject otherwise.
-  void use(const std::string& go_name) {
-    if (!go_name.empty()) g_.emit_line("_ = " + go_name);
-  }
-
-  void bind(const std::string& name, const std::string& value) {
-    std::string declared;
-    g_.emit_line(binding_prefix(name, declared) + value);
-    use(declared);
+  template <typename... Value>
+  void bind(const std::string& name, const Value&... value) {
+    const Target target = target_of(name);
+    g_.begin_line();
+    write_target(target, name);
+    (put(value), ...);
+    g_.end_line();
+    complete(target, name);
   }
 
   std::string read(const ast::Identifier& name) {
     return g_.expression_text(ast::Expression(name), in_main_);
   }
 
-  void write(const ast::AssignStatement& node) { bind(node.name.value, text(node.value)); }
+  void write(const ast::AssignStatement& node) { bind(node.name.value, node.value); }
 
   void write(const ast::AttributeAssignStatement& node) {
     const std::optional<std::size_t> slot =
@@ -216,14 +279,17 @@ class StatementWriter {
       return;
     }
     if (const CodeGenerator::FlowFrame* closure = innermost_closure()) {
-      std::string n = std::to_string(closure->number);
-      g_.emit_line("_ctl" + n + " = " + std::to_string(RETURN_CODE));
-      if (node.value) g_.emit_line("_res" + n + ", _err" + n + " = " + text(*node.value) + ", nil");
+      const int n = closure->number;
+      line("_ctl", n, " = ", RETURN_CODE);
+      if (node.value) line("_res", n, ", _err", n, " = ", *node.value, ", nil");
       g_.emit_line("return");
       return;
     }
     if (node.value) {
-      g_.emit_line("return " + g_.returned_text(*node.value, false));
+      g_.begin_line();
+      g_.write("return ");
+      g_.generate_returned(*node.value, false);
+      g_.end_line();
     } else {
       g_.emit_line("return nil, nil");
     }
@@ -235,7 +301,7 @@ class StatementWriter {
       g_.generate_expression(node.expression, in_main_, GenerationMode::Statement);
       g_.end_line();
     } else {
-      g_.emit_line("_ = any(" + text(node.expression) + ")");
+      line("_ = any(", node.expression, ")");
     }
   }
 
@@ -252,17 +318,22 @@ class StatementWriter {
     }
     if (!in_main_ && name != "_" && !g_.declared_locals.contains(name) &&
         !g_.global_names.contains(name)) {
-      std::string go_name = go_identifier(name);
-      g_.emit_line("var " + go_name + " any");
-      g_.emit_line("_ = " + go_name);
+      line("var ", GoName{name}, " any");
+      line("_ = ", GoName{name});
       g_.declared_locals.insert(name);
     }
-    std::string declared;
-    std::string line = binding_prefix(name, declared) + "func(ctx *runtime.Ctx";
+    const Target target = target_of(name);
+    g_.begin_line();
+    write_target(target, name);
+    g_.write("func(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : node.parameters) {
-      line += ", " + go_identifier(parameter.name.value) + " any";
+      put(", ");
+      put(GoName{parameter.name.value});
+      put(" any");
     }
-    g_.emit_line(line + ") (any, error) {");
+    g_.write(") (any, error) {");
+    g_.end_line();
+    if (in_main_) g_.global_names.insert(name);
     auto enclosing_locals = g_.declared_locals;
     ++g_.indent;
     g_.generate_function_body(node);
@@ -278,10 +349,10 @@ class StatementWriter {
   void write(const ast::ProtocolStatement&) {}
 
   void write(const ast::IfStatement& node) {
-    g_.emit_line("if " + condition(node.condition) + " {");
+    line("if ", Condition{node.condition}, " {");
     nested(node.consequence.statements);
     for (const ast::ElifClause& clause : node.elif_clauses) {
-      g_.emit_line("} else if " + condition(clause.condition) + " {");
+      line("} else if ", Condition{clause.condition}, " {");
       nested(clause.body.statements);
     }
     if (node.alternative) {
@@ -300,7 +371,7 @@ class StatementWriter {
   int loop_label(Statements body) {
     if (!breaks_inside_match(body, false, false)) return 0;
     int label = ++g_.label_count;
-    g_.emit_line("_loop" + std::to_string(label) + ":");
+    line("_loop", label, ":");
     return label;
   }
 
@@ -312,7 +383,7 @@ class StatementWriter {
 
   void write(const ast::WhileStatement& node) {
     int label = loop_label(node.body.statements);
-    g_.emit_line("for " + condition(node.condition) + " {");
+    line("for ", Condition{node.condition}, " {");
     ++g_.indent;
     loop_body(node.body.statements, label);
     --g_.indent;
@@ -322,34 +393,27 @@ class StatementWriter {
   void write(const ast::ForStatement& node) {
     int label = loop_label(node.body.statements);
     const std::string& name = node.variable.value;
-    std::string go_name = go_identifier(name);
     // The runtime walks the iterable (a range without making its list); the loop's Go variable
     // is one for the whole loop, as the language's loop variable is.
-    const std::string walker = "_loop" + std::to_string(++g_.label_count);
-    const std::string walk = "runtime.Iterate(" + text(node.iterable) + ")";
-    const std::string start = walker + " := " + walk;
-    const std::string header = "; " + walker + ".Next(); {";
-    const std::string element = walker + ".Value";
-    bool scoped_local = false;
-    if (name == "_") {
-      g_.emit_line("for " + start + header);
-      ++g_.indent;
-    } else if (in_main_) {
-      g_.global_names.insert(name);
-      g_.emit_line("for " + start + header);
-      ++g_.indent;
-      g_.emit_line(g_.global_variable(name) + " = " + element);
-    } else if (g_.declared_locals.contains(name)) {
-      g_.emit_line("for " + start + header);
-      ++g_.indent;
-      g_.emit_line(go_name + " = " + element);
+    const int walker = ++g_.label_count;
+    const bool scoped_local = name != "_" && !in_main_ && !g_.declared_locals.contains(name);
+    if (scoped_local) {
+      line("for _loop", walker, ", ", GoName{name}, " := runtime.Iterate(", node.iterable,
+           "), any(nil); _loop", walker, ".Next(); {");
     } else {
-      g_.emit_line("for " + walker + ", " + go_name + " := " + walk + ", any(nil)" + header);
-      ++g_.indent;
-      g_.emit_line(go_name + " = " + element);
-      g_.emit_line("_ = " + go_name);
+      line("for _loop", walker, " := runtime.Iterate(", node.iterable, "); _loop", walker,
+           ".Next(); {");
+    }
+    ++g_.indent;
+    if (in_main_ && name != "_") {
+      g_.global_names.insert(name);
+      line(GlobalName{name}, " = _loop", walker, ".Value");
+    } else if (name != "_") {
+      line(GoName{name}, " = _loop", walker, ".Value");
+    }
+    if (scoped_local) {
+      line("_ = ", GoName{name});
       g_.declared_locals.insert(name);
-      scoped_local = true;
     }
     loop_body(node.body.statements, label);
     if (scoped_local) g_.declared_locals.erase(name);
@@ -376,7 +440,7 @@ class StatementWriter {
 
   // Leaves the innermost closure with a control code.
   void hand_out(const CodeGenerator::FlowFrame& closure, int code) {
-    g_.emit_line("_ctl" + std::to_string(closure.number) + " = " + std::to_string(code));
+    line("_ctl", closure.number, " = ", code);
     g_.emit_line("return");
   }
 
@@ -391,7 +455,11 @@ class StatementWriter {
           through_switch = true;
           break;
         case FlowKind::Loop:
-          g_.emit_line(through_switch ? "break _loop" + std::to_string(frame->number) : "break");
+          if (through_switch) {
+            line("break _loop", frame->number);
+          } else {
+            g_.emit_line("break");
+          }
           return;
       }
     }
@@ -430,9 +498,9 @@ class StatementWriter {
     if (const auto* name = node.value ? std::get_if<ast::Identifier>(&node.value->node) : nullptr;
         name && g_.info.classes.contains(name->value) && !names_variable(name->value)) {
       // Raising a class raises a new instance of it.
-      g_.emit_line("panic(New" + name->value + "(ctx))");
+      line("panic(New", name->value, "(ctx))");
     } else if (node.value) {
-      g_.emit_line("panic(" + text(*node.value) + ")");
+      line("panic(", *node.value, ")");
     } else if (g_.except_depth > 0) {
       g_.emit_line("panic(r)");
     } else {
@@ -445,13 +513,12 @@ class StatementWriter {
     bool uses_subject = std::any_of(cases.begin(), cases.end(), [](const auto& c) {
       return !std::holds_alternative<ast::WildcardPattern>(c.pattern);
     });
-    g_.emit_line(std::string(uses_subject ? "switch _matchSubject := " : "switch _ = ") +
-                 text(node.subject) + "; {");
+    line(uses_subject ? "switch _matchSubject := " : "switch _ = ", node.subject, "; {");
     g_.flow.push_back({FlowKind::Switch});
     for (const ast::MatchCase& match_case : cases) {
       if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
-        g_.emit_line("case func() bool { r, _ := runtime.Equal(_matchSubject, " +
-                     text(literal->value) + "); return r }():");
+        line("case func() bool { r, _ := runtime.Equal(_matchSubject, ", literal->value,
+             "); return r }():");
       } else {
         g_.emit_line("default:");
       }
@@ -573,8 +640,8 @@ class StatementWriter {
     std::string opening = "if ";
     for (const ast::ExceptClause& clause : clauses) {
       if (clause.exception_type) {
-        g_.emit_line(opening + "err, ok := runtime.ExceptionMatches(r, \"" +
-                     clause.exception_type->value + "\"); ok {");
+        line(opening, "err, ok := runtime.ExceptionMatches(r, \"", clause.exception_type->value,
+             "\"); ok {");
         ++g_.indent;
         g_.emit_line("_ = err");
       } else {
@@ -611,7 +678,7 @@ class StatementWriter {
     closure(codes, [&] {
       std::string closed;
       if (node.target && node.target->value != "_") {
-        bind(node.target->value, text(node.context));
+        bind(node.target->value, node.context);
         closed = read(*node.target);
       } else {
         closed = text(node.context);
@@ -653,8 +720,11 @@ class StatementWriter {
         bind(alias, "runtime.Import(" + quote_text(node.module) + ")");
         return;
       }
-      std::string declared;
-      g_.emit_line(binding_prefix(alias, declared) + "struct {");
+      const Target target = target_of(alias);
+      g_.begin_line();
+      write_target(target, alias);
+      g_.write("struct {");
+      g_.end_line();
       ++g_.indent;
       g_.emit_line("Reader func(string) (*runtime.CSVReader, error)");
       g_.emit_line("Writer func(string, []string) (*runtime.CSVWriter, error)");
@@ -665,7 +735,7 @@ class StatementWriter {
       g_.emit_line("Writer: runtime.NewCSVWriter,");
       --g_.indent;
       g_.emit_line("}");
-      use(declared);
+      complete(target, alias);
       return;
     }
     std::string joined;
