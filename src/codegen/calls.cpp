@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -296,11 +297,73 @@ CallTarget resolve_call(CodeGenerator& generator, bool in_main, const ast::CallE
   return target;
 }
 
-// The texts of a call's inputs: its receiver (when the target takes one), then its arguments.
-struct CallInputs {
-  std::optional<std::string> receiver;
-  std::vector<std::string> arguments;
+// The inputs of a call as its Go text writes them: the receiver (when the target takes one),
+// then the arguments. Each is the program's own expression, written in place, or a text that
+// stands in for it (a task's saved values, the parameters of a function value).
+class CallInputs {
+ public:
+  CallInputs(CodeGenerator& generator, bool in_main, const ast::Expression* receiver,
+             std::span<const ast::Expression> arguments)
+      : generator_(&generator),
+        in_main_(in_main),
+        receiver_(receiver),
+        arguments_(arguments),
+        has_receiver_(receiver != nullptr) {}
+  CallInputs(std::optional<std::string_view> receiver, std::span<const std::string> texts)
+      : receiver_text_(receiver.value_or("")),
+        argument_texts_(texts),
+        has_receiver_(receiver.has_value()) {}
+
+  std::size_t count() const {
+    return generator_ != nullptr ? arguments_.size() : argument_texts_.size();
+  }
+  bool has_receiver() const { return has_receiver_; }
+
+  void write_receiver(std::string& out) const {
+    if (receiver_ != nullptr) {
+      ExpressionWriter(*generator_, in_main_, out).expression(*receiver_);
+    } else {
+      out += receiver_text_;
+    }
+  }
+
+  void write_argument(std::string& out, std::size_t i) const {
+    if (generator_ != nullptr) {
+      ExpressionWriter(*generator_, in_main_, out).expression(arguments_[i]);
+    } else {
+      out += argument_texts_[i];
+    }
+  }
+
+  // The arguments separated by commas, with one before the first when text precedes them in
+  // the list.
+  void write_arguments(std::string& out, bool preceded) const {
+    for (std::size_t i = 0; i < count(); ++i) {
+      if (preceded || i > 0) out += ", ";
+      write_argument(out, i);
+    }
+  }
+
+  // The receiver, when there is one, then the arguments: one list.
+  void write_receiver_and_arguments(std::string& out) const {
+    if (has_receiver_) write_receiver(out);
+    write_arguments(out, has_receiver_);
+  }
+
+ private:
+  CodeGenerator* generator_ = nullptr;
+  bool in_main_ = false;
+  const ast::Expression* receiver_ = nullptr;
+  std::span<const ast::Expression> arguments_;
+  std::string_view receiver_text_;
+  std::span<const std::string> argument_texts_;
+  bool has_receiver_ = false;
 };
+
+CallInputs call_inputs(CodeGenerator& generator, bool in_main, const CallTarget& target,
+                       const ast::CallExpression& call) {
+  return CallInputs(generator, in_main, target.receiver, call.arguments);
+}
 
 std::string joined(const std::vector<std::string>& texts, std::string_view first = {}) {
   std::string text(first);
@@ -314,89 +377,185 @@ std::string joined(const std::vector<std::string>& texts, std::string_view first
 // How the call's Go text gives its value.
 enum class Results { Pair, One, Nothing };
 
-struct GoCall {
-  std::string text;
+struct CallShape {
   Results results;
   // For Pair: the Go type of the value and the variable that holds it in the wrapped form.
   std::string_view value_type = "any";
   std::string_view value_name = "result";
 };
 
-std::string open_arguments(const std::vector<std::string>& arguments) {
-  std::string text =
-      "any(" + (arguments.empty() ? std::string("\"\"") : arguments[0]) + ").(string), ";
-  text += arguments.size() >= 2 ? "any(" + arguments[1] + ").(string)" : std::string("\"r\"");
-  return text;
+CallShape shape_of(TargetKind kind) {
+  switch (kind) {
+    case TargetKind::Print:
+      return {Results::Nothing};
+    case TargetKind::Input:
+    case TargetKind::Range:
+    case TargetKind::Enumerate:
+    case TargetKind::Constructor:
+    case TargetKind::EnumMember:
+    case TargetKind::ErrorKind:
+      return {Results::One};
+    case TargetKind::Len:
+      return {Results::Pair, "int64", "l"};
+    case TargetKind::Open:
+      return {Results::Pair, "*runtime.File", "f"};
+    case TargetKind::Converting:
+      return {Results::Pair, "any", "r"};
+    case TargetKind::StringFunction:
+    case TargetKind::Function:
+    case TargetKind::Value:
+    case TargetKind::SelfMethod:
+    case TargetKind::Method:
+    case TargetKind::DispatchedMethod:
+      break;
+  }
+  return {Results::Pair};
+}
+
+void write_open_arguments(std::string& out, const CallInputs& inputs) {
+  if (inputs.count() == 0) {
+    out += "any(\"\").(string), ";
+  } else {
+    out += "any(";
+    inputs.write_argument(out, 0);
+    out += ").(string), ";
+  }
+  if (inputs.count() >= 2) {
+    out += "any(";
+    inputs.write_argument(out, 1);
+    out += ").(string)";
+  } else {
+    out += "\"r\"";
+  }
+  // Further arguments are not passed, but still generated, so that a fault in one is reported.
+  std::string dropped;
+  for (std::size_t i = 2; i < inputs.count(); ++i) inputs.write_argument(dropped, i);
 }
 
 // The runtime's call of the method go_name on any object. Up to two arguments, a call of fixed
 // count needs no argument slice.
-std::string runtime_method_call(const std::string& go_name, const std::string& receiver,
-                                const std::vector<std::string>& arguments) {
-  const std::string function =
-      arguments.size() <= 2 ? "CallMethod" + std::to_string(arguments.size()) : "CallMethod";
-  return "runtime." + function + "(" +
-         joined(arguments, receiver + ", " + quote_text(go_name) + ", ctx") + ")";
+void write_runtime_method_call(std::string& out, std::string_view go_name,
+                               const CallInputs& inputs) {
+  out += "runtime.CallMethod";
+  if (inputs.count() <= 2) append_number(out, static_cast<std::int64_t>(inputs.count()));
+  out += '(';
+  inputs.write_receiver(out);
+  out += ", ";
+  append_quoted(out, go_name);
+  out += ", ctx";
+  inputs.write_arguments(out, true);
+  out += ')';
 }
 
-GoCall go_call(const CallTarget& target, const CallInputs& inputs) {
-  const auto& arguments = inputs.arguments;
-  const std::string receiver = inputs.receiver.value_or("");
+// A call of a generated Go function, which takes the context first.
+void write_context_call(std::string& out, std::string_view prefix, std::string_view function,
+                        const CallInputs& inputs) {
+  out += prefix;
+  out += function;
+  out += "(ctx";
+  inputs.write_arguments(out, true);
+  out += ')';
+}
+
+// A call of a function that takes the receiver, then the context.
+void write_receiver_call(std::string& out, std::string_view function, const CallInputs& inputs) {
+  out += function;
+  out += '(';
+  inputs.write_receiver(out);
+  out += ", ctx";
+  inputs.write_arguments(out, true);
+  out += ')';
+}
+
+// Appends the Go text of the call itself, writing its inputs in place.
+void write_call(std::string& out, const CallTarget& target, const CallInputs& inputs) {
   switch (target.kind) {
     case TargetKind::Print:
-      return {"runtime.Print(" + joined(arguments) + ")", Results::Nothing};
+      out += "runtime.Print(";
+      break;
     case TargetKind::Input:
-      return {"runtime.Input(" + joined(arguments) + ")", Results::One};
+      out += "runtime.Input(";
+      break;
     case TargetKind::Len:
-      return {"runtime.Len(" + joined(arguments) + ")", Results::Pair, "int64", "l"};
+      out += "runtime.Len(";
+      break;
     case TargetKind::Range:
-      return {"runtime.Range(" + joined(arguments) + ")", Results::One};
+      out += "runtime.Range(";
+      break;
     case TargetKind::Enumerate:
-      return {"runtime.Enumerate(" + joined(arguments) + ")", Results::One};
+      out += "runtime.Enumerate(";
+      break;
     case TargetKind::Open:
-      return {"runtime.OpenFile(" + open_arguments(arguments) + ")", Results::Pair, "*runtime.File",
-              "f"};
+      out += "runtime.OpenFile(";
+      write_open_arguments(out, inputs);
+      out += ')';
+      return;
     case TargetKind::Converting:
-      return {"runtime." + target.name + "(" + joined(arguments) + ")", Results::Pair, "any", "r"};
+      out += "runtime.";
+      out += target.name;
+      out += '(';
+      break;
     case TargetKind::StringFunction:
-      return {"runtime." + target.name + "(" + joined(arguments, receiver) + ")", Results::Pair};
+      out += "runtime.";
+      out += target.name;
+      out += '(';
+      inputs.write_receiver_and_arguments(out);
+      out += ')';
+      return;
     case TargetKind::Constructor:
-      return {"New" + target.name + "(" + joined(arguments, "ctx") + ")", Results::One};
+      write_context_call(out, "New", target.name, inputs);
+      return;
     case TargetKind::EnumMember:
-      return {"func() any { if r, err := runtime.ToInt(" + joined(arguments) +
-                  "); err != nil { panic(err) } else { return " + target.name + "(r.(int64)) } }()",
-              Results::One};
+      out += "func() any { if r, err := runtime.ToInt(";
+      inputs.write_arguments(out, false);
+      out += "); err != nil { panic(err) } else { return ";
+      out += target.name;
+      out += "(r.(int64)) } }()";
+      return;
     case TargetKind::ErrorKind:
-      return {"runtime.NewError(" + joined(arguments, quote_text(target.name)) + ")", Results::One};
+      out += "runtime.NewError(";
+      append_quoted(out, target.name);
+      inputs.write_arguments(out, true);
+      out += ')';
+      return;
     case TargetKind::Function:
-      return {target.name + "(" + joined(arguments, "ctx") + ")", Results::Pair};
+      write_context_call(out, "", target.name, inputs);
+      return;
     case TargetKind::Value:
-      return {"runtime.CallValue(" + joined(arguments, receiver + ", ctx") + ")", Results::Pair};
+      write_receiver_call(out, "runtime.CallValue", inputs);
+      return;
     case TargetKind::SelfMethod:
-      return {"self." + target.name + "(" + joined(arguments, "ctx") + ")", Results::Pair};
+      write_context_call(out, "self.", target.name, inputs);
+      return;
     case TargetKind::Method:
-      return {runtime_method_call(target.name, receiver, arguments), Results::Pair};
+      write_runtime_method_call(out, target.name, inputs);
+      return;
     case TargetKind::DispatchedMethod:
-      return {target.name + "(" + joined(arguments, receiver + ", ctx") + ")", Results::Pair};
+      write_receiver_call(out, target.name, inputs);
+      return;
   }
-  return {};
+  // The calls of the built-ins that take their arguments as they are.
+  inputs.write_arguments(out, false);
+  out += ')';
 }
 
 // Appends the call in the form its position needs: a value ("normal"), a Go statement that
-// raises a failure ("statement"), or a (value, error) pair ("orv").
-void append_in_mode(std::string& out, const CallTarget& target, const GoCall& call,
+// raises a failure ("statement"), or a (value, error) pair ("orv"). The call's own text goes
+// where the form holds it.
+void append_in_mode(std::string& out, const CallTarget& target, const CallInputs& inputs,
                     GenerationMode mode) {
+  const CallShape call = shape_of(target.kind);
   switch (call.results) {
     case Results::Pair:
       if (mode == GenerationMode::Statement) {
         out += "if _, err := ";
-        out += call.text;
+        write_call(out, target, inputs);
         out += "; err != nil { panic(err) }";
       } else if (mode == GenerationMode::Orv && !target.one_value_everywhere) {
-        out += call.text;
+        write_call(out, target, inputs);
       } else if (call.value_type == "any" || call.value_type == "int64") {
         out += call.value_type == "any" ? "runtime.Must(" : "runtime.MustInt(";
-        out += call.text;
+        write_call(out, target, inputs);
         out += ')';
       } else {
         out += "func() ";
@@ -404,7 +563,7 @@ void append_in_mode(std::string& out, const CallTarget& target, const GoCall& ca
         out += " { if ";
         out += call.value_name;
         out += ", err := ";
-        out += call.text;
+        write_call(out, target, inputs);
         out += "; err != nil { panic(err) } else { return ";
         out += call.value_name;
         out += " } }()";
@@ -413,31 +572,22 @@ void append_in_mode(std::string& out, const CallTarget& target, const GoCall& ca
     case Results::One:
       if (mode == GenerationMode::Orv && !target.one_value_everywhere) {
         out += "func() (any, error) { return ";
-        out += call.text;
+        write_call(out, target, inputs);
         out += ", nil }()";
       } else {
-        out += call.text;
+        write_call(out, target, inputs);
       }
       return;
     case Results::Nothing:
       if (mode == GenerationMode::Statement) {
-        out += call.text;
+        write_call(out, target, inputs);
       } else {
         out += mode == GenerationMode::Orv ? "func() (any, error) { " : "func() any { ";
-        out += call.text;
+        write_call(out, target, inputs);
         out += mode == GenerationMode::Orv ? "; return nil, nil }()" : "; return nil }()";
       }
       return;
   }
-}
-
-CallInputs call_inputs(ExpressionWriter& writer, const CallTarget& target,
-                       const ast::CallExpression& call) {
-  CallInputs inputs;
-  if (target.receiver != nullptr) inputs.receiver = writer.text_of(*target.receiver);
-  inputs.arguments.reserve(call.arguments.size());
-  for (const auto& argument : call.arguments) inputs.arguments.push_back(writer.text_of(argument));
-  return inputs;
 }
 
 }  // namespace
@@ -458,15 +608,13 @@ std::optional<std::string> named_value(const CodeGenerator& generator, const std
     return std::nullopt;
   }
   // A function value that passes its arguments on as the call would.
-  CallInputs inputs;
-  if (target->kind == TargetKind::Open) {
-    inputs.arguments = {"args[0]", "args[1]"};
-  } else {
-    inputs.arguments = {"args..."};
-  }
+  static const std::vector<std::string> open_parameters = {"args[0]", "args[1]"};
+  static const std::vector<std::string> parameters = {"args..."};
+  const CallInputs inputs(std::nullopt,
+                          target->kind == TargetKind::Open ? open_parameters : parameters);
   target->one_value_everywhere = starts_upper_case(name);
   std::string body;
-  append_in_mode(body, *target, go_call(*target, inputs), GenerationMode::Orv);
+  append_in_mode(body, *target, inputs, GenerationMode::Orv);
   if (target->one_value_everywhere) body += ", nil";
   std::string value = "func(ctx *runtime.Ctx, args ...any) (any, error) { ";
   if (target->kind == TargetKind::Open)
@@ -572,12 +720,12 @@ void ExpressionWriter::call(const ast::CallExpression& call, GenerationMode mode
       return;
     }
   }
-  append_in_mode(out_, target, go_call(target, call_inputs(*this, target, call)), mode);
+  append_in_mode(out_, target, call_inputs(generator_, in_main_, target, call), mode);
 }
 
 void ExpressionWriter::returned_call(const ast::CallExpression& call) {
   const CallTarget target = resolve_call(generator_, in_main_, call);
-  append_in_mode(out_, target, go_call(target, call_inputs(*this, target, call)),
+  append_in_mode(out_, target, call_inputs(generator_, in_main_, target, call),
                  GenerationMode::Orv);
   if (target.one_value_everywhere) out_ += ", nil";
 }
@@ -593,21 +741,24 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
   // The called value, the receiver and the arguments are evaluated where the task starts, so
   // a task started in a loop sees that iteration's values; the task reads them from `_args`.
   const CallTarget target = resolve_call(generator_, in_main_, *call_node);
-  const CallInputs values = call_inputs(*this, target, *call_node);
-  CallInputs inputs;
-  std::size_t next = 0;
-  const auto slot = [&next] { return "_args[" + std::to_string(next++) + "]"; };
-  if (values.receiver) inputs.receiver = slot();
-  for (std::size_t i = 0; i < values.arguments.size(); ++i) inputs.arguments.push_back(slot());
+  std::vector<std::string> evaluated;
+  if (target.receiver != nullptr) evaluated.push_back(text_of(*target.receiver));
+  for (const auto& argument : call_node->arguments) evaluated.push_back(text_of(argument));
+  std::vector<std::string> slots;
+  for (std::size_t i = 0; i < evaluated.size(); ++i) {
+    slots.push_back("_args[" + std::to_string(i) + "]");
+  }
+  const bool has_receiver = target.receiver != nullptr;
+  const CallInputs inputs(
+      has_receiver ? std::optional<std::string_view>(slots.front()) : std::nullopt,
+      std::span<const std::string>(slots).subspan(has_receiver ? 1 : 0));
   std::string body;
-  append_in_mode(body, target, go_call(target, inputs), GenerationMode::Orv);
+  append_in_mode(body, target, inputs, GenerationMode::Orv);
   if (target.one_value_everywhere) body += ", nil";
-  if (next == 0) {
+  if (slots.empty()) {
     out_ += "runtime.NewOrvTask(ctx, func() (any, error) { return " + body + " })";
     return;
   }
-  std::vector<std::string> evaluated = values.arguments;
-  if (values.receiver) evaluated.insert(evaluated.begin(), *values.receiver);
   out_ += "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{" +
           joined(evaluated) + "}; return func() (any, error) { return " + body + " } }())";
 }
@@ -652,7 +803,9 @@ void CodeGenerator::emit_method_dispatchers() {
       --indent;
     }
     emit_line("}");
-    emit_line("return " + runtime_method_call(dispatcher.go_name, "_arg0", arguments));
+    std::string returned = "return ";
+    write_runtime_method_call(returned, dispatcher.go_name, CallInputs("_arg0", arguments));
+    emit_line(returned);
     --indent;
     emit_line("}");
   }

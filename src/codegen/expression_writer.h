@@ -39,7 +39,8 @@ class ExpressionWriter {
 
  private:
   // strings.cpp
-  std::string format_spec_text(std::string_view prefix, const FStringPlaceholder& placeholder);
+  // Appends the Go string expression of a placeholder's format spec, after `prefix`.
+  void format_spec(std::string_view prefix, const FStringPlaceholder& placeholder);
 
   // expressions.cpp
   void identifier(const ast::Identifier& identifier);

@@ -142,7 +142,7 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                    out_ += ')';
                  },
                  [&](const ast::FloatLiteral& node) { float_literal(node.value); },
-                 [&](const ast::StringLiteral& node) { out_ += escape_string_literal(node.value); },
+                 [&](const ast::StringLiteral& node) { append_quoted(out_, node.value); },
                  [&](const ast::FStringLiteral& node) { interpolated(node); },
                  [&](const ast::BooleanLiteral& node) { out_ += node.value ? "true" : "false"; },
                  [&](const ast::NoneLiteral&) { out_ += "nil"; },
@@ -397,13 +397,13 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
   out_ += "map[string]any{";
   // Go rejects a map literal that repeats a constant key; a repeated string key is written as a
   // run-time key instead, so the later value wins as in Python.
-  std::unordered_set<std::string> constant_keys;
+  std::unordered_set<std::string_view> constant_keys;
   for (std::size_t i = 0; i < dict.pairs.size(); ++i) {
     if (i > 0) out_ += ", ";
     const ast::Expression& key = dict.pairs[i].key;
     const auto* text = std::get_if<ast::StringLiteral>(&key.node);
     if (text != nullptr && constant_keys.insert(text->value).second) {
-      out_ += quote_text(text->value);
+      append_quoted(out_, text->value);
     } else {
       out_ += "runtime.Key(";
       expression(key);

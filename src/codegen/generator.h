@@ -37,6 +37,15 @@ struct ClassInfo {
   std::unordered_map<std::string, std::size_t> slot_index;
 };
 
+// A set of names that a view of a name can look up without a string made for it.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
 // What the generator knows of the program's top-level definitions before writing anything.
 struct ProgramInfo {
   std::unordered_set<std::string> functions;
@@ -81,13 +90,6 @@ class CodeGenerator {
   void emit_class(const ast::ClassStatement& definition);
   // Records "{message} at {line}:{column}" as the generation failure.
   void fail_at(std::string_view message, const ast::NodeToken& token);
-  // Calls record(name, direct) for every name that `statement` binds: assignments, `as` names,
-  // match captures, imports, nested function definitions and, when asked, loop variables.
-  // `direct` is the given flag for the statement's own binding and false for bindings inside its
-  // blocks. The bodies of functions and classes are not entered.
-  static void for_each_binding(const ast::Statement& statement, bool direct,
-                               bool include_loop_variables,
-                               const std::function<void(const std::string&, bool)>& record);
 
   // A construct around the statement being written, innermost last: a loop, a Go switch (which
   // captures a plain `break`), or a closure that hands return/break/continue out as a code.
@@ -139,8 +141,8 @@ class CodeGenerator {
   // ---- State shared by all of the above. ----
   GenerateOptions options;
   std::string output;
-  std::unordered_set<std::string> declared_locals;
-  std::unordered_set<std::string> global_names;
+  NameSet declared_locals;
+  NameSet global_names;
   // The top-level variables whose fields of `globals` the text written so far uses, sorted as
   // the fields are declared.
   std::set<std::string, std::less<>> global_fields;
@@ -195,5 +197,7 @@ std::string capitalize_first(std::string_view name);
 // Go string literal texts.
 std::string escape_string_literal(std::string_view value);
 std::string quote_text(std::string_view text);
+// Appends quote_text(text).
+void append_quoted(std::string& out, std::string_view text);
 
 }  // namespace orvalite::codegen

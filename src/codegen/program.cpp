@@ -62,8 +62,9 @@ void CodeGenerator::emit_go_position() {
     ++counted_lines;
   }
   counted_bytes = output.size();
-  const auto next_line = counted_lines + 2;
-  output += "//line main.go:" + std::to_string(next_line) + "\n";
+  output += "//line main.go:";
+  append_number(output, counted_lines + 2);
+  output += '\n';
   directive_line = 0;
 }
 
@@ -203,6 +204,11 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
 
 std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Program& program) {
   output.clear();
+  // The Go text is a few times the size of the source; room for it up front spares copying it
+  // as it grows.
+  if (!program.statements.empty()) {
+    output.reserve(4 * ast::token_of(program.statements.back()).offset + 4096);
+  }
   counted_bytes = 0;
   counted_lines = 0;
   indent = 0;

@@ -13,52 +13,6 @@ namespace orvalite::codegen {
 using Statements = std::span<const ast::Statement>;
 using FlowKind = CodeGenerator::FlowFrame::Kind;
 
-void CodeGenerator::for_each_binding(const ast::Statement& statement, bool direct,
-                                     bool include_loop_variables,
-                                     const std::function<void(const std::string&, bool)>& record) {
-  std::visit(
-      [&](const auto& node) {
-        using Node = std::decay_t<decltype(node)>;
-        if constexpr (std::is_same_v<Node, ast::AssignStatement>) {
-          record(node.name.value, direct);
-        } else if constexpr (std::is_same_v<Node, ast::FunctionStatement>) {
-          record(node.name.value, direct);
-        } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-          if (include_loop_variables) record(node.variable.value, false);
-        } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
-          if (node.target) record(node.target->value, false);
-        } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
-          for (const ast::ExceptClause& clause : node.handlers) {
-            if (clause.name) record(clause.name->value, false);
-          }
-        } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-          for (const ast::MatchCase& match_case : node.cases) {
-            if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
-              record(capture->name.value, false);
-            }
-          }
-        } else if constexpr (std::is_same_v<Node, ast::ImportStatement>) {
-          if (node.names.empty()) {
-            record(node.alias.value_or(node.module), direct);
-          } else if (node.names.size() == 1 && node.names[0] == "*") {
-            if (node.module == "csv") {
-              record("Reader", direct);
-              record("Writer", direct);
-            }
-          } else {
-            for (const std::string& name : node.names) record(name, direct);
-          }
-        }
-      },
-      statement.node);
-  if (is_definition(statement)) return;
-  for_each_block(statement, [&](Statements block) {
-    for (const ast::Statement& inner : block) {
-      for_each_binding(inner, false, include_loop_variables, record);
-    }
-  });
-}
-
 namespace {
 
 constexpr int RETURN_CODE = 1;
@@ -785,22 +739,27 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   // A name first bound inside a block, or as a loop variable, is declared at the top of the
   // function, so that it is still visible after that block or loop and can be set in several
   // branches.
-  std::vector<std::string> order;
-  std::unordered_map<std::string, bool> first_binding_direct;
+  std::vector<std::pair<std::string_view, bool>> first_bindings;  // name, direct
+  std::unordered_set<std::string_view> bound;
   for (const ast::Statement& statement : function.body.statements) {
-    for_each_binding(statement, true, true, [&](const std::string& name, bool direct) {
-      if (first_binding_direct.emplace(name, direct).second) order.push_back(name);
+    for_each_binding(statement, true, true, [&](std::string_view name, bool direct) {
+      if (bound.insert(name).second) first_bindings.emplace_back(name, direct);
     });
   }
-  for (const std::string& name : order) {
-    if (first_binding_direct[name] || name == "_" || declared_locals.contains(name) ||
-        global_names.contains(name)) {
+  for (const auto& [name, direct] : first_bindings) {
+    if (direct || name == "_" || declared_locals.contains(name) || global_names.contains(name)) {
       continue;
     }
-    std::string go_name = go_identifier(name);
-    emit_line("var " + go_name + " any");
-    emit_line("_ = " + go_name);
-    declared_locals.insert(name);
+    begin_line();
+    write("var ");
+    append_go_identifier(output, name);
+    write(" any");
+    end_line();
+    begin_line();
+    write("_ = ");
+    append_go_identifier(output, name);
+    end_line();
+    declared_locals.emplace(name);
   }
 
   generate_block(function.body, false);

@@ -58,6 +58,11 @@ std::string invalid_placeholder(const FStringPlaceholder& placeholder, std::stri
 std::string quote_text(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
+  append_quoted(out, text);
+  return out;
+}
+
+void append_quoted(std::string& out, std::string_view text) {
   out += '"';
   const auto length = static_cast<std::int32_t>(text.size());
   std::int32_t offset = 0;
@@ -116,20 +121,19 @@ std::string quote_text(std::string_view text) {
     }
   }
   out += '"';
-  return out;
 }
 
 // Go's interpreted string literal holds the same value as the source string; every character
 // that Go source cannot hold raw is escaped, so the file always builds.
 std::string escape_string_literal(std::string_view value) { return quote_text(value); }
 
-std::string ExpressionWriter::format_spec_text(std::string_view prefix,
-                                               const FStringPlaceholder& placeholder) {
+void ExpressionWriter::format_spec(std::string_view prefix, const FStringPlaceholder& placeholder) {
   // A format spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and
   // joined with the literal parts of the format spec at run time.
   const std::string_view spec = placeholder.format_spec;
-  std::string text;
   std::string literal(prefix);
+  // Whether a part is written, so that the next one is joined to it with " + ".
+  bool written = false;
   std::size_t i = 0;
   while (i < spec.size()) {
     const std::size_t open = spec.find('{', i);
@@ -144,56 +148,77 @@ std::string ExpressionWriter::format_spec_text(std::string_view prefix,
     const std::string_view field = spec.substr(open + 1, close - open - 1);
     const std::optional<ast::Expression> expression = parse_expression_text(field);
     if (!expression) {
+      // The generation fails, so what was written of the spec no longer matters.
       generator_.fail(invalid_placeholder(placeholder, field));
-      return "\"\"";
+      return;
     }
-    if (!literal.empty()) text += quote_text(std::exchange(literal, {})) + " + ";
-    text += "runtime.Format(" + text_of(*expression) + ", \"\") + ";
+    if (!literal.empty()) {
+      if (written) out_ += " + ";
+      append_quoted(out_, literal);
+      literal.clear();
+      written = true;
+    }
+    if (written) out_ += " + ";
+    out_ += "runtime.Format(";
+    this->expression(*expression);
+    out_ += ", \"\")";
+    written = true;
     i = close + 1;
   }
   literal += spec.substr(std::min(i, spec.size()));
-  if (text.empty()) return quote_text(literal);
-  if (literal.empty()) return text.substr(0, text.size() - 3);
-  return text + quote_text(literal);
+  if (!written || !literal.empty()) {
+    if (written) out_ += " + ";
+    append_quoted(out_, literal);
+  }
 }
 
 void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
-  // The literal text alone, and the same text as a format with one "%s" per placeholder.
-  std::string plain;
-  std::string format;
-  std::string values;
-  for (const auto& piece : fstring_pieces(literal)) {
-    if (const auto* text = std::get_if<std::string>(&piece)) {
-      plain += *text;
-      for (const char c : *text) {
-        if (c == '%') format += '%';
-        format += c;
+  const std::vector<FStringPiece>& pieces = fstring_pieces(literal);
+  const bool has_values = std::any_of(pieces.begin(), pieces.end(), [](const FStringPiece& piece) {
+    const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
+    return placeholder != nullptr && placeholder->expression;
+  });
+  // With values, the literal text as a format with one "%s" per value; without, the text alone.
+  std::string text;
+  for (const auto& piece : pieces) {
+    if (const auto* literal_text = std::get_if<std::string>(&piece)) {
+      if (!has_values) {
+        text += *literal_text;
+        continue;
       }
-      continue;
+      for (const char c : *literal_text) {
+        if (c == '%') text += '%';
+        text += c;
+      }
+    } else if (has_values && std::get<FStringPlaceholder>(piece).expression) {
+      text += "%s";
     }
-    const auto& placeholder = std::get<FStringPlaceholder>(piece);
-    if (!placeholder.expression) {
-      generator_.fail(invalid_placeholder(placeholder, placeholder.text));
+  }
+  if (has_values) {
+    out_ += "fmt.Sprintf(";
+    append_quoted(out_, text);
+  }
+  for (const auto& piece : pieces) {
+    const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
+    if (placeholder == nullptr) continue;
+    if (!placeholder->expression) {
+      generator_.fail(invalid_placeholder(*placeholder, placeholder->text));
       continue;
     }
     // The conversion travels to the runtime in the format text: "!r", or "!r:{spec}".
-    std::string prefix;
-    if (placeholder.conversion == "r") prefix = placeholder.format_spec.empty() ? "!r" : "!r:";
-    format += "%s";
-    values += ", runtime.Format(";
-    values += text_of(*placeholder.expression);
-    values += ", ";
-    values += format_spec_text(prefix, placeholder);
-    values += ')';
+    std::string_view prefix;
+    if (placeholder->conversion == "r") prefix = placeholder->format_spec.empty() ? "!r" : "!r:";
+    out_ += ", runtime.Format(";
+    expression(*placeholder->expression);
+    out_ += ", ";
+    format_spec(prefix, *placeholder);
+    out_ += ')';
   }
-  if (values.empty()) {
-    out_ += quote_text(plain);
-    return;
+  if (has_values) {
+    out_ += ')';
+  } else {
+    append_quoted(out_, text);
   }
-  out_ += "fmt.Sprintf(";
-  out_ += quote_text(format);
-  out_ += values;
-  out_ += ')';
 }
 
 }  // namespace orvalite::codegen
