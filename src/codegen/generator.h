@@ -66,6 +66,7 @@ class CodeGenerator {
   void emit_line(std::string_view text);
   void emit_line_then_blank(std::string_view text);
   void begin_line();
+  // `text` holds no line break: lines end with end_line.
   void write(std::string_view text);
   void end_line();
   // Back to the generated file's own line numbers for the generated code that follows
@@ -153,11 +154,13 @@ class CodeGenerator {
   std::uint64_t source_line = 0;
   // The source line that Go gives the next line written; 0 while it gives main.go's own.
   std::uint64_t directive_line = 0;
-  // The line breaks in output before byte counted_bytes, so that finding main.go's own line
-  // number scans each part of the text once, not the whole text for every function.
-  std::size_t counted_bytes = 0;
-  std::int64_t counted_lines = 0;
+  // The lines of output so far, which begin_line, end_line and emit_go_position count as they
+  // end them (no written text holds a line break), so that main.go's own line number is known
+  // without reading the text again.
+  std::int64_t lines_written = 0;
   bool writes_directives = false;
+  // "//line {source path}:", the start of every directive to the source.
+  std::string directive_start;
   ProgramInfo info;
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;

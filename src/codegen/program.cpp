@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +14,8 @@ namespace orvalite::codegen {
 CodeGenerator::CodeGenerator(GenerateOptions generate_options)
     : options(std::move(generate_options)),
       writes_directives(!options.source_path.empty() &&
-                        options.source_path.find('\n') == std::string::npos) {}
+                        options.source_path.find('\n') == std::string::npos),
+      directive_start("//line " + options.source_path + ":") {}
 
 void CodeGenerator::emit_line(std::string_view text) {
   begin_line();
@@ -34,11 +34,10 @@ void CodeGenerator::begin_line() {
   if (writes_directives && source_line != 0 && source_line != directive_line) {
     // Appended piece by piece: most lines get a directive, and this is the generator's most
     // frequent text.
-    output += "//line ";
-    output += options.source_path;
-    output += ':';
+    output += directive_start;
     append_number(output, static_cast<std::int64_t>(source_line));
     output += '\n';
+    ++lines_written;
     directive_line = source_line;
   }
   output.append(indent, '\t');
@@ -48,23 +47,16 @@ void CodeGenerator::write(std::string_view text) { output += text; }
 
 void CodeGenerator::end_line() {
   output += '\n';
+  ++lines_written;
   if (directive_line != 0) ++directive_line;
 }
 
 void CodeGenerator::emit_go_position() {
   if (directive_line == 0) return;
-  // memchr finds each line's end a block of bytes at a time, where counting byte by byte would
-  // cost more than writing the text did.
-  const char* const end = output.data() + output.size();
-  for (const char* at = output.data() + counted_bytes;
-       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
-       ++at) {
-    ++counted_lines;
-  }
-  counted_bytes = output.size();
   output += "//line main.go:";
-  append_number(output, counted_lines + 2);
+  append_number(output, lines_written + 2);
   output += '\n';
+  ++lines_written;
   directive_line = 0;
 }
 
@@ -209,8 +201,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   if (!program.statements.empty()) {
     output.reserve(4 * ast::token_of(program.statements.back()).offset + 4096);
   }
-  counted_bytes = 0;
-  counted_lines = 0;
+  lines_written = 0;
   indent = 0;
   error.reset();
   info = ProgramInfo{};

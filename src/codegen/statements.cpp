@@ -218,12 +218,13 @@ class StatementWriter {
     if (slot) {
       // The value first: an assignment whose value fails leaves the attribute as it was.
       const std::string self = text(node.object);
-      g_.emit_line(self + "." + slot_field(node.attribute.value) + " = " + text(node.value));
-      g_.emit_line(self + ".assigned[" + std::to_string(*slot / 64) + "] |= 1 << " +
-                   std::to_string(*slot % 64));
+      line(self, ".", slot_field(node.attribute.value), " = ", node.value);
+      line(self, ".assigned[", *slot / 64, "] |= 1 << ", *slot % 64);
     } else {
-      g_.emit_line("runtime.SetField(" + text(node.object) + ", \"" + node.attribute.value +
-                   "\", " + text(node.value) + ")");
+      // The value's text is made before the object's, as it always has been: the numbering of
+      // the method dispatchers that both may call follows that order.
+      const std::string value = text(node.value);
+      line("runtime.SetField(", node.object, ", \"", node.attribute.value, "\", ", value, ")");
     }
   }
 
