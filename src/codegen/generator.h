@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ast/ast.h"
+#include "ast/name_hash.h"
 #include "codegen/codegen.h"
 #include "orvalite/errors.h"
 
@@ -38,13 +39,7 @@ struct ClassInfo {
 };
 
 // A set of names that a view of a name can look up without a string made for it.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
-using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+using NameSet = std::unordered_set<std::string, ast::NameHash, std::equal_to<>>;
 
 // What the generator knows of the program's top-level definitions before writing anything.
 struct ProgramInfo {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "ast/name_hash.h"
 #include "parser/fstring.h"
 
 namespace orvalite {
@@ -300,7 +301,7 @@ class Walk {
   void on(const ast::NoneLiteral&) {}
 
   std::vector<std::string> errors_;
-  std::unordered_map<std::string_view, Binding> bindings_;
+  std::unordered_map<std::string_view, Binding, ast::NameHash> bindings_;
   // The declarations of the open scopes in order, and where each scope's own begin.
   std::vector<Undo> declared_;
   std::vector<std::size_t> scope_starts_;
