@@ -142,8 +142,8 @@ std::string runtime_string_function(std::string_view method) {
 }
 
 const std::string* string_method_function(std::string_view method) {
-  static const std::unordered_map<std::string_view, std::string> table = [] {
-    std::unordered_map<std::string_view, std::string> functions;
+  static const std::unordered_map<std::string_view, std::string, ast::NameHash> table = [] {
+    std::unordered_map<std::string_view, std::string, ast::NameHash> functions;
     for (const auto name : STRING_FUNCTION_NAMES) {
       functions.emplace(name, runtime_string_function(name));
     }
@@ -217,7 +217,7 @@ bool has_other_count(const CodeGenerator& generator, const std::string& key, std
 }
 
 std::optional<CallTarget> builtin_target(std::string_view name) {
-  static const std::unordered_map<std::string_view, TargetKind> fixed = {
+  static const std::unordered_map<std::string_view, TargetKind, ast::NameHash> fixed = {
       {"print", TargetKind::Print},
       {"input", TargetKind::Input},
       {"len", TargetKind::Len},

@@ -28,6 +28,11 @@ namespace orvalite::codegen {
 // returned call).
 enum class GenerationMode { Normal, Statement, Orv };
 
+// A set of names that a view of a name can look up without a string made for it.
+using NameSet = std::unordered_set<std::string, ast::NameHash, std::equal_to<>>;
+template <typename Value>
+using NameMap = std::unordered_map<std::string, Value, ast::NameHash, std::equal_to<>>;
+
 struct ClassInfo {
   std::unordered_set<std::string> methods;  // source names
   // The parameter count (without self) of each Go method, by its Go name.
@@ -38,16 +43,13 @@ struct ClassInfo {
   std::unordered_map<std::string, std::size_t> slot_index;
 };
 
-// A set of names that a view of a name can look up without a string made for it.
-using NameSet = std::unordered_set<std::string, ast::NameHash, std::equal_to<>>;
-
 // What the generator knows of the program's top-level definitions before writing anything.
 struct ProgramInfo {
-  std::unordered_set<std::string> functions;
-  std::unordered_map<std::string, ClassInfo> classes;
-  std::vector<std::string> class_names;                             // in order of definition
-  std::unordered_map<std::string, std::vector<std::string>> enums;  // enum -> member names
-  std::unordered_set<std::string> protocols;
+  NameSet functions;
+  NameMap<ClassInfo> classes;
+  std::vector<std::string> class_names;     // in order of definition
+  NameMap<std::vector<std::string>> enums;  // enum -> member names
+  NameSet protocols;
 };
 
 class CodeGenerator {
