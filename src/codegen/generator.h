@@ -52,6 +52,20 @@ struct ProgramInfo {
   NameSet protocols;
 };
 
+// A user name as its Go identifier, as a piece of a line (see CodeGenerator::write_piece).
+struct GoName {
+  std::string_view name;
+};
+// A top-level variable, as a piece of a line.
+struct GlobalName {
+  std::string_view name;
+};
+
+// Appends go_identifier(name).
+void append_go_identifier(std::string& out, std::string_view name);
+// Appends the decimal digits of a number.
+void append_number(std::string& out, std::int64_t value);
+
 class CodeGenerator {
  public:
   explicit CodeGenerator(GenerateOptions options);
@@ -66,6 +80,30 @@ class CodeGenerator {
   // `text` holds no line break: lines end with end_line.
   void write(std::string_view text);
   void end_line();
+  // Appends a piece of a line: text, a number, a GoName or a GlobalName.
+  template <typename Piece>
+  void write_piece(const Piece& piece) {
+    if constexpr (std::is_same_v<Piece, GoName>) {
+      append_go_identifier(output, piece.name);
+    } else if constexpr (std::is_same_v<Piece, GlobalName>) {
+      write_global_variable(piece.name);
+    } else if constexpr (std::is_integral_v<Piece>) {
+      append_number(output, static_cast<std::int64_t>(piece));
+    } else {
+      write(std::string_view(piece));
+    }
+  }
+  template <typename... Pieces>
+  void write_pieces(const Pieces&... pieces) {
+    (write_piece(pieces), ...);
+  }
+  // One line made of pieces, written in order without building its text first.
+  template <typename... Pieces>
+  void emit_pieces(const Pieces&... pieces) {
+    begin_line();
+    write_pieces(pieces...);
+    end_line();
+  }
   // Back to the generated file's own line numbers for the generated code that follows
   // statement code (see `source_line`).
   void emit_go_position();
@@ -182,9 +220,6 @@ std::string slot_field(std::string_view attribute);
 // A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
 // generated code's own names get a trailing underscore.
 std::string go_identifier(std::string_view name);
-void append_go_identifier(std::string& out, std::string_view name);
-// Appends the decimal digits of a number.
-void append_number(std::string& out, std::int64_t value);
 // The Go name of a top-level function: `main` is "orvaliteMain", any other name go_identifier's.
 std::string go_function_name(std::string_view name);
 // The Go type of a written type annotation (`list[int]` is "[]int64"; unknown names are "any").

@@ -256,11 +256,13 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   for (const ast::FunctionStatement* function : functions) {
     if (!function) continue;
     declared_locals.clear();
-    std::string line = "func " + go_function_name(function->name.value) + "(ctx *runtime.Ctx";
+    begin_line();
+    write_pieces("func ", go_function_name(function->name.value), "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : function->parameters) {
-      line += ", " + go_identifier(parameter.name.value) + " any";
+      write_pieces(", ", GoName{parameter.name.value}, " any");
     }
-    emit_line(line + ") (any, error) {");
+    write(") (any, error) {");
+    end_line();
     ++indent;
     generate_function_body(*function);
     --indent;

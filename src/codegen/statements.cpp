@@ -110,35 +110,21 @@ class StatementWriter {
     return g_.expression_text(expression, in_main_);
   }
 
-  // A user name as its Go identifier, as a piece of a line.
-  struct GoName {
-    std::string_view name;
-  };
-  // A top-level variable, as a piece of a line.
-  struct GlobalName {
-    const std::string& name;
-  };
   // The Go bool of an expression's truth, as a piece of a line.
   struct Condition {
     const ast::Expression& expression;
   };
 
-  // Appends one piece of a line: text, a number, a Go identifier, or an expression in mode
-  // "normal", which is written straight into the output.
+  // Appends one piece of a line: an expression in mode "normal" or a Condition, written straight
+  // into the output, or any piece that CodeGenerator::write_piece takes.
   template <typename Piece>
   void put(const Piece& piece) {
     if constexpr (std::is_same_v<Piece, ast::Expression>) {
       g_.generate_expression(piece, in_main_);
     } else if constexpr (std::is_same_v<Piece, Condition>) {
       g_.generate_condition(piece.expression, in_main_);
-    } else if constexpr (std::is_same_v<Piece, GoName>) {
-      append_go_identifier(g_.output, piece.name);
-    } else if constexpr (std::is_same_v<Piece, GlobalName>) {
-      g_.write_global_variable(piece.name);
-    } else if constexpr (std::is_integral_v<Piece>) {
-      append_number(g_.output, piece);
     } else {
-      g_.write(std::string_view(piece));
+      g_.write_piece(piece);
     }
   }
 
@@ -282,9 +268,7 @@ class StatementWriter {
     write_target(target, name);
     g_.write("func(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : node.parameters) {
-      put(", ");
-      put(GoName{parameter.name.value});
-      put(" any");
+      g_.write_pieces(", ", GoName{parameter.name.value}, " any");
     }
     g_.write(") (any, error) {");
     g_.end_line();
@@ -751,15 +735,8 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
     if (direct || name == "_" || declared_locals.contains(name) || global_names.contains(name)) {
       continue;
     }
-    begin_line();
-    write("var ");
-    append_go_identifier(output, name);
-    write(" any");
-    end_line();
-    begin_line();
-    write("_ = ");
-    append_go_identifier(output, name);
-    end_line();
+    emit_pieces("var ", GoName{name}, " any");
+    emit_pieces("_ = ", GoName{name});
     declared_locals.emplace(name);
   }
 

@@ -197,17 +197,17 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   // Attributes that the methods never assign through self live in attrs, made when the first
   // one is set; `assigned` tells which slots hold a value yet.
   const ClassInfo& described = info.classes.at(name);
-  emit_line("type " + name + " struct {");
+  emit_pieces("type ", name, " struct {");
   ++indent;
   emit_line("attrs map[string]any");
   if (!described.slots.empty()) {
-    emit_line("assigned [" + std::to_string((described.slots.size() + 63) / 64) + "]uint64");
-    for (const std::string& slot : described.slots) emit_line(slot_field(slot) + " any");
+    emit_pieces("assigned [", (described.slots.size() + 63) / 64, "]uint64");
+    for (const std::string& slot : described.slots) emit_pieces(slot_field(slot), " any");
   }
   --indent;
   emit_line_then_blank("}");
 
-  emit_line("func New" + name + "(ctx *runtime.Ctx, args ...any) *" + name + " {");
+  emit_pieces("func New", name, "(ctx *runtime.Ctx, args ...any) *", name, " {");
   ++indent;
   const ast::FunctionStatement* init = nullptr;
   for (const ast::FunctionStatement* method : methods) {
@@ -221,22 +221,27 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
       if (parameter.name.value != "self") parameters.push_back(parameter.name.value);
     }
   }
-  std::string names;
-  for (const std::string& parameter : parameters) {
-    names += (names.empty() ? "" : ", ") + quote_text(parameter);
-  }
-  emit_line("if len(args) != " + std::to_string(parameters.size()) + " {");
+  emit_pieces("if len(args) != ", parameters.size(), " {");
   ++indent;
-  emit_line("runtime.CheckArgs(" + quote_text(name) + ", []string{" + names + "}, len(args))");
+  begin_line();
+  write("runtime.CheckArgs(");
+  append_quoted(output, name);
+  write(", []string{");
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (i > 0) write(", ");
+    append_quoted(output, parameters[i]);
+  }
+  write("}, len(args))");
+  end_line();
   --indent;
   emit_line("}");
-  emit_line("obj := &" + name + "{}");
+  emit_pieces("obj := &", name, "{}");
   if (init != nullptr) {
-    std::string call = "if _, err := obj.Init(ctx";
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-      call += ", args[" + std::to_string(i) + "]";
-    }
-    emit_line(call + "); err != nil {");
+    begin_line();
+    write("if _, err := obj.Init(ctx");
+    for (std::size_t i = 0; i < parameters.size(); ++i) write_pieces(", args[", i, "]");
+    write("); err != nil {");
+    end_line();
     ++indent;
     emit_line("panic(err)");
     --indent;
@@ -250,13 +255,14 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   current_class = name;
   for (const ast::FunctionStatement* method : methods) {
     declared_locals.clear();
-    std::string line =
-        "func (self *" + name + ") " + capitalize_first(method->name.value) + "(ctx *runtime.Ctx";
+    begin_line();
+    write_pieces("func (self *", name, ") ", capitalize_first(method->name.value),
+                 "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : method->parameters) {
-      if (parameter.name.value == "self") continue;
-      line += ", " + go_identifier(parameter.name.value) + " any";
+      if (parameter.name.value != "self") write_pieces(", ", GoName{parameter.name.value}, " any");
     }
-    emit_line(line + ") (any, error) {");
+    write(") (any, error) {");
+    end_line();
     ++indent;
     generate_function_body(*method);
     --indent;
