@@ -485,20 +485,23 @@ class StatementWriter {
       return;
     }
     const CodeGenerator::FlowFrame* outer = innermost_closure();
-    int depth = outer ? outer->number + 1 : 1;
-    std::string n = std::to_string(depth);
-    std::string results = codes.returns ? "_res" + n + ", _err" + n : "_, _";
-    g_.emit_line("if " + results + ", _ctl" + n + " := func() (_res" + n + " any, _err" + n +
-                 " error, _ctl" + n + " int) {");
+    const int n = outer ? outer->number + 1 : 1;
+    if (codes.returns) {
+      line("if _res", n, ", _err", n, ", _ctl", n, " := func() (_res", n, " any, _err", n,
+           " error, _ctl", n, " int) {");
+    } else {
+      line("if _, _, _ctl", n, " := func() (_res", n, " any, _err", n, " error, _ctl", n,
+           " int) {");
+    }
     ++g_.indent;
-    g_.flow.push_back({FlowKind::Closure, depth});
+    g_.flow.push_back({FlowKind::Closure, n});
     body();
     g_.flow.pop_back();
     g_.emit_line("return");
     --g_.indent;
-    std::string opening = "}(); ";
+    std::string_view opening = "}(); ";
     auto branch = [&](int code, const std::function<void()>& action) {
-      g_.emit_line(opening + "_ctl" + n + " == " + std::to_string(code) + " {");
+      line(opening, "_ctl", n, " == ", code, " {");
       opening = "} else if ";
       ++g_.indent;
       action();
@@ -507,12 +510,12 @@ class StatementWriter {
     if (codes.returns) {
       branch(RETURN_CODE, [&] {
         if (const CodeGenerator::FlowFrame* enclosing = innermost_closure()) {
-          std::string m = std::to_string(enclosing->number);
-          g_.emit_line("_ctl" + m + " = " + std::to_string(RETURN_CODE));
-          g_.emit_line("_res" + m + ", _err" + m + " = _res" + n + ", _err" + n);
+          const int m = enclosing->number;
+          line("_ctl", m, " = ", RETURN_CODE);
+          line("_res", m, ", _err", m, " = _res", n, ", _err", n);
           g_.emit_line("return");
         } else {
-          g_.emit_line("return _res" + n + ", _err" + n);
+          line("return _res", n, ", _err", n);
         }
       });
     }
@@ -576,7 +579,7 @@ class StatementWriter {
     }
     g_.emit_line("if r := recover(); r != nil {");
     ++g_.indent;
-    std::string opening = "if ";
+    std::string_view opening = "if ";
     for (const ast::ExceptClause& clause : clauses) {
       if (clause.exception_type) {
         line(opening, "err, ok := runtime.ExceptionMatches(r, \"", clause.exception_type->value,
@@ -584,7 +587,7 @@ class StatementWriter {
         ++g_.indent;
         g_.emit_line("_ = err");
       } else {
-        g_.emit_line(opening + "true {");
+        line(opening, "true {");
         ++g_.indent;
       }
       opening = "} else if ";
