@@ -647,54 +647,23 @@ std::string capitalize_first(std::string_view name) {
   return text;
 }
 
-void CodeGenerator::note_parameter_counts(const ast::Program& program) {
+void CodeGenerator::note_parameter_counts(const ast::Program& program,
+                                          std::span<const ast::ClassStatement* const> every_class) {
   for (const auto& statement : program.statements) {
     if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
       parameter_counts[function->name.value] = function->parameters.size();
     }
   }
-  // Classes are written at the top level wherever they stand, so every one counts.
-  std::vector<const ast::Statement*> pending;
-  for (const auto& statement : program.statements) pending.push_back(&statement);
-  const auto add_block = [&](const ast::BlockStatement& block) {
-    for (const auto& statement : block.statements) pending.push_back(&statement);
-  };
-  while (!pending.empty()) {
-    const ast::Statement& statement = *pending.back();
-    pending.pop_back();
-    std::visit(
-        [&](const auto& node) {
-          using Node = std::decay_t<decltype(node)>;
-          if constexpr (std::is_same_v<Node, ast::ClassStatement>) {
-            for (const auto& method : node.methods) {
-              std::size_t count = 0;
-              for (const auto& parameter : method.parameters) {
-                count += parameter.name.value != "self" ? 1 : 0;
-              }
-              parameter_counts[node.name.value + "." + method.name.value] = count;
-              add_block(method.body);
-            }
-          } else if constexpr (std::is_same_v<Node, ast::FunctionStatement> ||
-                               std::is_same_v<Node, ast::WithStatement> ||
-                               std::is_same_v<Node, ast::ForStatement> ||
-                               std::is_same_v<Node, ast::WhileStatement>) {
-            add_block(node.body);
-          } else if constexpr (std::is_same_v<Node, ast::ErrorContextStatement>) {
-            pending.push_back(&*node.body);
-          } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
-            add_block(node.consequence);
-            for (const auto& clause : node.elif_clauses) add_block(clause.body);
-            if (node.alternative) add_block(*node.alternative);
-          } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
-            add_block(node.body);
-            for (const auto& handler : node.handlers) add_block(handler.body);
-            if (node.else_body) add_block(*node.else_body);
-            if (node.finally_body) add_block(*node.finally_body);
-          } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-            for (const auto& match_case : node.cases) add_block(match_case.body);
-          }
-        },
-        statement.node);
+  // Classes are written at the top level wherever they stand, so every one counts. Written
+  // from the last to the first, so that the first one's counts stay.
+  for (auto definition = every_class.rbegin(); definition != every_class.rend(); ++definition) {
+    for (const auto& method : (*definition)->methods) {
+      std::size_t count = 0;
+      for (const auto& parameter : method.parameters) {
+        count += parameter.name.value != "self" ? 1 : 0;
+      }
+      parameter_counts[(*definition)->name.value + "." + method.name.value] = count;
+    }
   }
 }
 

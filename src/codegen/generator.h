@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -154,10 +155,16 @@ class CodeGenerator {
   // The Go results of `return {value}` in a function returning (any, error): a call in its bare
   // two-result form, any other value followed by ", nil".
   std::string returned_text(const ast::Expression& value, bool in_main);
-  // Records how many parameters each function and method of the program takes (a method's
-  // without `self`), so that a call with another count goes through the runtime, which reports
-  // it, instead of failing to build. generate calls it before writing anything.
-  void note_parameter_counts(const ast::Program& program);
+  // Records, in one walk over the whole tree, what the program defines before anything is
+  // written: its type definitions (in `info` and `definitions`) and the parameter counts (see
+  // note_parameter_counts). generate calls it first.
+  void note_definitions(const ast::Program& program);
+  // Records how many parameters each top-level function and each method of `every_class` (all
+  // classes of the program, innermost first, as a walk finishes them) takes, a method's without
+  // `self`, so that a call with another count goes through the runtime, which reports it,
+  // instead of failing to build. Of classes with one name, the first in that order counts.
+  void note_parameter_counts(const ast::Program& program,
+                             std::span<const ast::ClassStatement* const> every_class);
 
   // The Go function that calls the method go_name with `arity` arguments on any receiver: it
   // calls the method directly on an instance of a class that has it, and goes through the
@@ -197,6 +204,13 @@ class CodeGenerator {
   // "//line {source path}:", the start of every directive to the source.
   std::string directive_start;
   ProgramInfo info;
+  // The type definitions that the file declares, in order of appearance.
+  struct TypeDefinitions {
+    std::vector<const ast::EnumStatement*> enums;
+    std::vector<const ast::ProtocolStatement*> protocols;
+    std::vector<const ast::ClassStatement*> classes;
+  };
+  TypeDefinitions definitions;
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;
   std::optional<CompilerError> error;

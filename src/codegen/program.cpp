@@ -71,17 +71,13 @@ void CodeGenerator::fail_at(std::string_view message, const ast::NodeToken& toke
 
 namespace {
 
-struct TypeDefinitions {
-  std::vector<const ast::EnumStatement*> enums;
-  std::vector<const ast::ProtocolStatement*> protocols;
-  std::vector<const ast::ClassStatement*> classes;
-};
-
 // Type definitions anywhere in the program, in order of appearance: Go declares methods only at
 // the top level of a file, so nested ones are written there too. A name defined twice keeps its
-// first definition (Go rejects a second declaration).
-void collect_type_definitions(std::span<const ast::Statement> statements, TypeDefinitions& found,
-                              ProgramInfo& info) {
+// first definition (Go rejects a second declaration). `every_class` receives all classes, each
+// after the classes nested in it.
+void collect_type_definitions(std::span<const ast::Statement> statements,
+                              CodeGenerator::TypeDefinitions& found, ProgramInfo& info,
+                              std::vector<const ast::ClassStatement*>& every_class) {
   for (const ast::Statement& statement : statements) {
     if (const auto* definition = std::get_if<ast::EnumStatement>(&statement.node)) {
       if (!info.enums.contains(definition->name.value)) {
@@ -100,8 +96,11 @@ void collect_type_definitions(std::span<const ast::Statement> statements, TypeDe
       }
     }
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
-      collect_type_definitions(block, found, info);
+      collect_type_definitions(block, found, info, every_class);
     });
+    if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
+      every_class.push_back(definition);
+    }
   }
 }
 
@@ -194,6 +193,12 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
 
 }  // namespace
 
+void CodeGenerator::note_definitions(const ast::Program& program) {
+  std::vector<const ast::ClassStatement*> every_class;
+  collect_type_definitions(program.statements, definitions, info, every_class);
+  note_parameter_counts(program, every_class);
+}
+
 std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Program& program) {
   output.clear();
   // The Go text is a few times the size of the source; room for it up front spares copying it
@@ -205,6 +210,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   indent = 0;
   error.reset();
   info = ProgramInfo{};
+  definitions = TypeDefinitions{};
   global_names.clear();
   global_fields.clear();
   dispatchers.clear();
@@ -234,9 +240,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
                        [&](const std::string& name, bool) { global_names.insert(name); });
     }
   }
-  TypeDefinitions types;
-  collect_type_definitions(program.statements, types, info);
-  note_parameter_counts(program);
+  note_definitions(program);
 
   emit_line_then_blank("package main");
   emit_line("import (");
@@ -249,9 +253,9 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_line("var _ = fmt.Sprintf");
   emit_line_then_blank("var _ = os.Exit");
 
-  for (const ast::EnumStatement* definition : types.enums) emit_enum(*definition);
-  for (const ast::ProtocolStatement* definition : types.protocols) emit_protocol(*definition);
-  for (const ast::ClassStatement* definition : types.classes) emit_class(*definition);
+  for (const ast::EnumStatement* definition : definitions.enums) emit_enum(*definition);
+  for (const ast::ProtocolStatement* definition : definitions.protocols) emit_protocol(*definition);
+  for (const ast::ClassStatement* definition : definitions.classes) emit_class(*definition);
 
   for (const ast::FunctionStatement* function : functions) {
     if (!function) continue;
