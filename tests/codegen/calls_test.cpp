@@ -229,5 +229,42 @@ TEST(ParameterCounts, CountFunctionsAndMethodsWithoutSelf) {
   EXPECT_EQ(generator.parameter_counts, expected);
 }
 
+// Of classes that share a name, the first that a walk of the tree finishes gives the counts: a
+// class nested in another's method is finished before the class around it.
+TEST(ParameterCounts, FirstClassOfANameToBeFinishedCounts) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"class X:\n"
+       "    def m(self, a):\n"
+       "        return a\n"
+       "class X:\n"
+       "    def m(self):\n"
+       "        return 1\n",
+       1},
+      {"class X:\n"
+       "    def m(self, a):\n"
+       "        class X:\n"
+       "            def m(self, a, b):\n"
+       "                return a\n"
+       "        return a\n",
+       2},
+      {"def f():\n"
+       "    class X:\n"
+       "        def m(self):\n"
+       "            return 1\n"
+       "    return X\n"
+       "class X:\n"
+       "    def m(self, a, b, c):\n"
+       "        return a\n",
+       0},
+  };
+  for (const auto& [source, count] : cases) {
+    const ParseResult parsed = parse_source(source);
+    ASSERT_TRUE(parsed.errors.empty()) << source;
+    CodeGenerator generator(GenerateOptions{"prog.orv"});
+    generator.note_definitions(parsed.program);
+    EXPECT_EQ(generator.parameter_counts.at("X.m"), count) << source;
+  }
+}
+
 }  // namespace
 }  // namespace orvalite::codegen
