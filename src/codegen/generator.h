@@ -79,8 +79,12 @@ class CodeGenerator {
   void emit_line_then_blank(std::string_view text);
   void begin_line();
   // `text` holds no line break: lines end with end_line.
-  void write(std::string_view text);
-  void end_line();
+  void write(std::string_view text) { output += text; }
+  void end_line() {
+    output += '\n';
+    ++lines_written;
+    if (directive_line != 0) ++directive_line;
+  }
   // Appends a piece of a line: text, a number, a GoName or a GlobalName.
   template <typename Piece>
   void write_piece(const Piece& piece) {

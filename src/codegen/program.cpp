@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -35,20 +36,14 @@ void CodeGenerator::begin_line() {
     // Appended piece by piece: most lines get a directive, and this is the generator's most
     // frequent text.
     output += directive_start;
-    append_number(output, static_cast<std::int64_t>(source_line));
-    output += '\n';
+    char digits[24];
+    char* const end = std::to_chars(digits, digits + 20, source_line).ptr;
+    *end = '\n';
+    output.append(digits, end + 1);
     ++lines_written;
     directive_line = source_line;
   }
   output.append(indent, '\t');
-}
-
-void CodeGenerator::write(std::string_view text) { output += text; }
-
-void CodeGenerator::end_line() {
-  output += '\n';
-  ++lines_written;
-  if (directive_line != 0) ++directive_line;
 }
 
 void CodeGenerator::emit_go_position() {
