@@ -2,6 +2,7 @@
 // expression becomes one Go expression; a runtime operation that can fail is written inside
 // runtime.Must, which panics with its error.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <span>
@@ -314,11 +315,10 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
     out_ += ')';
     return;
   }
-  const BinaryOperator* binary = nullptr;
-  for (const auto& candidate : BINARY_OPERATORS) {
-    if (candidate.op == infix.op) binary = &candidate;
-  }
-  if (binary == nullptr) {
+  const auto* binary =
+      std::find_if(BINARY_OPERATORS.begin(), BINARY_OPERATORS.end(),
+                   [&](const BinaryOperator& candidate) { return candidate.op == infix.op; });
+  if (binary == BINARY_OPERATORS.end()) {
     generator_.fail_at("unsupported operator '" + infix.op + "'", infix.token);
     return;
   }

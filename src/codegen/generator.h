@@ -223,9 +223,9 @@ class CodeGenerator {
     std::size_t arity;
   };
   std::vector<MethodDispatcher> dispatchers;  // `_callN` is dispatchers[N - 1]
-  std::unordered_map<std::string, std::size_t> dispatcher_numbers;  // by "GoName/arity"
+  NameMap<std::size_t> dispatcher_numbers;    // by "GoName/arity"
   // Keyed "f" for a top-level function and "Class.method" for a method.
-  std::unordered_map<std::string, std::size_t> parameter_counts;
+  NameMap<std::size_t> parameter_counts;
 };
 
 // What the generator needs to know of a class before writing any code: its methods and the

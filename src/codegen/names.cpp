@@ -44,8 +44,8 @@ bool is_reserved_go_name(std::string_view name) {
       (RESERVED_FIRST_BYTE_LENGTHS[first] >> name.size() & 1) == 0) {
     return false;
   }
-  static const std::unordered_set<std::string_view> names(RESERVED_GO_NAMES.begin(),
-                                                          RESERVED_GO_NAMES.end());
+  static const std::unordered_set<std::string_view, ast::NameHash> names(RESERVED_GO_NAMES.begin(),
+                                                                         RESERVED_GO_NAMES.end());
   return names.contains(name);
 }
 

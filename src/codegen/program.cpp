@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <charconv>
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -224,8 +224,7 @@ TEST(ParameterCounts, CountFunctionsAndMethodsWithoutSelf) {
   ASSERT_TRUE(parsed.errors.empty());
   CodeGenerator generator(GenerateOptions{"prog.orv"});
   generator.note_definitions(parsed.program);
-  const std::unordered_map<std::string, std::size_t> expected = {
-      {"f", 2}, {"C.m", 1}, {"C.n", 0}, {"D.k", 3}};
+  const NameMap<std::size_t> expected = {{"f", 2}, {"C.m", 1}, {"C.n", 0}, {"D.k", 3}};
   EXPECT_EQ(generator.parameter_counts, expected);
 }
 
