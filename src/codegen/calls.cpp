@@ -649,6 +649,9 @@ std::string capitalize_first(std::string_view name) {
 
 void CodeGenerator::note_parameter_counts(const ast::Program& program,
                                           std::span<const ast::ClassStatement* const> every_class) {
+  std::size_t entries = program.statements.size();
+  for (const ast::ClassStatement* definition : every_class) entries += definition->methods.size();
+  parameter_counts.reserve(parameter_counts.size() + entries);
   for (const auto& statement : program.statements) {
     if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
       parameter_counts[function->name.value] = function->parameters.size();
