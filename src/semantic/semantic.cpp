@@ -52,6 +52,9 @@ class Walk {
   }
 
   std::vector<std::string> run(const ast::Program& program) {
+    // Most names a large program declares are its top-level definitions: room for one per
+    // top-level statement spares rehashing the table again and again as it fills.
+    bindings_.reserve(bindings_.size() + program.statements.size());
     // Top-level functions may be called before their definition; nothing else may be used early.
     for (const auto& statement : program.statements) {
       if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
