@@ -214,10 +214,11 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   // definition: Go rejects a second declaration, and the later one is what calls reach.
   std::vector<const ast::FunctionStatement*> functions;  // null where redefined later
   std::unordered_map<std::string_view, std::size_t, ast::NameHash> function_index;
-  // Room for as many functions as there are top-level statements: a large program's tables are
-  // made once instead of rehashed again and again as they fill.
+  // Room for as many functions and classes as there are top-level statements: a large
+  // program's tables are made once instead of rehashed again and again as they fill.
   function_index.reserve(program.statements.size());
   info.functions.reserve(program.statements.size());
+  info.classes.reserve(program.statements.size());
   std::vector<const ast::Statement*> top_level;
   bool has_main = false;
   for (const ast::Statement& statement : program.statements) {
