@@ -23,7 +23,7 @@ class ExpressionWriter {
   // The Go bool of the expression's truth: a comparison's own result, `not`, `and` and `or` of
   // truths; any other value through runtime.IsTruthy.
   void condition(const ast::Expression& expression);
-  // The Go results of `return {value}`, as CodeGenerator::returned_text describes them.
+  // The Go results of `return {value}`, as CodeGenerator::generate_returned describes them.
   void returned(const ast::Expression& value);
 
   // calls.cpp

@@ -122,12 +122,6 @@ void CodeGenerator::generate_condition(const ast::Expression& expression, bool i
   ExpressionWriter(*this, in_main, output).condition(expression);
 }
 
-std::string CodeGenerator::returned_text(const ast::Expression& value, bool in_main) {
-  std::string text;
-  ExpressionWriter(*this, in_main, text).returned(value);
-  return text;
-}
-
 std::string ExpressionWriter::text_of(const ast::Expression& expression) {
   std::string text;
   ExpressionWriter(generator_, in_main_, text).expression(expression);
@@ -143,7 +137,7 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                    out_ += ')';
                  },
                  [&](const ast::FloatLiteral& node) { float_literal(node.value); },
-                 [&](const ast::StringLiteral& node) { append_quoted(out_, node.value); },
+                 [&](const ast::StringLiteral& node) { escape_string_literal(out_, node.value); },
                  [&](const ast::FStringLiteral& node) { interpolated(node); },
                  [&](const ast::BooleanLiteral& node) { out_ += node.value ? "true" : "false"; },
                  [&](const ast::NoneLiteral&) { out_ += "nil"; },

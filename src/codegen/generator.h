@@ -149,16 +149,14 @@ class CodeGenerator {
   // Appends the Go text of an expression to the current line.
   void generate_expression(const ast::Expression& expression, bool in_main,
                            GenerationMode mode = GenerationMode::Normal);
-  // Appends the Go results of `return {value}` (see returned_text) to the current line.
+  // Appends the Go results of `return {value}` in a function returning (any, error) to the
+  // current line: a call in its bare two-result form, any other value followed by ", nil".
   void generate_returned(const ast::Expression& value, bool in_main);
   // The Go text of an expression, without touching the output.
   std::string expression_text(const ast::Expression& expression, bool in_main,
                               GenerationMode mode = GenerationMode::Normal);
   // Appends the Go bool of an expression's truth, for the condition of an if or a while.
   void generate_condition(const ast::Expression& expression, bool in_main);
-  // The Go results of `return {value}` in a function returning (any, error): a call in its bare
-  // two-result form, any other value followed by ", nil".
-  std::string returned_text(const ast::Expression& value, bool in_main);
   // Records, in one walk over the whole tree, what the program defines before anything is
   // written: its type definitions (in `info` and `definitions`) and the parameter counts (see
   // note_parameter_counts). generate calls it first.
@@ -247,8 +245,9 @@ std::string go_type(const ast::TypeAnnotation& annotation);
 // mapping (`ß` gives "SS"), the rest unchanged.
 std::string capitalize_first(std::string_view name);
 
-// Go string literal texts.
-std::string escape_string_literal(std::string_view value);
+// Go string literal texts. escape_string_literal appends the literal of a string literal's
+// value, in quote_text's form.
+void escape_string_literal(std::string& out, std::string_view value);
 std::string quote_text(std::string_view text);
 // Appends quote_text(text).
 void append_quoted(std::string& out, std::string_view text);

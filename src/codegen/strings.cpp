@@ -125,7 +125,7 @@ void append_quoted(std::string& out, std::string_view text) {
 
 // Go's interpreted string literal holds the same value as the source string; every character
 // that Go source cannot hold raw is escaped, so the file always builds.
-std::string escape_string_literal(std::string_view value) { return quote_text(value); }
+void escape_string_literal(std::string& out, std::string_view value) { append_quoted(out, value); }
 
 void ExpressionWriter::format_spec(std::string_view prefix, const FStringPlaceholder& placeholder) {
   // A format spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and

@@ -57,7 +57,9 @@ class ExpressionTest : public ::testing::Test {
   std::string returned(const std::string& source) {
     const std::optional<ast::Expression> expression = parse_expression_text(source);
     if (!expression) return "<parse failure>";
-    return generator.returned_text(*expression, false);
+    generator.output.clear();
+    generator.generate_returned(*expression, false);
+    return generator.output;
   }
 
   std::optional<std::string> failure() const {

@@ -32,9 +32,15 @@ TEST(QuoteText, EscapesWhatGoSourceCannotHoldOrAReaderCannotSee) {
 }
 
 TEST(EscapeStringLiteral, WritesTheSameValueAsAGoLiteral) {
-  EXPECT_EQ(escape_string_literal("say \"hi\"\n"), "\"say \\\"hi\\\"\\n\"");
-  EXPECT_EQ(escape_string_literal("a\\b\tc"), "\"a\\\\b\\tc\"");
-  EXPECT_EQ(escape_string_literal(std::string("\0\r", 2)), "\"\\x00\\r\"");
+  const auto escaped = [](std::string_view value) {
+    std::string out = "x";
+    escape_string_literal(out, value);
+    return out;
+  };
+  // Appended after what the text already holds.
+  EXPECT_EQ(escaped("say \"hi\"\n"), "x\"say \\\"hi\\\"\\n\"");
+  EXPECT_EQ(escaped("a\\b\tc"), "x\"a\\\\b\\tc\"");
+  EXPECT_EQ(escaped(std::string("\0\r", 2)), "x\"\\x00\\r\"");
 }
 
 std::string format(const std::string& value, const std::string& spec = "") {
