@@ -738,14 +738,19 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
 std::string CodeGenerator::method_dispatcher(const std::string& go_name, std::size_t arity) {
   const std::string key = go_name + "/" + std::to_string(arity);
   if (const auto found = dispatcher_numbers.find(key); found != dispatcher_numbers.end()) {
-    return "_call" + std::to_string(found->second);
+    return found->second == 0 ? "" : "_call" + std::to_string(found->second);
   }
   bool defined = false;
   for (const auto& [name, described] : info.classes) {
     const auto method = described.method_arity.find(go_name);
     defined = defined || (method != described.method_arity.end() && method->second == arity);
   }
-  if (!defined) return "";
+  if (!defined) {
+    // Remembered as well, so that each such call (`items.append(x)`) does not look through
+    // every class again.
+    dispatcher_numbers.emplace(key, 0);
+    return "";
+  }
   dispatchers.push_back({go_name, arity});
   dispatcher_numbers.emplace(key, dispatchers.size());
   return "_call" + std::to_string(dispatchers.size());

@@ -221,7 +221,7 @@ class CodeGenerator {
     std::size_t arity;
   };
   std::vector<MethodDispatcher> dispatchers;  // `_callN` is dispatchers[N - 1]
-  NameMap<std::size_t> dispatcher_numbers;    // by "GoName/arity"
+  NameMap<std::size_t> dispatcher_numbers;    // by "GoName/arity"; 0 where no class has one
   // Keyed "f" for a top-level function and "Class.method" for a method.
   NameMap<std::size_t> parameter_counts;
 };
