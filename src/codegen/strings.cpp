@@ -130,26 +130,18 @@ void escape_string_literal(std::string& out, std::string_view value) { append_qu
 void ExpressionWriter::format_spec(std::string_view prefix, const FStringPlaceholder& placeholder) {
   // A format spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and
   // joined with the literal parts of the format spec at run time.
-  const std::string_view spec = placeholder.format_spec;
   std::string literal(prefix);
   // Whether a part is written, so that the next one is joined to it with " + ".
   bool written = false;
-  std::size_t i = 0;
-  while (i < spec.size()) {
-    const std::size_t open = spec.find('{', i);
-    if (open == std::string_view::npos) break;
-    std::size_t close = open + 1;
-    for (int depth = 1; close < spec.size(); ++close) {
-      depth += spec[close] == '{' ? 1 : spec[close] == '}' ? -1 : 0;
-      if (depth == 0) break;
+  for (const FormatSpecPart& part : split_format_spec(placeholder.format_spec)) {
+    if (const auto* text = std::get_if<std::string_view>(&part)) {
+      literal += *text;
+      continue;
     }
-    if (close >= spec.size()) break;
-    literal += spec.substr(i, open - i);
-    const std::string_view field = spec.substr(open + 1, close - open - 1);
-    const std::optional<ast::Expression> expression = parse_expression_text(field);
-    if (!expression) {
+    const FormatSpecField& field = std::get<FormatSpecField>(part);
+    if (!field.expression) {
       // The generation fails, so what was written of the spec no longer matters.
-      generator_.fail(invalid_placeholder(placeholder, field));
+      generator_.fail(invalid_placeholder(placeholder, field.text));
       return;
     }
     if (!literal.empty()) {
@@ -160,12 +152,10 @@ void ExpressionWriter::format_spec(std::string_view prefix, const FStringPlaceho
     }
     if (written) out_ += " + ";
     out_ += "runtime.Format(";
-    this->expression(*expression);
+    this->expression(*field.expression);
     out_ += ", \"\")";
     written = true;
-    i = close + 1;
   }
-  literal += spec.substr(std::min(i, spec.size()));
   if (!written || !literal.empty()) {
     if (written) out_ += " + ";
     append_quoted(out_, literal);

@@ -341,4 +341,21 @@ const std::vector<FStringPiece>& fstring_pieces(const ast::FStringLiteral& liter
   return literal.split->pieces;
 }
 
+std::vector<FormatSpecPart> split_format_spec(std::string_view spec) {
+  std::vector<FormatSpecPart> parts;
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    const std::size_t open = spec.find('{', i);
+    if (open == std::string_view::npos) break;
+    const std::optional<std::size_t> close = matching_brace(spec, open);
+    if (!close) break;
+    if (open > i) parts.emplace_back(spec.substr(i, open - i));
+    const std::string_view field = spec.substr(open + 1, *close - open - 1);
+    parts.emplace_back(FormatSpecField{field, parse_expression_text(field)});
+    i = *close + 1;
+  }
+  if (i < spec.size()) parts.emplace_back(spec.substr(i));
+  return parts;
+}
+
 }  // namespace orvalite

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -37,6 +38,18 @@ struct FStringPlaceholder {
 using FStringPiece = std::variant<std::string, FStringPlaceholder>;
 
 std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal);
+
+// A field inside a placeholder's format spec ("{width}" in "{x:>{width}}"): its text, and its
+// expression when the text is exactly one.
+struct FormatSpecField {
+  std::string_view text;
+  std::optional<ast::Expression> expression;
+};
+
+// A format spec as its literal parts and fields, in order. A '{' without its '}' is literal
+// text, and so is everything after it.
+using FormatSpecPart = std::variant<std::string_view, FormatSpecField>;
+std::vector<FormatSpecPart> split_format_spec(std::string_view spec);
 
 namespace ast {
 struct FStringSplit {

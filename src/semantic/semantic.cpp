@@ -287,12 +287,18 @@ class Walk {
   // The member name after the dot is the object's business, never a variable.
   void on(const ast::MemberExpression& node) { analyze(*node.object); }
 
-  // Placeholders are expressions in the string's own scope. One that is not an expression is
-  // reported with its position by code generation.
+  // Placeholders, and the fields inside their format specs, are expressions in the string's own
+  // scope. One that is not an expression is reported with its position by code generation.
   void on(const ast::FStringLiteral& node) {
     for (const auto& piece : fstring_pieces(node)) {
       const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-      if (placeholder != nullptr && placeholder->expression) analyze(*placeholder->expression);
+      if (placeholder == nullptr) continue;
+      if (placeholder->expression) analyze(*placeholder->expression);
+      if (placeholder->format_spec.find('{') == std::string::npos) continue;
+      for (const FormatSpecPart& part : split_format_spec(placeholder->format_spec)) {
+        const auto* field = std::get_if<FormatSpecField>(&part);
+        if (field != nullptr && field->expression) analyze(*field->expression);
+      }
     }
   }
 

@@ -202,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
              "def f(p):\n    return f\"{p} {q}\"\n",
              {undefined("q")}},
         Case{"nested_interpolation", "print(f\"{f'{inner}'}\")\n", {undefined("inner")}},
+        // A field inside a format spec is read like the placeholder itself; an undefined one
+        // used to reach the Go build.
+        Case{"fields_in_format_specs",
+             "w = 8\nprint(f\"{3:>{w}} {3:{fill}>{width}.{digits}f}\")\n",
+             {undefined("fill"), undefined("width"), undefined("digits")}},
         Case{"doubled_braces_are_text",
              "print(f\"{{hidden}} {{{shown}}}\")\n",
              {undefined("shown")}},
