@@ -178,9 +178,10 @@ std::size_t expression_end(std::string_view text) {
 // Moves a token of a placeholder's own text, which starts at line 1, column 1, offset 0, to where
 // it stands in the source when that text starts at `start`.
 void place(ast::NodeToken& token, const SourcePosition& start) {
-  if (token.line == 1) token.column += start.column - 1;
-  token.line += start.line - 1;
-  token.offset += start.offset;
+  using ast::NodeToken;
+  if (token.line == 1) token.column = NodeToken::place(token.column + start.column - 1);
+  token.line = NodeToken::place(token.line + start.line - 1);
+  token.offset = NodeToken::place(token.offset + start.offset);
 }
 
 // Places every token of a placeholder's expression, so that later messages point into the source.

@@ -152,6 +152,18 @@ TEST(TokenOf, GivesTheTokenEachNodeStartedAt) {
   }
 }
 
+TEST(TokenOf, PlacesBeyondFourGibibytesStayAtTheLargestValue) {
+  Token token;
+  token.kind = TokenKind::IDENT;
+  token.line = 4'294'967'295;
+  token.column = 4'294'967'296;
+  token.offset = 9'000'000'000;
+  const ast::NodeToken kept(token);
+  EXPECT_EQ(kept.line, 4'294'967'295u);
+  EXPECT_EQ(kept.column, 4'294'967'295u);
+  EXPECT_EQ(kept.offset, 4'294'967'295u);
+}
+
 TEST(SyntaxTree, CopyIsDeepAndOutlivesTheOriginal) {
   const std::string source =
       "class C:\n"
