@@ -54,7 +54,9 @@ struct NodeToken {
   NodeToken() = default;
   // Implicit, so that a node is made straight from the token the parser stands at.
   NodeToken(const Token& token)
-      : kind(token.kind), line(place(token.line)), column(place(token.column)),
+      : kind(token.kind),
+        line(place(token.line)),
+        column(place(token.column)),
         offset(place(token.offset)) {}
 
   static std::uint32_t place(std::uint64_t value) {
