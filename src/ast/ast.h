@@ -16,28 +16,65 @@
 
 namespace orvalite::ast {
 
-// An owning pointer with value semantics, so that recursive nodes stay copyable.
+// An owning pointer that copies what it points at, so that recursive nodes stay copyable. Box
+// always holds a value; OptionalBox may be empty.
 template <typename T>
-class Box {
+class DeepPointer {
  public:
-  Box(T&& value) : ptr_(std::make_unique<T>(std::move(value))) {}
-  Box(const T& value) : ptr_(std::make_unique<T>(value)) {}
-  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
-  Box(Box&&) noexcept = default;
-  Box& operator=(const Box& other) {
-    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+  DeepPointer(const DeepPointer& other)
+      : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
+  DeepPointer(DeepPointer&&) noexcept = default;
+  DeepPointer& operator=(const DeepPointer& other) {
+    if (this != &other) ptr_ = DeepPointer(other).ptr_;
     return *this;
   }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
+  DeepPointer& operator=(DeepPointer&&) noexcept = default;
+  ~DeepPointer() = default;
 
   T& operator*() { return *ptr_; }
   const T& operator*() const { return *ptr_; }
   T* operator->() { return ptr_.get(); }
   const T* operator->() const { return ptr_.get(); }
 
- private:
+ protected:
+  DeepPointer() = default;
+  explicit DeepPointer(std::unique_ptr<T> ptr) : ptr_(std::move(ptr)) {}
+
   std::unique_ptr<T> ptr_;
+};
+
+template <typename T>
+class Box : public DeepPointer<T> {
+ public:
+  Box(T&& value) : DeepPointer<T>(std::make_unique<T>(std::move(value))) {}
+  Box(const T& value) : DeepPointer<T>(std::make_unique<T>(value)) {}
+};
+
+// An optional part kept on the heap, with the interface of std::optional that the phases use: a
+// part that is often absent (a type annotation, a finally block) costs one pointer in its node
+// instead of its whole size, and every statement is as large as its largest kind.
+template <typename T>
+class OptionalBox : public DeepPointer<T> {
+ public:
+  OptionalBox() = default;
+  OptionalBox(std::nullopt_t) {}
+  OptionalBox(T&& value) : DeepPointer<T>(std::make_unique<T>(std::move(value))) {}
+  OptionalBox(const T& value) : DeepPointer<T>(std::make_unique<T>(value)) {}
+  OptionalBox(std::optional<T>&& value) {
+    if (value) emplace(std::move(*value));
+  }
+  OptionalBox& operator=(std::nullopt_t) {
+    this->ptr_.reset();
+    return *this;
+  }
+
+  template <typename... Args>
+  T& emplace(Args&&... args) {
+    this->ptr_ = std::make_unique<T>(std::forward<Args>(args)...);
+    return *this->ptr_;
+  }
+  bool has_value() const { return this->ptr_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
 };
 
 // The token a node started at: its kind and place. Its text is not kept, as the node's own
@@ -80,7 +117,7 @@ struct TypeAnnotation {
 
 struct Parameter {
   Identifier name;
-  std::optional<TypeAnnotation> type_annotation;
+  OptionalBox<TypeAnnotation> type_annotation;
 };
 
 // ---- Expressions ----
@@ -255,7 +292,7 @@ struct ProtocolMethod {
 struct ErrorContext {
   NodeToken token;
   Expression message;
-  std::optional<Expression> kind;
+  OptionalBox<Expression> kind;
 };
 
 // ---- Statements ----
@@ -263,13 +300,13 @@ struct ErrorContext {
 struct AssignStatement {
   NodeToken token;
   Identifier name;
-  std::optional<TypeAnnotation> type_annotation;
+  OptionalBox<TypeAnnotation> type_annotation;
   Expression value;
 };
 
 struct AttributeAssignStatement {
   NodeToken token;
-  Expression object;
+  Box<Expression> object;
   Identifier attribute;
   Expression value;
 };
@@ -289,7 +326,7 @@ struct FunctionStatement {
   NodeToken token;
   Identifier name;
   std::vector<Parameter> parameters;
-  std::optional<TypeAnnotation> return_type;
+  OptionalBox<TypeAnnotation> return_type;
   BlockStatement body;
   bool is_async = false;
 };
@@ -303,7 +340,7 @@ struct ErrorContextStatement {
 struct WithStatement {
   NodeToken token;
   Expression context;
-  std::optional<Identifier> target;
+  OptionalBox<Identifier> target;
   BlockStatement body;
 };
 
@@ -311,8 +348,8 @@ struct TryStatement {
   NodeToken token;
   BlockStatement body;
   std::vector<ExceptClause> handlers;
-  std::optional<BlockStatement> else_body;
-  std::optional<BlockStatement> finally_body;
+  OptionalBox<BlockStatement> else_body;
+  OptionalBox<BlockStatement> finally_body;
 };
 
 struct RaiseStatement {
@@ -322,7 +359,7 @@ struct RaiseStatement {
 
 struct IfStatement {
   NodeToken token;
-  Expression condition;
+  Box<Expression> condition;
   BlockStatement consequence;
   std::vector<ElifClause> elif_clauses;
   std::optional<BlockStatement> alternative;
@@ -331,7 +368,7 @@ struct IfStatement {
 struct ForStatement {
   NodeToken token;
   Identifier variable;
-  Expression iterable;
+  Box<Expression> iterable;
   BlockStatement body;
 };
 

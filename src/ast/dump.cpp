@@ -99,7 +99,8 @@ class Dumper {
     text(")");
   }
 
-  void return_type(const std::optional<TypeAnnotation>& type) {
+  template <typename Optional>
+  void return_type(const Optional& type) {
     if (!type) return;
     text(" (returns ");
     this->type(*type);
@@ -176,7 +177,7 @@ class Dumper {
     } else if constexpr (std::is_same_v<T, AttributeAssignStatement>) {
       open("attr_assign", node.token);
       text(" ");
-      expression(node.object);
+      expression(*node.object);
       text(" ");
       identifier(node.attribute);
       text(" ");
@@ -251,7 +252,7 @@ class Dumper {
     } else if constexpr (std::is_same_v<T, IfStatement>) {
       open("if", node.token);
       text(" ");
-      expression(node.condition);
+      expression(*node.condition);
       block(node.consequence, depth + 1);
       for (const ElifClause& clause : node.elif_clauses) {
         new_line(depth + 1);
@@ -271,7 +272,7 @@ class Dumper {
       text(" ");
       identifier(node.variable);
       text(" ");
-      expression(node.iterable);
+      expression(*node.iterable);
       clause_end(node.body, depth);
     } else if constexpr (std::is_same_v<T, WhileStatement>) {
       open("while", node.token);

@@ -156,7 +156,7 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
                                std::is_same_v<Node, ast::RaiseStatement>) {
             return node.value && calls_main(*node.value);
           } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
-            if (calls_main(node.condition)) return true;
+            if (calls_main(*node.condition)) return true;
             for (const ast::ElifClause& clause : node.elif_clauses) {
               if (calls_main(clause.condition)) return true;
             }
@@ -164,7 +164,7 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
           } else if constexpr (std::is_same_v<Node, ast::WhileStatement>) {
             return calls_main(node.condition);
           } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-            return calls_main(node.iterable);
+            return calls_main(*node.iterable);
           } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
             return calls_main(node.subject);
           } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {

@@ -198,19 +198,19 @@ class StatementWriter {
 
   void write(const ast::AttributeAssignStatement& node) {
     const std::optional<std::size_t> slot =
-        std::holds_alternative<ast::SelfExpression>(node.object.node)
+        std::holds_alternative<ast::SelfExpression>(node.object->node)
             ? g_.self_slot(node.attribute.value)
             : std::nullopt;
     if (slot) {
       // The value first: an assignment whose value fails leaves the attribute as it was.
-      const std::string self = text(node.object);
+      const std::string self = text(*node.object);
       line(self, ".", slot_field(node.attribute.value), " = ", node.value);
       line(self, ".assigned[", *slot / 64, "] |= 1 << ", *slot % 64);
     } else {
       // The value's text is made before the object's, as it always has been: the numbering of
       // the method dispatchers that both may call follows that order.
       const std::string value = text(node.value);
-      line("runtime.SetField(", node.object, ", \"", node.attribute.value, "\", ", value, ")");
+      line("runtime.SetField(", *node.object, ", \"", node.attribute.value, "\", ", value, ")");
     }
   }
 
@@ -288,7 +288,7 @@ class StatementWriter {
   void write(const ast::ProtocolStatement&) {}
 
   void write(const ast::IfStatement& node) {
-    line("if ", Condition{node.condition}, " {");
+    line("if ", Condition{*node.condition}, " {");
     nested(node.consequence.statements);
     for (const ast::ElifClause& clause : node.elif_clauses) {
       line("} else if ", Condition{clause.condition}, " {");
@@ -337,10 +337,10 @@ class StatementWriter {
     const int walker = ++g_.label_count;
     const bool scoped_local = name != "_" && !in_main_ && !g_.declared_locals.contains(name);
     if (scoped_local) {
-      line("for _loop", walker, ", ", GoName{name}, " := runtime.Iterate(", node.iterable,
+      line("for _loop", walker, ", ", GoName{name}, " := runtime.Iterate(", *node.iterable,
            "), any(nil); _loop", walker, ".Next(); {");
     } else {
-      line("for _loop", walker, " := runtime.Iterate(", node.iterable, "); _loop", walker,
+      line("for _loop", walker, " := runtime.Iterate(", *node.iterable, "); _loop", walker,
            ".Next(); {");
     }
     ++g_.indent;

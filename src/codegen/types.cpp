@@ -141,7 +141,7 @@ namespace {
 void collect_slots(std::span<const ast::Statement> statements, ClassInfo& info) {
   for (const ast::Statement& statement : statements) {
     if (const auto* assign = std::get_if<ast::AttributeAssignStatement>(&statement.node)) {
-      if (std::holds_alternative<ast::SelfExpression>(assign->object.node) &&
+      if (std::holds_alternative<ast::SelfExpression>(assign->object->node) &&
           info.slot_index.emplace(assign->attribute.value, info.slots.size()).second) {
         info.slots.push_back(assign->attribute.value);
       }

@@ -149,7 +149,7 @@ class Walk {
   }
 
   void on(const ast::AttributeAssignStatement& node) {
-    analyze(node.object);
+    analyze(*node.object);
     analyze(node.value);
   }
 
@@ -187,7 +187,7 @@ class Walk {
   }
 
   void on(const ast::IfStatement& node) {
-    analyze(node.condition);
+    analyze(*node.condition);
     analyze(node.consequence);
     for (const auto& clause : node.elif_clauses) {
       analyze(clause.condition);
@@ -197,7 +197,7 @@ class Walk {
   }
 
   void on(const ast::ForStatement& node) {
-    analyze(node.iterable);
+    analyze(*node.iterable);
     analyze_scoped(node.body, &node.variable.value);
   }
 

@@ -170,9 +170,30 @@ TEST(SyntaxTree, CopyIsDeepAndOutlivesTheOriginal) {
       "    def m(self, x: list[int]) -> int:\n"
       "        match x:\n"
       "            case 1:\n"
-      "                return [a.b(c)[d], {e: -f}]\n";
-  std::optional<ast::Program> original = parse_source(source).program;
+      "                return [a.b(c)[d], {e: -f}]\n"
+      "            case _:\n"
+      "                self.n = 0\n"
+      "                n: int = 1\n"
+      "                for i in x:\n"
+      "                    if i > 0:\n"
+      "                        self.n = i\n"
+      "                with open(\"p\") as f:\n"
+      "                    $ (\"IOError\", \"reading\") f.read()\n"
+      "                try:\n"
+      "                    pass\n"
+      "                except E as e:\n"
+      "                    pass\n"
+      "                else:\n"
+      "                    pass\n"
+      "                finally:\n"
+      "                    pass\n";
+  ParseResult parsed = parse_source(source);
+  ASSERT_EQ(parsed.errors, std::vector<std::string>{});
+  std::optional<ast::Program> original = std::move(parsed.program);
   const std::string expected = ast::dump(*original);
+  for (std::string_view part : {"(with", "(try", "(for", "(if", "int", "IOError", "finally"}) {
+    EXPECT_NE(expected.find(part), std::string::npos) << part;
+  }
   ast::Program copy = *original;
   original.reset();
   EXPECT_EQ(ast::dump(copy), expected);
