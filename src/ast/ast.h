@@ -79,27 +79,30 @@ class OptionalBox : public DeepPointer<T> {
 
 // The token a node started at: its kind and place. Its text is not kept, as the node's own
 // fields hold what it said; so a node is made without copying text, and moving one moves no
-// string for its token. The place is held in 32 bits, which halves every node's token and so
-// shrinks the tree by a quarter; a place beyond 4 GiB of source (far more than a program that
-// fits in memory as a tree) is held as the largest value rather than wrapping to a wrong one.
+// string for its token. Nor is its offset, which no phase reads. Line and column are packed into
+// eight bytes with the kind, which keeps every node small: a line beyond 2^32 - 1, or a column
+// beyond 2^24 - 1 (a line of 16 million characters), is held as the largest value rather than
+// wrapping to a wrong one.
 struct NodeToken {
-  TokenKind kind = TokenKind::ILLEGAL;
+  static constexpr std::uint32_t MAX_LINE = UINT32_MAX;
+  static constexpr std::uint32_t MAX_COLUMN = (1u << 24) - 1;
+
   std::uint32_t line = 0;
-  std::uint32_t column = 0;
-  std::uint32_t offset = 0;
+  std::uint32_t column : 24 = 0;
+  TokenKind kind : 8 = TokenKind::ILLEGAL;
 
   NodeToken() = default;
   // Implicit, so that a node is made straight from the token the parser stands at.
   NodeToken(const Token& token)
-      : kind(token.kind),
-        line(place(token.line)),
-        column(place(token.column)),
-        offset(place(token.offset)) {}
+      : line(place(token.line, MAX_LINE)),
+        column(place(token.column, MAX_COLUMN)),
+        kind(token.kind) {}
 
-  static std::uint32_t place(std::uint64_t value) {
-    return value > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(value);
+  static std::uint32_t place(std::uint64_t value, std::uint32_t largest) {
+    return value > largest ? largest : static_cast<std::uint32_t>(value);
   }
 };
+static_assert(sizeof(NodeToken) == 8);
 
 struct Expression;
 struct Statement;

@@ -195,10 +195,10 @@ void CodeGenerator::note_definitions(const ast::Program& program) {
 
 std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Program& program) {
   output.clear();
-  // The Go text is a few times the size of the source; room for it up front spares copying it
+  // The Go text is about a hundred bytes per source line; room for it up front spares copying it
   // as it grows.
   if (!program.statements.empty()) {
-    output.reserve(4 * ast::token_of(program.statements.back()).offset + 4096);
+    output.reserve(128 * std::size_t{ast::token_of(program.statements.back()).line} + 4096);
   }
   lines_written = 0;
   indent = 0;

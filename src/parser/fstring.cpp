@@ -12,11 +12,10 @@
 namespace orvalite {
 namespace {
 
-// Line and column from 1 and offset from 0, all counted in characters, as tokens count them.
+// Line and column from 1, counted in characters, as tokens count them.
 struct SourcePosition {
   std::uint64_t line = 0;
   std::uint64_t column = 0;
-  std::uint64_t offset = 0;
 };
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -71,7 +70,6 @@ class Body {
     for (; raw_index_ < raw_index && raw_index_ < raw_.size(); ++raw_index_) {
       const char byte = raw_[raw_index_];
       if (is_continuation_byte(byte)) continue;
-      ++at_.offset;
       if (byte == '\n' && form_ != BodyForm::resolved) {
         ++at_.line;
         at_.column = 1;
@@ -175,13 +173,14 @@ std::size_t expression_end(std::string_view text) {
   return text.size();
 }
 
-// Moves a token of a placeholder's own text, which starts at line 1, column 1, offset 0, to where
-// it stands in the source when that text starts at `start`.
+// Moves a token of a placeholder's own text, which starts at line 1, column 1, to where it stands
+// in the source when that text starts at `start`.
 void place(ast::NodeToken& token, const SourcePosition& start) {
   using ast::NodeToken;
-  if (token.line == 1) token.column = NodeToken::place(token.column + start.column - 1);
-  token.line = NodeToken::place(token.line + start.line - 1);
-  token.offset = NodeToken::place(token.offset + start.offset);
+  if (token.line == 1) {
+    token.column = NodeToken::place(token.column + start.column - 1, NodeToken::MAX_COLUMN);
+  }
+  token.line = NodeToken::place(token.line + start.line - 1, NodeToken::MAX_LINE);
 }
 
 // Places every token of a placeholder's expression, so that later messages point into the source.
@@ -314,8 +313,7 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
       // Triple-quoted bodies are raw in both forms. The token stands at the `f`, or at the
       // first quote of a plain string.
       const std::uint64_t opening = written_with_f ? 4 : 3;
-      const SourcePosition start{literal.token.line, literal.token.column + opening,
-                                 literal.token.offset + opening};
+      const SourcePosition start{literal.token.line, literal.token.column + opening};
       Body body(value.substr(4, value.size() - 7), start, BodyForm::raw);
       return split_body(body);
     }
@@ -325,8 +323,7 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
     // quoted string; a plain string arrives with its escapes resolved, so a placeholder's column
     // after an escape is one less per escape before it on the line.
     const std::uint64_t opening = written_with_f ? 2 : 1;
-    const SourcePosition start{literal.token.line, literal.token.column + opening,
-                               literal.token.offset + opening};
+    const SourcePosition start{literal.token.line, literal.token.column + opening};
     const BodyForm form = written_with_f ? BodyForm::escaped : BodyForm::resolved;
     Body body(value.substr(2, value.size() - 3), start, form);
     return split_body(body);

@@ -56,9 +56,8 @@ std::ostream& operator<<(std::ostream& out, const Piece& piece) {
              << "\" conversion \"" << piece.conversion << "\")";
 }
 
-ast::FStringLiteral literal_of(const std::string& value, std::uint64_t line, std::uint64_t column,
-                               std::uint64_t offset = 0) {
-  return {.token = Token{TokenKind::FSTRING, value, line, column, offset}, .value = value};
+ast::FStringLiteral literal_of(const std::string& value, std::uint64_t line, std::uint64_t column) {
+  return {.token = Token{TokenKind::FSTRING, value, line, column, 0}, .value = value};
 }
 
 std::vector<Piece> pieces_of(const std::string& value, std::uint64_t line, std::uint64_t column) {
@@ -199,32 +198,29 @@ struct ParsedCase {
   std::string value;
   std::uint64_t line;
   std::uint64_t column;
-  std::uint64_t offset;
   std::string expected_dump;
-  std::uint64_t expected_offset;  // of the expression's own token
 };
 
 class ParsePlaceholder : public testing::TestWithParam<ParsedCase> {};
 
 TEST_P(ParsePlaceholder, PlacesTokensInTheSource) {
   const ParsedCase& c = GetParam();
-  const auto pieces = split_fstring(literal_of(c.value, c.line, c.column, c.offset));
+  const auto pieces = split_fstring(literal_of(c.value, c.line, c.column));
   ASSERT_FALSE(pieces.empty());
   const auto& placeholder = std::get<FStringPlaceholder>(pieces.back());
   ASSERT_TRUE(placeholder.expression.has_value());
   EXPECT_EQ(ast::dump(*placeholder.expression), c.expected_dump);
-  EXPECT_EQ(ast::token_of(*placeholder.expression).offset, c.expected_offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Expressions, ParsePlaceholder,
     testing::Values(
-        ParsedCase{"precedence", "f\"{a + b * c}\"", 1, 1, 0,
-                   "(infix 1:6 + (ident 1:4 a) (infix 1:10 * (ident 1:8 b) (ident 1:12 c)))", 5},
-        ParsedCase{"after_an_escape", "f\"\\t{a(b)}\"", 2, 3, 10,
-                   "(call 2:9 (ident 2:8 a) (ident 2:10 b))", 16},
-        ParsedCase{"on_a_later_line", "f\"\"\"ab\n  {x + y.z}\"\"\"", 3, 5, 40,
-                   "(infix 4:6 + (ident 4:4 x) (member 4:9 (ident 4:8 y) (ident 4:10 z)))", 52}),
+        ParsedCase{"precedence", "f\"{a + b * c}\"", 1, 1,
+                   "(infix 1:6 + (ident 1:4 a) (infix 1:10 * (ident 1:8 b) (ident 1:12 c)))"},
+        ParsedCase{"after_an_escape", "f\"\\t{a(b)}\"", 2, 3,
+                   "(call 2:9 (ident 2:8 a) (ident 2:10 b))"},
+        ParsedCase{"on_a_later_line", "f\"\"\"ab\n  {x + y.z}\"\"\"", 3, 5,
+                   "(infix 4:6 + (ident 4:4 x) (member 4:9 (ident 4:8 y) (ident 4:10 z)))"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -152,16 +152,21 @@ TEST(TokenOf, GivesTheTokenEachNodeStartedAt) {
   }
 }
 
-TEST(TokenOf, PlacesBeyondFourGibibytesStayAtTheLargestValue) {
+TEST(TokenOf, PlacesBeyondWhatANodeHoldsStayAtTheLargestValue) {
   Token token;
   token.kind = TokenKind::IDENT;
-  token.line = 4'294'967'295;
-  token.column = 4'294'967'296;
-  token.offset = 9'000'000'000;
+  token.line = 4'294'967'296;
+  token.column = 16'777'216;
   const ast::NodeToken kept(token);
+  EXPECT_EQ(kept.kind, TokenKind::IDENT);
   EXPECT_EQ(kept.line, 4'294'967'295u);
-  EXPECT_EQ(kept.column, 4'294'967'295u);
-  EXPECT_EQ(kept.offset, 4'294'967'295u);
+  EXPECT_EQ(kept.column, 16'777'215u);
+
+  token.line = 4'294'967'295;
+  token.column = 16'777'215;
+  const ast::NodeToken largest(token);
+  EXPECT_EQ(largest.line, 4'294'967'295u);
+  EXPECT_EQ(largest.column, 16'777'215u);
 }
 
 TEST(SyntaxTree, CopyIsDeepAndOutlivesTheOriginal) {
