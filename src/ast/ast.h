@@ -59,22 +59,10 @@ class OptionalBox : public DeepPointer<T> {
   OptionalBox() = default;
   OptionalBox(std::nullopt_t) {}
   OptionalBox(T&& value) : DeepPointer<T>(std::make_unique<T>(std::move(value))) {}
-  OptionalBox(const T& value) : DeepPointer<T>(std::make_unique<T>(value)) {}
-  OptionalBox(std::optional<T>&& value) {
-    if (value) emplace(std::move(*value));
-  }
-  OptionalBox& operator=(std::nullopt_t) {
-    this->ptr_.reset();
-    return *this;
-  }
+  OptionalBox(std::optional<T>&& value)
+      : DeepPointer<T>(value ? std::make_unique<T>(std::move(*value)) : nullptr) {}
 
-  template <typename... Args>
-  T& emplace(Args&&... args) {
-    this->ptr_ = std::make_unique<T>(std::forward<Args>(args)...);
-    return *this->ptr_;
-  }
-  bool has_value() const { return this->ptr_ != nullptr; }
-  explicit operator bool() const { return has_value(); }
+  explicit operator bool() const { return this->ptr_ != nullptr; }
 };
 
 // The token a node started at: its kind and place. Its text is not kept, as the node's own
