@@ -76,6 +76,9 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
     end_line();
   }
   if (!variables.empty()) emit_line("");
+  // The table of names would share its Go name with a member called names; nothing reads the
+  // table, so such an enum goes without it.
+  if (member_names.contains("names")) return;
   emit_line("var " + name + "_names = map[" + name + "]string{");
   ++indent;
   // Members that share a value (aliases) would be duplicate keys, which Go rejects: the first
