@@ -161,6 +161,11 @@ class CodeGenerator {
   // written: its type definitions (in `info` and `definitions`) and the parameter counts (see
   // note_parameter_counts). generate calls it first.
   void note_definitions(const ast::Program& program);
+  // Refuses a program two of whose definitions would have one Go name at the top of the file
+  // (a function and a class of one name, say, or an enum member's constant and a function), or
+  // whose class, enum or protocol is named like a name the file uses itself; Go would reject
+  // either. `functions` are the functions that are written, null where redefined later.
+  void check_top_level_names(std::span<const ast::FunctionStatement* const> functions);
   // Records how many parameters each top-level function and each method of `every_class` (all
   // classes of the program, innermost first, as a walk finishes them) takes, a method's without
   // `self`, so that a call with another count goes through the runtime, which reports it,

@@ -193,6 +193,55 @@ void CodeGenerator::note_definitions(const ast::Program& program) {
   note_parameter_counts(program, every_class);
 }
 
+void CodeGenerator::check_top_level_names(
+    std::span<const ast::FunctionStatement* const> functions) {
+  std::unordered_map<std::string, std::string> owners;  // each Go name, and what defines it
+  const auto claim = [&](std::string go_name, std::string owner, const ast::NodeToken& token) {
+    const auto [found, first] = owners.emplace(std::move(go_name), owner);
+    if (!first) {
+      fail_at(found->second + " and " + owner + " would have the same name '" + found->first +
+                  "' in the generated Go program",
+              token);
+    }
+  };
+  const auto type = [&](const std::string& kind, const ast::Identifier& name) {
+    if (go_identifier(name.value) != name.value) {
+      fail_at(kind + " '" + name.value + "' has a name that the generated Go program uses itself",
+              name.token);
+    }
+    claim(name.value, kind + " '" + name.value + "'", name.token);
+  };
+  for (const ast::FunctionStatement* function : functions) {
+    if (function) {
+      claim(go_function_name(function->name.value), "function '" + function->name.value + "'",
+            function->name.token);
+    }
+  }
+  for (const ast::ClassStatement* definition : definitions.classes) {
+    type("class", definition->name);
+    claim("New" + definition->name.value,
+          "the constructor of class '" + definition->name.value + "'", definition->name.token);
+  }
+  for (const ast::ProtocolStatement* definition : definitions.protocols) {
+    type("protocol", definition->name);
+  }
+  for (const ast::EnumStatement* definition : definitions.enums) {
+    const std::string& name = definition->name.value;
+    type("enum", definition->name);
+    bool has_names_member = false;
+    std::unordered_set<std::string_view> members;  // a repeated member is reported by emit_enum
+    for (const ast::EnumMember& member : definition->members) {
+      has_names_member = has_names_member || member.name == "names";
+      if (!members.insert(member.name).second) continue;
+      claim(name + "_" + member.name, "member '" + member.name + "' of enum '" + name + "'",
+            definition->token);
+    }
+    if (!has_names_member) {
+      claim(name + "_names", "the table of names of enum '" + name + "'", definition->token);
+    }
+  }
+}
+
 std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Program& program) {
   output.clear();
   // The Go text is about a hundred bytes per source line; room for it up front spares copying it
@@ -240,6 +289,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     }
   }
   note_definitions(program);
+  check_top_level_names(functions);
 
   emit_line_then_blank("package main");
   emit_line("import (");

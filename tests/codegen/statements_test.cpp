@@ -677,6 +677,24 @@ TEST(StatementErrors, MisplacedStatementsAreReportedWithTheirPosition) {
       {"class A:\n    def m(self):\n        def show(self):\n            return 1\n",
        "error: Code generation error: a function defined inside a method cannot take 'self' at "
        "3:18"},
+      {"def A():\n    return 1\nclass A:\n    def init(self):\n        self.x = 1\n",
+       "error: Code generation error: function 'A' and class 'A' would have the same name 'A' in "
+       "the generated Go program at 3:7"},
+      {"enum E:\n    X\ndef E_X():\n    return 1\n",
+       "error: Code generation error: function 'E_X' and member 'X' of enum 'E' would have the "
+       "same name 'E_X' in the generated Go program at 1:1"},
+      {"enum A:\n    B_c\nenum A_B:\n    c\n",
+       "error: Code generation error: member 'B_c' of enum 'A' and member 'c' of enum 'A_B' would "
+       "have the same name 'A_B_c' in the generated Go program at 3:1"},
+      {"def len_():\n    return 2\ndef len():\n    return 1\n",
+       "error: Code generation error: function 'len_' and function 'len' would have the same name "
+       "'len_' in the generated Go program at 3:5"},
+      {"def NewP():\n    return 1\nclass P:\n    def init(self):\n        self.x = 1\n",
+       "error: Code generation error: function 'NewP' and the constructor of class 'P' would have "
+       "the same name 'NewP' in the generated Go program at 3:7"},
+      {"class string:\n    def init(self):\n        self.x = 1\n",
+       "error: Code generation error: class 'string' has a name that the generated Go program "
+       "uses itself at 1:7"},
   };
   for (const Case& c : cases) EXPECT_EQ(go_text(c.source), c.message) << c.source;
 }
