@@ -218,6 +218,10 @@ class CodeGenerator {
     std::vector<const ast::ClassStatement*> classes;
   };
   TypeDefinitions definitions;
+  // Enum members whose values are not whole numbers, by the Go name of their variable: main
+  // computes them first, where an error they raise is reported like any other and `ctx` is in
+  // scope for the calls they make.
+  std::vector<std::pair<std::string, const ast::Expression*>> computed_enum_members;
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;
   std::optional<CompilerError> error;

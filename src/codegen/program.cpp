@@ -258,6 +258,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   global_fields.clear();
   dispatchers.clear();
   dispatcher_numbers.clear();
+  computed_enum_members.clear();
 
   // Sort the top-level statements. A function defined twice is written once, as its last
   // definition: Go rejects a second declaration, and the later one is what calls reach.
@@ -328,6 +329,19 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_line("// Initialize concurrency context");
   emit_line("ctx := runtime.NewCtx()");
   emit_line_then_blank("defer ctx.Cancel()");
+  if (!computed_enum_members.empty()) {
+    emit_line("// Compute enum members");
+    for (const auto& [go_name, value] : computed_enum_members) {
+      source_line = ast::token_of(*value).line;
+      begin_line();
+      write_pieces(go_name, " = ");
+      generate_expression(*value, true);
+      end_line();
+    }
+    source_line = 0;
+    emit_go_position();
+    emit_line("");
+  }
   if (!top_level.empty()) {
     emit_line("// Execute top-level statements");
     for (const ast::Statement* statement : top_level) generate_statement(*statement, true);

@@ -70,10 +70,8 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
   --indent;
   emit_line_then_blank(")");
   for (const ast::EnumMember* member : variables) {
-    begin_line();
-    write("var " + name + "_" + member->name + " any = ");
-    generate_expression(*member->value, false);
-    end_line();
+    emit_line("var " + name + "_" + member->name + " any");
+    computed_enum_members.emplace_back(name + "_" + member->name, &*member->value);
   }
   if (!variables.empty()) emit_line("");
   // The table of names would share its Go name with a member called names; nothing reads the

@@ -125,7 +125,8 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
             std::string::npos);
 }
 
-TEST(ProgramLayout, EnumValuesThatAreNotWholeNumbersBecomeVariables) {
+// main computes them first, where an error they raise is reported and ctx is in scope.
+TEST(ProgramLayout, EnumValuesThatAreNotWholeNumbersBecomeVariablesThatMainComputes) {
   std::string text = go_text("enum E:\n    A = -3\n    B = \"b\"\n    C\n");
   std::size_t start = text.find("type E int64");
   EXPECT_EQ(text.substr(start, text.find("func main") - start), tabs(R"(
@@ -136,13 +137,22 @@ const (
     E_C E = E(0)
 )
 
-var E_B any = "b"
+var E_B any
 
 var E_names = map[E]string{
     E_A: "A",
     E_C: "C",
 }
 
+)"));
+  EXPECT_EQ(body_of(text, "func main() {"), tabs(R"(
+    // Initialize concurrency context
+    ctx := runtime.NewCtx()
+    defer ctx.Cancel()
+    
+    // Compute enum members
+    E_B = "b"
+    
 )"));
 }
 
