@@ -4,6 +4,7 @@ import (
 	"math"
 	"reflect"
 	"strings"
+	"unsafe"
 )
 
 // MustBool is Must for a comparison in a condition: generated code tests the comparison's own
@@ -29,6 +30,15 @@ func Equal(a, b any) (bool, error) {
 // NotEqual is `a != b`.
 func NotEqual(a, b any) (bool, error) {
 	return !equalValues(a, b), nil
+}
+
+// elementsEqual is the equality of two elements of lists or dicts, and of an element and the
+// value that `in`, count, index and remove look for: an element is equal to itself before its
+// value is compared, as in Python, so a list that holds itself equals itself instead of being
+// compared without end, and a NaN is found in a list that holds it.
+func elementsEqual(a, b any) bool {
+	ea, eb := (*eface)(unsafe.Pointer(&a)), (*eface)(unsafe.Pointer(&b))
+	return (ea.typ == eb.typ && ea.data == eb.data) || equalValues(a, b)
 }
 
 func equalValues(a, b any) bool {
@@ -70,7 +80,7 @@ func equalValues(a, b any) bool {
 			return false
 		}
 		for i := range xs {
-			if !equalValues(xs[i], ys[i]) {
+			if !elementsEqual(xs[i], ys[i]) {
 				return false
 			}
 		}
@@ -83,7 +93,7 @@ func equalValues(a, b any) bool {
 		}
 		for k, xv := range xd {
 			yv, found := yd[k]
-			if !found || !equalValues(xv, yv) {
+			if !found || !elementsEqual(xv, yv) {
 				return false
 			}
 		}
@@ -188,7 +198,7 @@ func compareOrder(a, b any, op string) (int, error) {
 	if xs, ok := listOf(a); ok {
 		if ys, ok := listOf(b); ok {
 			for i := 0; i < len(xs) && i < len(ys); i++ {
-				if !equalValues(xs[i], ys[i]) {
+				if !elementsEqual(xs[i], ys[i]) {
 					return compareOrder(xs[i], ys[i], op)
 				}
 			}
@@ -325,7 +335,7 @@ func Contains(container, item any) bool {
 
 func listContains(elems []any, item any) bool {
 	for _, e := range elems {
-		if equalValues(e, item) {
+		if elementsEqual(e, item) {
 			return true
 		}
 	}

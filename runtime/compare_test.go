@@ -108,3 +108,38 @@ func catch(fn func()) (err error) {
 	fn()
 	return nil
 }
+
+// An element is equal to itself before its value is compared, as in Python: a list that holds
+// itself equals itself, and a NaN is found where it is held, while NaN == NaN stays false.
+func TestElementsEqualThemselves(t *testing.T) {
+	loop := NewList()
+	*loop = append(*loop, loop)
+	nan := any(math.NaN())
+	holder := NewList(nan)
+	for _, c := range []struct {
+		what string
+		got  any
+		want any
+	}{
+		{"loop == loop", noError(Equal(loop, loop)), true},
+		{"[loop] == [loop]", noError(Equal(NewList(loop), NewList(loop))), true},
+		{"[nan] == [nan]", noError(Equal(holder, NewList(nan))), true},
+		{"nan == nan", noError(Equal(nan, nan)), false},
+		{"nan in [nan]", Contains(holder, nan), true},
+		{"[nan].count(nan)", noError(CallMethod(holder, "Count", nil, nan)), int64(1)},
+		{"[nan].index(nan)", noError(CallMethod(holder, "Index", nil, nan)), int64(0)},
+		{"{k: nan} == {k: nan}", noError(Equal(map[string]any{"k": nan}, map[string]any{"k": nan})), true},
+		{"[nan] <= [nan]", noError(LessEqual(holder, NewList(nan))), true},
+	} {
+		if c.got != c.want {
+			t.Errorf("%s: got %v, want %v", c.what, c.got, c.want)
+		}
+	}
+}
+
+func noError[T any](v T, err error) any {
+	if err != nil {
+		panic(err)
+	}
+	return v
+}

@@ -124,7 +124,7 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 			return nil, err
 		}
 		for i, e := range *l {
-			if equalValues(e, args[0]) {
+			if elementsEqual(e, args[0]) {
 				*l = append((*l)[:i], (*l)[i+1:]...)
 				return nil, nil
 			}
@@ -139,7 +139,7 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 			return nil, err
 		}
 		for i := start; i < stop; i++ {
-			if equalValues((*l)[i], args[0]) {
+			if elementsEqual((*l)[i], args[0]) {
 				return boxInt(int64(i)), nil
 			}
 		}
@@ -150,7 +150,7 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		}
 		count := int64(0)
 		for _, e := range *l {
-			if equalValues(e, args[0]) {
+			if elementsEqual(e, args[0]) {
 				count++
 			}
 		}
