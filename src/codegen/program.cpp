@@ -258,6 +258,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   global_fields.clear();
   dispatchers.clear();
   dispatcher_numbers.clear();
+  parameter_counts.clear();
   computed_enum_members.clear();
 
   // Sort the top-level statements. A function defined twice is written once, as its last
