@@ -245,6 +245,8 @@ std::string slot_field(std::string_view attribute);
 // A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
 // generated code's own names get a trailing underscore.
 std::string go_identifier(std::string_view name);
+// Whether go_identifier leaves a name as it is.
+bool is_go_identifier_as_written(std::string_view name);
 // The Go name of a top-level function: `main` is "orvaliteMain", any other name go_identifier's.
 std::string go_function_name(std::string_view name);
 // The Go type of a written type annotation (`list[int]` is "[]int64"; unknown names are "any").

@@ -63,11 +63,13 @@ bool is_numbered_temporary(std::string_view name) {
 
 }  // namespace
 
+bool is_go_identifier_as_written(std::string_view name) {
+  return !is_reserved_go_name(name) && !(name.starts_with('_') && is_numbered_temporary(name));
+}
+
 void append_go_identifier(std::string& out, std::string_view name) {
   out += name;
-  if (is_reserved_go_name(name) || (name.starts_with('_') && is_numbered_temporary(name))) {
-    out += '_';
-  }
+  if (!is_go_identifier_as_written(name)) out += '_';
 }
 
 std::string go_identifier(std::string_view name) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,51 +194,93 @@ void CodeGenerator::note_definitions(const ast::Program& program) {
   note_parameter_counts(program, every_class);
 }
 
+namespace {
+
+// What gives a Go name at the top of the file; put into words only when two of them clash.
+struct TopLevelOwner {
+  enum class Kind { Function, Class, Constructor, Protocol, Enum, Member, NamesTable };
+  Kind kind;
+  std::string_view name;
+  std::string_view member = {};
+
+  std::string describe() const {
+    const std::string quoted = "'" + std::string(name) + "'";
+    switch (kind) {
+      case Kind::Function:
+        return "function " + quoted;
+      case Kind::Class:
+        return "class " + quoted;
+      case Kind::Constructor:
+        return "the constructor of class " + quoted;
+      case Kind::Protocol:
+        return "protocol " + quoted;
+      case Kind::Enum:
+        return "enum " + quoted;
+      case Kind::Member:
+        return "member '" + std::string(member) + "' of enum " + quoted;
+      case Kind::NamesTable:
+        return "the table of names of enum " + quoted;
+    }
+    return quoted;
+  }
+};
+
+}  // namespace
+
 void CodeGenerator::check_top_level_names(
     std::span<const ast::FunctionStatement* const> functions) {
-  std::unordered_map<std::string, std::string> owners;  // each Go name, and what defines it
-  const auto claim = [&](std::string go_name, std::string owner, const ast::NodeToken& token) {
-    const auto [found, first] = owners.emplace(std::move(go_name), owner);
+  using Kind = TopLevelOwner::Kind;
+  // Go names that differ from the source name they come from; a deque keeps them in place.
+  std::deque<std::string> made_names;
+  std::unordered_map<std::string_view, TopLevelOwner, ast::NameHash> owners;
+  owners.reserve(functions.size() + 2 * definitions.classes.size() + definitions.protocols.size() +
+                 definitions.enums.size());
+  const auto claim = [&](std::string_view go_name, TopLevelOwner owner,
+                         const ast::NodeToken& token) {
+    const auto [found, first] = owners.emplace(go_name, owner);
     if (!first) {
-      fail_at(found->second + " and " + owner + " would have the same name '" + found->first +
+      fail_at(found->second.describe() + " and " + owner.describe() +
+                  " would have the same name '" + std::string(go_name) +
                   "' in the generated Go program",
               token);
     }
   };
-  const auto type = [&](const std::string& kind, const ast::Identifier& name) {
-    if (go_identifier(name.value) != name.value) {
-      fail_at(kind + " '" + name.value + "' has a name that the generated Go program uses itself",
+  const auto type = [&](Kind kind, const ast::Identifier& name) {
+    if (!is_go_identifier_as_written(name.value)) {
+      fail_at(TopLevelOwner{kind, name.value}.describe() +
+                  " has a name that the generated Go program uses itself",
               name.token);
     }
-    claim(name.value, kind + " '" + name.value + "'", name.token);
+    claim(name.value, {kind, name.value}, name.token);
   };
   for (const ast::FunctionStatement* function : functions) {
-    if (function) {
-      claim(go_function_name(function->name.value), "function '" + function->name.value + "'",
-            function->name.token);
-    }
+    if (!function) continue;
+    const std::string& name = function->name.value;
+    const bool as_written = name != "main" && is_go_identifier_as_written(name);
+    claim(as_written ? std::string_view(name) : made_names.emplace_back(go_function_name(name)),
+          {Kind::Function, name}, function->name.token);
   }
   for (const ast::ClassStatement* definition : definitions.classes) {
-    type("class", definition->name);
-    claim("New" + definition->name.value,
-          "the constructor of class '" + definition->name.value + "'", definition->name.token);
+    type(Kind::Class, definition->name);
+    claim(made_names.emplace_back("New" + definition->name.value),
+          {Kind::Constructor, definition->name.value}, definition->name.token);
   }
   for (const ast::ProtocolStatement* definition : definitions.protocols) {
-    type("protocol", definition->name);
+    type(Kind::Protocol, definition->name);
   }
   for (const ast::EnumStatement* definition : definitions.enums) {
     const std::string& name = definition->name.value;
-    type("enum", definition->name);
+    type(Kind::Enum, definition->name);
     bool has_names_member = false;
     std::unordered_set<std::string_view> members;  // a repeated member is reported by emit_enum
     for (const ast::EnumMember& member : definition->members) {
       has_names_member = has_names_member || member.name == "names";
       if (!members.insert(member.name).second) continue;
-      claim(name + "_" + member.name, "member '" + member.name + "' of enum '" + name + "'",
+      claim(made_names.emplace_back(name + "_" + member.name), {Kind::Member, name, member.name},
             definition->token);
     }
     if (!has_names_member) {
-      claim(name + "_names", "the table of names of enum '" + name + "'", definition->token);
+      claim(made_names.emplace_back(name + "_names"), {Kind::NamesTable, name}, definition->token);
     }
   }
 }
