@@ -140,7 +140,7 @@ void ExpressionWriter::format_spec(std::string_view prefix, const FStringPlaceho
     }
     const FormatSpecField& field = std::get<FormatSpecField>(part);
     if (!field.expression) {
-      // The generation fails, so what was written of the spec no longer matters.
+      // The generation fails, so the text already written for this field no longer matters.
       generator_.fail(invalid_placeholder(placeholder, field.text));
       return;
     }
