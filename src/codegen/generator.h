@@ -249,6 +249,11 @@ std::string go_identifier(std::string_view name);
 bool is_go_identifier_as_written(std::string_view name);
 // The Go name of a top-level function: `main` is "orvaliteMain", any other name go_identifier's.
 std::string go_function_name(std::string_view name);
+// Whether go_function_name leaves a name as it is.
+bool is_go_function_name_as_written(std::string_view name);
+// Whether an enum gets a Go table of its members' names, `{Enum}_names`: not when a member is
+// called names, whose constant has that Go name (nothing reads the table).
+bool has_names_table(const ast::EnumStatement& definition);
 // The Go type of a written type annotation (`list[int]` is "[]int64"; unknown names are "any").
 std::string go_type(const ast::TypeAnnotation& annotation);
 

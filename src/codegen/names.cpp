@@ -89,4 +89,8 @@ std::string go_function_name(std::string_view name) {
   return go_identifier(name);
 }
 
+bool is_go_function_name_as_written(std::string_view name) {
+  return name != "main" && is_go_identifier_as_written(name);
+}
+
 }  // namespace orvalite::codegen

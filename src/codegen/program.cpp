@@ -256,8 +256,8 @@ void CodeGenerator::check_top_level_names(
   for (const ast::FunctionStatement* function : functions) {
     if (!function) continue;
     const std::string& name = function->name.value;
-    const bool as_written = name != "main" && is_go_identifier_as_written(name);
-    claim(as_written ? std::string_view(name) : made_names.emplace_back(go_function_name(name)),
+    claim(is_go_function_name_as_written(name) ? std::string_view(name)
+                                               : made_names.emplace_back(go_function_name(name)),
           {Kind::Function, name}, function->name.token);
   }
   for (const ast::ClassStatement* definition : definitions.classes) {
@@ -271,15 +271,13 @@ void CodeGenerator::check_top_level_names(
   for (const ast::EnumStatement* definition : definitions.enums) {
     const std::string& name = definition->name.value;
     type(Kind::Enum, definition->name);
-    bool has_names_member = false;
     std::unordered_set<std::string_view> members;  // a repeated member is reported by emit_enum
     for (const ast::EnumMember& member : definition->members) {
-      has_names_member = has_names_member || member.name == "names";
       if (!members.insert(member.name).second) continue;
       claim(made_names.emplace_back(name + "_" + member.name), {Kind::Member, name, member.name},
             definition->token);
     }
-    if (!has_names_member) {
+    if (has_names_table(*definition)) {
       claim(made_names.emplace_back(name + "_names"), {Kind::NamesTable, name}, definition->token);
     }
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,11 @@ std::optional<std::int64_t> constant_member_value(const ast::Expression& value) 
 
 }  // namespace
 
+bool has_names_table(const ast::EnumStatement& definition) {
+  return std::none_of(definition.members.begin(), definition.members.end(),
+                      [](const ast::EnumMember& member) { return member.name == "names"; });
+}
+
 void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
   const std::string& name = definition.name.value;
   std::unordered_set<std::string> member_names;
@@ -74,9 +80,7 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
     computed_enum_members.emplace_back(name + "_" + member->name, &*member->value);
   }
   if (!variables.empty()) emit_line("");
-  // The table of names would share its Go name with a member called names; nothing reads the
-  // table, so such an enum goes without it.
-  if (member_names.contains("names")) return;
+  if (!has_names_table(definition)) return;
   emit_line("var " + name + "_names = map[" + name + "]string{");
   ++indent;
   // Members that share a value (aliases) would be duplicate keys, which Go rejects: the first
