@@ -115,7 +115,7 @@ func numberOf(v any) (int64, float64, numKind) {
 			return 1, 0, intNumber
 		}
 		return 0, 0, intNumber
-	case nil, string, *[]any, map[string]any:
+	case nil, string, *[]any, *Dict:
 		return 0, 0, notNumber
 	}
 	if i, ok := intOf(v); ok {

@@ -81,8 +81,8 @@ func Len(args ...any) (int64, error) {
 		return int64(utf8.RuneCountInString(x)), nil
 	case *[]any:
 		return int64(len(*x)), nil
-	case map[string]any:
-		return int64(len(x)), nil
+	case *Dict:
+		return int64(x.Len()), nil
 	case []any:
 		return int64(len(x)), nil
 	case *rangeObj:
@@ -92,7 +92,7 @@ func Len(args ...any) (int64, error) {
 		return int64(len(elems)), nil
 	}
 	if d, ok := dictOf(args[0]); ok {
-		return int64(len(d)), nil
+		return int64(d.Len()), nil
 	}
 	return 0, typeError("object of type '%s' has no len()", typeNameOf(args[0]))
 }
@@ -481,7 +481,7 @@ func ToDict(args ...any) (any, error) {
 		return nil, err
 	}
 	if len(args) == 0 {
-		return map[string]any{}, nil
+		return NewDict(), nil
 	}
 	d, err := dictFrom(args[0])
 	if err != nil {

@@ -52,9 +52,10 @@ func CallMethod1(obj any, name string, ctx *Ctx, a any) (any, error) {
 			appendItem(o, a)
 			return nil, nil
 		}
-	case map[string]any:
+	case *Dict:
 		if name == "Get" {
-			return o[Key(a)], nil
+			v, _ := o.Lookup(Key(a))
+			return v, nil
 		}
 	}
 	if m := instanceMethod(obj, name, 1); m != nil {
@@ -64,15 +65,15 @@ func CallMethod1(obj any, name string, ctx *Ctx, a any) (any, error) {
 }
 
 func CallMethod2(obj any, name string, ctx *Ctx, a, b any) (any, error) {
-	if d, ok := obj.(map[string]any); ok {
+	if d, ok := obj.(*Dict); ok {
 		switch name {
 		case "Get":
-			if v, found := d[Key(a)]; found {
+			if v, found := d.Lookup(Key(a)); found {
 				return v, nil
 			}
 			return b, nil
 		case "Set":
-			d[Key(a)] = b
+			d.Store(Key(a), b)
 			return nil, nil
 		}
 	}
@@ -91,7 +92,7 @@ func CallMethod2(obj any, name string, ctx *Ctx, a, b any) (any, error) {
 // address) instead of two map lookups.
 func instanceMethod(obj any, name string, params int) *methodInfo {
 	switch obj.(type) {
-	case nil, int64, float64, bool, string, *[]any, map[string]any:
+	case nil, int64, float64, bool, string, *[]any, *Dict:
 		return nil
 	}
 	typ := typeWord(obj)

@@ -11,7 +11,7 @@ func TestCallMethodByCountMatchesCallMethod(t *testing.T) {
 	ctx := &Ctx{tasks: &taskGroup{}}
 	receivers := map[string]func() any{
 		"list":     func() any { return NewList(int64(1)) },
-		"dict":     func() any { return map[string]any{"a": int64(1), "2": "two"} },
+		"dict":     func() any { return DictOf("a", int64(1), "2", "two") },
 		"instance": func() any { return newTestPoint(ctx, int64(2), int64(3)) },
 		"string":   func() any { return "a,b" },
 		"none":     func() any { return nil },
@@ -63,7 +63,7 @@ func TestCallMethodByCountMatchesCallMethod(t *testing.T) {
 
 func TestIndexDispatchesOnTheIndex(t *testing.T) {
 	list := NewList("x", "y")
-	dict := map[string]any{"k": int64(1), "1": "one"}
+	dict := DictOf("k", int64(1), "1", "one")
 	cases := []struct {
 		obj, index, want any
 	}{

@@ -88,12 +88,16 @@ func equalValues(a, b any) bool {
 	}
 	if xd, ok := dictOf(a); ok {
 		yd, ok := dictOf(b)
-		if !ok || len(xd) != len(yd) {
+		if !ok || xd.Len() != yd.Len() {
 			return false
 		}
-		for k, xv := range xd {
-			yv, found := yd[k]
-			if !found || !elementsEqual(xv, yv) {
+		for i := range xd.table {
+			x := &xd.table[i]
+			if x.hash == 0 {
+				continue
+			}
+			yv, found := yd.Lookup(x.key)
+			if !found || !elementsEqual(x.value, yv) {
 				return false
 			}
 		}
@@ -279,8 +283,8 @@ func IsTruthy(v any) bool {
 		return t != ""
 	case *[]any:
 		return len(*t) > 0
-	case map[string]any:
-		return len(t) > 0
+	case *Dict:
+		return t.Len() > 0
 	case []any:
 		return len(t) > 0
 	case *rangeObj:
@@ -307,8 +311,8 @@ func Contains(container, item any) bool {
 		return listContains(*c, item)
 	case []any:
 		return listContains(c, item)
-	case map[string]any:
-		_, found := c[Key(item)]
+	case *Dict:
+		_, found := c.Lookup(Key(item))
 		return found
 	case string:
 		s, ok := item.(string)
@@ -327,7 +331,7 @@ func Contains(container, item any) bool {
 		return listContains(elems, item)
 	}
 	if d, ok := dictOf(container); ok {
-		_, found := d[Key(item)]
+		_, found := d.Lookup(Key(item))
 		return found
 	}
 	panic(typeError("argument of type '%s' is not iterable", typeNameOf(container)))

@@ -25,8 +25,8 @@ func TestComparison(t *testing.T) {
 		{nil, "==", int64(0), false},
 		{NewList(int64(1), NewList("x")), "==", []any{1.0, []any{"x"}}, true},
 		{NewList(int64(1)), "==", NewList(int64(1), int64(2)), false},
-		{map[string]any{"a": int64(1)}, "==", map[string]any{"a": 1.0}, true},
-		{map[string]any{"a": int64(1)}, "!=", map[string]any{"b": int64(1)}, true},
+		{DictOf("a", int64(1)), "==", DictOf("a", 1.0), true},
+		{DictOf("a", int64(1)), "!=", DictOf("b", int64(1)), true},
 		{p, "==", p, true},
 		{p, "==", &testPoint{attrs: map[string]any{}}, false},
 		{enumColor(1), "==", int64(1), true},
@@ -45,7 +45,7 @@ func TestComparison(t *testing.T) {
 		{NewList(int64(1), "a"), "<", NewList(int64(1), int64(2)), perr("TypeError", "'<' not supported between instances of 'str' and 'int'")},
 		{"a", "<", int64(1), perr("TypeError", "'<' not supported between instances of 'str' and 'int'")},
 		{nil, ">=", nil, perr("TypeError", "'>=' not supported between instances of 'NoneType' and 'NoneType'")},
-		{map[string]any{}, ">", map[string]any{}, perr("TypeError", "'>' not supported between instances of 'dict' and 'dict'")},
+		{DictOf(), ">", DictOf(), perr("TypeError", "'>' not supported between instances of 'dict' and 'dict'")},
 		{enumColor(2), ">", enumColor(0), true},
 	}
 	for _, c := range cases {
@@ -55,8 +55,8 @@ func TestComparison(t *testing.T) {
 }
 
 func TestTruthAndMembership(t *testing.T) {
-	falsy := []any{nil, false, int64(0), 0.0, "", NewList(), []any{}, map[string]any{}, enumColor(0), Range(int64(0))}
-	truthy := []any{true, int64(-1), 0.1, "0", NewList(nil), map[string]any{"": nil}, &testPoint{}, Range(int64(1))}
+	falsy := []any{nil, false, int64(0), 0.0, "", NewList(), []any{}, DictOf(), enumColor(0), Range(int64(0))}
+	truthy := []any{true, int64(-1), 0.1, "0", NewList(nil), DictOf("", nil), &testPoint{}, Range(int64(1))}
 	for _, v := range falsy {
 		if IsTruthy(v) {
 			t.Errorf("%s is true", reprOf(v))
@@ -75,8 +75,8 @@ func TestTruthAndMembership(t *testing.T) {
 		{"b", NewList("a"), false},
 		{"ell", "hello", true},
 		{"", "x", true},
-		{"k", map[string]any{"k": nil}, true},
-		{int64(1), map[string]any{"1": "one"}, true},
+		{"k", DictOf("k", nil), true},
+		{int64(1), DictOf("1", "one"), true},
 		{int64(4), Range(int64(0), int64(10), int64(2)), true},
 		{int64(5), Range(int64(0), int64(10), int64(2)), false},
 		{enumColor(1), NewList(int64(0), int64(1)), true},
@@ -128,7 +128,7 @@ func TestElementsEqualThemselves(t *testing.T) {
 		{"nan in [nan]", Contains(holder, nan), true},
 		{"[nan].count(nan)", noError(CallMethod(holder, "Count", nil, nan)), int64(1)},
 		{"[nan].index(nan)", noError(CallMethod(holder, "Index", nil, nan)), int64(0)},
-		{"{k: nan} == {k: nan}", noError(Equal(map[string]any{"k": nan}, map[string]any{"k": nan})), true},
+		{"{k: nan} == {k: nan}", noError(Equal(DictOf("k", nan), DictOf("k", nan))), true},
 		{"[nan] <= [nan]", noError(LessEqual(holder, NewList(nan))), true},
 	} {
 		if c.got != c.want {

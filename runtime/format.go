@@ -163,7 +163,7 @@ func formatValue(v any, spec string) (string, error) {
 			return "", err
 		}
 		return formatFloatSpec(x, f, "float")
-	case nil, *[]any, []any, map[string]any:
+	case nil, *[]any, []any, *Dict:
 	default:
 		if n, ok := intOf(v); ok {
 			return formatInt(n, spec, typeNameOf(v))

@@ -279,7 +279,7 @@ func TestFormatSpecs(t *testing.T) {
 		{1.5, ",n", "ValueError: Cannot specify ',' with 'n'."},
 		{int64(1), "#c", "ValueError: Alternate form (#) not allowed with integer format specifier 'c'"},
 		{int64(-1), "c", "OverflowError: %c arg not in range(0x110000)"},
-		{map[string]any{"a": int64(1)}, "<3", "TypeError: unsupported format string passed to dict.__format__"},
+		{DictOf("a", int64(1)), "<3", "TypeError: unsupported format string passed to dict.__format__"},
 		{"hello world", "*> 01.0", "ValueError: Space not allowed in string format specifier"},
 		{1.234e-05, "*^z_.0E", "1E-05"},
 		{math.Copysign(0, -1), "z#012.12E", "0.000000000000E+00"},

@@ -41,7 +41,7 @@ func IndexList(obj, index any) (any, error) {
 			return ch, nil
 		}
 		return nil, newError("IndexError", "string index out of range")
-	case map[string]any:
+	case *Dict:
 		return dictGet(o, Key(index), index)
 	case *rangeObj:
 		i, ok := indexOf(index)
@@ -118,8 +118,8 @@ func charAt(s string, i int64) (string, bool) {
 }
 
 // dictGet looks up key; shown is the key as the program wrote it, for the KeyError.
-func dictGet(d map[string]any, key string, shown any) (any, error) {
-	if v, ok := d[key]; ok {
+func dictGet(d *Dict, key string, shown any) (any, error) {
+	if v, ok := d.Lookup(key); ok {
 		return v, nil
 	}
 	return nil, newError("KeyError", "%s", reprOf(shown))
@@ -128,8 +128,8 @@ func dictGet(d map[string]any, key string, shown any) (any, error) {
 // GetDict is `obj[key]` with a string key: a dict entry, else KeyError; an instance's field.
 func GetDict(obj any, key string) (any, error) {
 	switch o := obj.(type) {
-	case map[string]any:
-		if v, ok := o[key]; ok {
+	case *Dict:
+		if v, ok := o.Lookup(key); ok {
 			return v, nil
 		}
 		return nil, newError("KeyError", "%s", reprString(key))
@@ -168,8 +168,8 @@ func GetField(obj any, name string) any {
 
 func getField(obj any, name string) (any, error) {
 	switch o := obj.(type) {
-	case map[string]any:
-		if v, ok := o[name]; ok {
+	case *Dict:
+		if v, ok := o.Lookup(name); ok {
 			return v, nil
 		}
 		return nil, newError("KeyError", "%s", reprString(name))
@@ -225,8 +225,8 @@ func capitalFirst(name string) string {
 // dict's entry.
 func SetField(obj any, name string, value any) {
 	switch o := obj.(type) {
-	case map[string]any:
-		o[name] = value
+	case *Dict:
+		o.Store(name, value)
 		return
 	case *PError:
 		if o.Value != nil {

@@ -235,7 +235,7 @@ func (c *classInfo) setAttribute(obj any, name string, value any) {
 // instanceClass gives the class of a class instance.
 func instanceClass(v any) (*classInfo, bool) {
 	switch v.(type) {
-	case nil, int64, float64, string, bool, *[]any, []any, map[string]any, *PError:
+	case nil, int64, float64, string, bool, *[]any, []any, *Dict, *PError:
 		return nil, false
 	}
 	c := classOf(v)
@@ -303,7 +303,7 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 		return listMethod(o, name, args)
 	case []any:
 		return listMethod(&o, name, args)
-	case map[string]any:
+	case *Dict:
 		return dictMethod(o, name, args)
 	case *File:
 		return o.method(name, args)
@@ -411,7 +411,7 @@ func CallValue(fn any, ctx *Ctx, args ...any) (any, error) {
 		return f(ownArgs(args)...)
 	case *boundMethod:
 		return f.method.call(f.recv, ctx, args)
-	case nil, int64, float64, bool, string, *[]any, map[string]any:
+	case nil, int64, float64, bool, string, *[]any, *Dict:
 		return nil, typeError("'%s' object is not callable", typeNameOf(fn))
 	}
 	rv := reflect.ValueOf(fn)
@@ -545,13 +545,17 @@ func convertArg(v any, t reflect.Type) (reflect.Value, error) {
 		}
 	case reflect.Map:
 		if d, ok := dictOf(v); ok && t.Key().Kind() == reflect.String {
-			m := reflect.MakeMapWithSize(t, len(d))
-			for k, e := range d {
-				ev, err := convertArg(e, t.Elem())
+			m := reflect.MakeMapWithSize(t, d.Len())
+			for i := range d.table {
+				e := &d.table[i]
+				if e.hash == 0 {
+					continue
+				}
+				ev, err := convertArg(e.value, t.Elem())
 				if err != nil {
 					return reflect.Value{}, err
 				}
-				m.SetMapIndex(reflect.ValueOf(k).Convert(t.Key()), ev)
+				m.SetMapIndex(reflect.ValueOf(e.key).Convert(t.Key()), ev)
 			}
 			return m, nil
 		}

@@ -147,7 +147,7 @@ func TestFieldsAndKeys(t *testing.T) {
 	if fresh.a_y != int64(7) || GetField(fresh, "y") != int64(7) || fresh.attrs != nil {
 		t.Errorf("slot y set from outside: %v %v", fresh.a_y, fresh.attrs)
 	}
-	d := map[string]any{"port": int64(80)}
+	d := DictOf("port", int64(80))
 	SetField(d, "host", "h")
 	if GetField(d, "host") != "h" || GetField(d, "port") != int64(80) {
 		t.Errorf("dict fields: %v", d)

@@ -111,13 +111,19 @@ func counting(n int64) []any {
 }
 
 // sortedKeys gives a dict's keys in byte order, the order in which dicts are shown and iterated.
-func sortedKeys(d map[string]any) []string {
-	keys := make([]string, 0, len(d))
-	for k := range d {
-		keys = append(keys, k)
-	}
+func sortedKeys(d *Dict) []string {
+	keys := make([]string, 0, d.count)
+	d.each(func(key string, _ any) { keys = append(keys, key) })
 	sort.Strings(keys)
 	return keys
+}
+
+// sortedEntries gives a copy of a dict's entries in the byte order of their keys.
+func sortedEntries(d *Dict) []dictEntry {
+	entries := make([]dictEntry, 0, d.count)
+	d.each(func(key string, value any) { entries = append(entries, dictEntry{key: key, value: value}) })
+	sort.Slice(entries, func(i, j int) bool { return entries[i].key < entries[j].key })
+	return entries
 }
 
 // characters splits a string into its one-character strings; ASCII text is cut without decoding.
@@ -150,7 +156,7 @@ func iterate(v any) ([]any, error) {
 		return t.loopElements(), nil
 	case string:
 		return characters(t), nil
-	case map[string]any:
+	case *Dict:
 		return *stringList(sortedKeys(t)), nil
 	case *File:
 		lines, err := t.readLines()

@@ -210,13 +210,13 @@ func reverseValues(elems []any) {
 }
 
 // dictMethod runs a dict method; lists of keys, values and items come in sorted key order.
-func dictMethod(d map[string]any, name string, args []any) (any, error) {
+func dictMethod(d *Dict, name string, args []any) (any, error) {
 	switch name {
 	case "Get":
 		if err := arity("get", args, 1, 2); err != nil {
 			return nil, err
 		}
-		if v, ok := d[Key(args[0])]; ok {
+		if v, ok := d.Lookup(Key(args[0])); ok {
 			return v, nil
 		}
 		if len(args) == 2 {
@@ -227,16 +227,16 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
 		}
-		keys := sortedKeys(d)
-		out := make([]any, len(keys))
-		for i, k := range keys {
-			switch name {
+		entries := sortedEntries(d)
+		out := make([]any, len(entries))
+		for i := range entries {
+			switch e := &entries[i]; name {
 			case "Keys":
-				out[i] = textAt(&keys[i])
+				out[i] = textAt(&e.key)
 			case "Values":
-				out[i] = d[k]
+				out[i] = e.value
 			default:
-				out[i] = NewList(textAt(&keys[i]), d[k])
+				out[i] = NewList(textAt(&e.key), e.value)
 			}
 		}
 		return &out, nil
@@ -244,9 +244,7 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		if err := arity("pop", args, 1, 2); err != nil {
 			return nil, err
 		}
-		key := Key(args[0])
-		if v, ok := d[key]; ok {
-			delete(d, key)
+		if v, ok := d.Delete(Key(args[0])); ok {
 			return v, nil
 		}
 		if len(args) == 2 {
@@ -257,7 +255,7 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		if err := arity("set", args, 2, 2); err != nil {
 			return nil, err
 		}
-		d[Key(args[0])] = args[1]
+		d.Store(Key(args[0]), args[1])
 		return nil, nil
 	case "Update":
 		if err := arity("update", args, 0, 1); err != nil || len(args) == 0 {
@@ -267,59 +265,47 @@ func dictMethod(d map[string]any, name string, args []any) (any, error) {
 		if err != nil {
 			return nil, err
 		}
-		for k, v := range other {
-			d[k] = v
-		}
+		other.each(d.Store)
 		return nil, nil
 	case "Copy":
 		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
 		}
-		return copyDict(d), nil
+		return d.Copy(), nil
 	case "Clear":
 		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
 		}
-		for k := range d {
-			delete(d, k)
-		}
+		d.Clear()
 		return nil, nil
 	case "Setdefault":
 		if err := arity("setdefault", args, 1, 2); err != nil {
 			return nil, err
 		}
 		key := Key(args[0])
-		if v, ok := d[key]; ok {
+		if v, ok := d.Lookup(key); ok {
 			return v, nil
 		}
 		var v any
 		if len(args) == 2 {
 			v = args[1]
 		}
-		d[key] = v
+		d.Store(key, v)
 		return v, nil
 	}
 	return nil, noAttribute(d, lowerFirst(name))
 }
 
-func copyDict(d map[string]any) map[string]any {
-	c := make(map[string]any, len(d))
-	for k, v := range d {
-		c[k] = v
-	}
-	return c
-}
-
 // dictFrom reads a dict, or a list of [key, value] pairs, as a fresh dict.
-func dictFrom(v any) (map[string]any, error) {
+func dictFrom(v any) (*Dict, error) {
 	if d, ok := dictOf(v); ok {
-		return copyDict(d), nil
+		return d.Copy(), nil
 	}
 	elems, err := iterate(v)
 	if err != nil {
 		return nil, err
 	}
-	d := make(map[string]any, len(elems))
+	d := newDictSized(len(elems))
 	for i, e := range elems {
 		pair, ok := listOf(e)
 		if !ok {
@@ -331,7 +317,7 @@ func dictFrom(v any) (map[string]any, error) {
 		if len(pair) != 2 {
 			return nil, valueError("dictionary update sequence element #%s has length %d; 2 is required", strconv.Itoa(i), len(pair))
 		}
-		d[Key(pair[0])] = pair[1]
+		d.Store(Key(pair[0]), pair[1])
 	}
 	return d, nil
 }

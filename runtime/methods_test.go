@@ -68,8 +68,8 @@ func TestListMethodsShareTheList(t *testing.T) {
 }
 
 func TestDictMethods(t *testing.T) {
-	prices := map[string]any{"milk": 1.25, "bread": 2.5}
-	inventory := map[string]any{"shelf": NewList("bread")}
+	prices := DictOf("milk", 1.25, "bread", 2.5)
+	inventory := DictOf("shelf", NewList("bread"))
 	steps := []struct {
 		obj  any
 		name string
@@ -86,7 +86,7 @@ func TestDictMethods(t *testing.T) {
 		{prices, "Pop", []any{"jam"}, 3.5},
 		{prices, "Pop", []any{"jam", int64(0)}, int64(0)},
 		{prices, "Pop", []any{"jam"}, perr("KeyError", "'jam'")},
-		{prices, "Update", []any{map[string]any{"coffee": 5.0}}, nil},
+		{prices, "Update", []any{DictOf("coffee", 5.0)}, nil},
 		{prices, "Setdefault", []any{"coffee", int64(0)}, 5.0},
 		{prices, "Setdefault", []any{"juice", 2.0}, 2.0},
 		{prices, "Set", []any{int64(1), "one"}, nil},
@@ -108,16 +108,16 @@ func TestDictMethods(t *testing.T) {
 	if got := textOf(inventory); got != "{'freezer': ['peas'], 'shelf': ['bread', 'jam']}" {
 		t.Errorf("nested lists are shared: %s", got)
 	}
-	copied := callOK(t, inventory, "Copy").(map[string]any)
+	copied := callOK(t, inventory, "Copy").(*Dict)
 	callOK(t, inventory, "Clear")
-	if len(inventory) != 0 || len(copied) != 2 {
+	if inventory.Len() != 0 || copied.Len() != 2 {
 		t.Errorf("clear/copy: %v %v", inventory, copied)
 	}
 }
 
 func TestIndexing(t *testing.T) {
 	list := NewList(int64(10), int64(20), int64(30))
-	d := map[string]any{"k": int64(1), "1": "one"}
+	d := DictOf("k", int64(1), "1", "one")
 	cases := []struct {
 		obj, index any
 		want       any

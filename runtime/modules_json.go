@@ -2,7 +2,6 @@ package runtime
 
 import (
 	"math"
-	"sort"
 	"strconv"
 	"strings"
 	"unicode/utf16"
@@ -72,12 +71,8 @@ func writeJSON(b *strings.Builder, v any, depth int) error {
 			writeJSONString(b, s)
 		}
 		b.WriteByte(']')
-	case map[string]any:
-		keys := make([]string, 0, len(x))
-		for k := range x {
-			keys = append(keys, k)
-		}
-		sort.Strings(keys)
+	case *Dict:
+		keys := sortedKeys(x)
 		b.WriteByte('{')
 		for i, k := range keys {
 			if i > 0 {
@@ -85,7 +80,8 @@ func writeJSON(b *strings.Builder, v any, depth int) error {
 			}
 			writeJSONString(b, k)
 			b.WriteString(": ")
-			if err := writeJSON(b, x[k], depth+1); err != nil {
+			v, _ := x.Lookup(k)
+			if err := writeJSON(b, v, depth+1); err != nil {
 				return err
 			}
 		}
@@ -219,7 +215,7 @@ func (p *jsonParser) value() (any, error) {
 }
 
 func (p *jsonParser) object() (any, error) {
-	obj := map[string]any{}
+	obj := NewDict()
 	p.i++
 	p.skipSpace()
 	if p.i < len(p.s) && p.s[p.i] == '}' {
@@ -244,7 +240,7 @@ func (p *jsonParser) object() (any, error) {
 		if err != nil {
 			return nil, err
 		}
-		obj[key.(string)] = v
+		obj.Store(key.(string), v)
 		p.skipSpace()
 		if p.i < len(p.s) && p.s[p.i] == '}' {
 			p.i++

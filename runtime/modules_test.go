@@ -121,10 +121,7 @@ func TestRandomModule(t *testing.T) {
 }
 
 func TestJSONModule(t *testing.T) {
-	value := map[string]any{
-		"b": NewList(int64(1), 2.5, nil, true, "é\n\""),
-		"a": map[string]any{"x": 1e16, "y": "x\U0001F600"},
-	}
+	value := DictOf("b", NewList(int64(1), 2.5, nil, true, "é\n\""), "a", DictOf("x", 1e16, "y", "x\U0001F600"))
 	const text = `{"a": {"x": 1e+16, "y": "x\ud83d\ude00"}, "b": [1, 2.5, null, true, "\u00e9\n\""]}`
 	if got := call("json", "dumps", value); got != reprString(text) {
 		t.Errorf("dumps = %s, want %s", got, reprString(text))

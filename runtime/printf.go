@@ -11,7 +11,7 @@ import (
 // needs other than one value, a list gives the values.
 func percentFormat(text string, values any) (any, error) {
 	var args []any
-	dict, isDict := values.(map[string]any)
+	dict, isDict := values.(*Dict)
 	if elems, ok := listOf(values); ok && percentCount(text) != 1 {
 		args = elems
 	} else {
@@ -82,7 +82,7 @@ func percentFormat(text string, values any) (any, error) {
 			}
 			usedKeys = true
 			var found bool
-			if v, found = dict[*key]; !found {
+			if v, found = dict.Lookup(*key); !found {
 				return nil, newError("KeyError", "%s", reprString(*key))
 			}
 		} else if v, err = take(); err != nil {

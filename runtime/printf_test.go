@@ -21,7 +21,7 @@ func TestPercentFormat(t *testing.T) {
 		{"%.2s", "abc", "ab"},
 		{"%c%c", NewList(int64(65), "b"), "Ab"},
 		{"100%%", NewList(), "100%"},
-		{"%(name)s is %(age)d", map[string]any{"name": "Ana", "age": int64(30)}, "Ana is 30"},
+		{"%(name)s is %(age)d", DictOf("name", "Ana", "age", int64(30)), "Ana is 30"},
 		{"%s", NewList(int64(1), int64(2)), "[1, 2]"},
 		{"%*d|", NewList(int64(5), int64(42)), "   42|"},
 		{"%d", 3.99, "3"},

@@ -561,11 +561,11 @@ func TestStringListsOutliveCollections(t *testing.T) {
 			}
 			splits = append(splits, split{v.(*[]any), want})
 		}
-		d := map[string]any{}
+		d := DictOf()
 		var want []string
 		for j := 0; j < 30+i; j++ {
 			key := strings.Repeat("k", j%7) + strconv.Itoa(j)
-			d[key] = int64(j)
+			d.Store(key, int64(j))
 			want = append(want, strings.Clone(key))
 		}
 		sort.Strings(want)

@@ -549,10 +549,11 @@ func StrUniqueChars(args ...any) (any, error) {
 
 func StrCharFrequency(args ...any) (any, error) {
 	return textFunc("char_frequency", args, 0, nil, func(s string, _ []any) (any, error) {
-		freq := map[string]any{}
+		freq := NewDict()
 		for _, r := range s {
-			n, _ := freq[string(r)].(int64)
-			freq[string(r)] = n + 1
+			v, _ := freq.Lookup(string(r))
+			n, _ := v.(int64)
+			freq.Store(string(r), n+1)
 		}
 		return freq, nil
 	})

@@ -162,7 +162,7 @@ func TestCancelReports(t *testing.T) {
 						panic(wrapped)
 					}
 				}()
-				_, err := GetDict(map[string]any{}, "port")
+				_, err := GetDict(DictOf(), "port")
 				panic(err)
 			}()
 		}, "Runtime error: KeyError: 'port'\n  while reading port (prog.orv:3)\n  while loading settings (prog.orv:9)\n", 1},

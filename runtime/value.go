@@ -3,7 +3,6 @@ package runtime
 import (
 	"math"
 	"reflect"
-	"sort"
 	"strconv"
 	"strings"
 	"unsafe"
@@ -36,7 +35,7 @@ func listOf(v any) ([]any, bool) {
 		return elems, true
 	case *rangeObj:
 		return l.elements(), true
-	case nil, string, int64, float64, bool, map[string]any:
+	case nil, string, int64, float64, bool, *Dict:
 		return nil, false
 	}
 	rv := reflect.ValueOf(v)
@@ -54,9 +53,9 @@ func listOf(v any) ([]any, bool) {
 }
 
 // dictOf gives a dict value's map; typed Go maps with string keys are read as a fresh copy.
-func dictOf(v any) (map[string]any, bool) {
+func dictOf(v any) (*Dict, bool) {
 	switch d := v.(type) {
-	case map[string]any:
+	case *Dict:
 		return d, true
 	case nil, string, int64, float64, bool, *[]any, []any:
 		return nil, false
@@ -65,10 +64,10 @@ func dictOf(v any) (map[string]any, bool) {
 	if rv.Kind() != reflect.Map || rv.Type().Key().Kind() != reflect.String {
 		return nil, false
 	}
-	d := make(map[string]any, rv.Len())
+	d := newDictSized(rv.Len())
 	iter := rv.MapRange()
 	for iter.Next() {
-		d[iter.Key().String()] = iter.Value().Interface()
+		d.Store(iter.Key().String(), iter.Value().Interface())
 	}
 	return d, true
 }
@@ -125,7 +124,7 @@ func typeNameOf(v any) string {
 		return "str"
 	case *[]any, []any, []string:
 		return "list"
-	case map[string]any:
+	case *Dict:
 		return "dict"
 	case *PError:
 		return t.Kind
@@ -314,17 +313,13 @@ func (b *reprWriter) write(v any) {
 	case *Module:
 		b.WriteString("<module '" + t.Name + "'>")
 		return
-	case map[string]any:
+	case *Dict:
 		if !b.enter(dataPointer(v)) {
 			b.WriteString("{...}")
 			return
 		}
 		defer b.leave()
-		keys := make([]string, 0, len(t))
-		for k := range t {
-			keys = append(keys, k)
-		}
-		sort.Strings(keys)
+		keys := sortedKeys(t)
 		b.WriteByte('{')
 		for i, k := range keys {
 			if i > 0 {
@@ -332,7 +327,8 @@ func (b *reprWriter) write(v any) {
 			}
 			b.WriteString(reprString(k))
 			b.WriteString(": ")
-			b.write(t[k])
+			v, _ := t.Lookup(k)
+			b.write(v)
 		}
 		b.WriteByte('}')
 		return

@@ -8,9 +8,9 @@ import (
 func TestValueText(t *testing.T) {
 	loop := NewList(int64(1))
 	*loop = append(*loop, loop)
-	d := map[string]any{}
-	d["self"] = d
-	d["list"] = loop
+	d := DictOf()
+	d.Store("self", d)
+	d.Store("list", loop)
 	shared := NewList()
 	cases := []struct {
 		v    any
@@ -35,8 +35,8 @@ func TestValueText(t *testing.T) {
 		{"plain", "plain"},
 		{NewList(int64(1), 2.5, "x", nil, true), "[1, 2.5, 'x', None, True]"},
 		{NewList("it's", "a\"b", "tab\tnew\nline\\"), `["it's", 'a"b', 'tab\tnew\nline\\']`},
-		{NewList(NewList(), map[string]any{}), "[[], {}]"},
-		{map[string]any{"b": NewList(int64(2)), "a": int64(1), "B": nil}, "{'B': None, 'a': 1, 'b': [2]}"},
+		{NewList(NewList(), DictOf()), "[[], {}]"},
+		{DictOf("b", NewList(int64(2)), "a", int64(1), "B", nil), "{'B': None, 'a': 1, 'b': [2]}"},
 		{[]string{"x", "y"}, "['x', 'y']"},
 		{map[string]int64{"n": 1}, "{'n': 1}"},
 		{enumColor(2), "2"},
@@ -59,7 +59,7 @@ func TestTypeNames(t *testing.T) {
 		want string
 	}{
 		{nil, "NoneType"}, {true, "bool"}, {int64(1), "int"}, {1.0, "float"}, {"", "str"},
-		{NewList(), "list"}, {[]any{}, "list"}, {map[string]any{}, "dict"}, {enumColor(0), "enumColor"},
+		{NewList(), "list"}, {[]any{}, "list"}, {DictOf(), "dict"}, {enumColor(0), "enumColor"},
 		{&testPoint{}, "testPoint"}, {Range(int64(1)), "range"}, {&OrvTask{}, "task"},
 		{func(ctx *Ctx) (any, error) { return nil, nil }, "function"},
 	}

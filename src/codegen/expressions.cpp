@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <variant>
 
 #include "codegen/expression_writer.h"
@@ -388,25 +387,27 @@ void ExpressionWriter::list(const ast::ListLiteral& list) {
 }
 
 void ExpressionWriter::dict(const ast::DictLiteral& dict) {
-  out_ += "map[string]any{";
-  // Go rejects a map literal that repeats a constant key; a repeated string key is written as a
-  // run-time key instead, so the later value wins as in Python.
-  std::unordered_set<std::string_view> constant_keys;
+  if (dict.pairs.empty()) {
+    out_ += "runtime.NewDict()";
+    return;
+  }
+  // Keys and values take turns, in source order; a key that is not a string literal becomes
+  // its text where it stands, so that the pairs are read in the order the program wrote them.
+  out_ += "runtime.DictOf(";
   for (std::size_t i = 0; i < dict.pairs.size(); ++i) {
     if (i > 0) out_ += ", ";
     const ast::Expression& key = dict.pairs[i].key;
-    const auto* text = std::get_if<ast::StringLiteral>(&key.node);
-    if (text != nullptr && constant_keys.insert(text->value).second) {
+    if (const auto* text = std::get_if<ast::StringLiteral>(&key.node)) {
       append_quoted(out_, text->value);
     } else {
       out_ += "runtime.Key(";
       expression(key);
       out_ += ')';
     }
-    out_ += ": ";
+    out_ += ", ";
     expression(dict.pairs[i].value);
   }
-  out_ += '}';
+  out_ += ')';
 }
 
 void ExpressionWriter::index(const ast::IndexExpression& index) {

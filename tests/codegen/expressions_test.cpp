@@ -143,14 +143,14 @@ TEST_F(ExpressionTest, Containers) {
       {"[]", "&[]any{}"},
       {"[1, 2.5, \"a\", None, True]", "&[]any{int64(1), float64(2.5), \"a\", nil, true}"},
       {"[[x]]", "&[]any{&[]any{x}}"},
-      {"{}", "map[string]any{}"},
-      {"{\"a b\": x}", "map[string]any{\"a b\": x}"},
+      {"{}", "runtime.NewDict()"},
+      {"{\"a b\": x}", "runtime.DictOf(\"a b\", x)"},
       // Other keys are the text of their value; a name key reads the variable.
       {"{1: \"one\", name: 2, g: 3}",
-       "map[string]any{runtime.Key(int64(1)): \"one\", runtime.Key(name): int64(2), "
-       "runtime.Key(globals.v_g): int64(3)}"},
-      // Go rejects a repeated constant key; the later value wins.
-      {"{\"a\": 1, \"a\": 2}", "map[string]any{\"a\": int64(1), runtime.Key(\"a\"): int64(2)}"},
+       "runtime.DictOf(runtime.Key(int64(1)), \"one\", runtime.Key(name), int64(2), "
+       "runtime.Key(globals.v_g), int64(3))"},
+      // A repeated key is stored twice, so the later value wins.
+      {"{\"a\": 1, \"a\": 2}", "runtime.DictOf(\"a\", int64(1), \"a\", int64(2))"},
   });
 }
 
