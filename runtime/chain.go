@@ -1,5 +1,7 @@
 package runtime
 
+import "math"
+
 // Arithmetic written as one expression, such as `(seed * 75 + 74) % 65537`, hands each
 // intermediate result straight to the next operation. Generated code carries those results as
 // a Num rather than as a value, so that an int between two operations is never boxed, only the
@@ -93,4 +95,94 @@ func ModN(a, b Num) Num {
 		return intNum(r)
 	}
 	return boxedOperation(Mod, a, b)
+}
+
+// A local that the program only ever assigns ints is a Go int64 in generated code, and the
+// arithmetic on such locals and whole numbers is written with these operations on int64s:
+//
+//	seed = runtime.ModInt(runtime.AddInt(runtime.MulInt(seed, int64(75)), int64(74)), int64(65537))
+//
+// Each is small enough to be inlined, so that a constant operand stays a constant (a remainder
+// by 10 becomes a multiplication). What the value operation would raise (overflow, division by
+// zero) is raised the same way, by that operation itself.
+
+// Int is an int64 as a value.
+func Int(n int64) any { return boxInt(n) }
+
+// AddInt is `x + y` on two ints.
+func AddInt(x, y int64) int64 {
+	s := x + y
+	if (s > x) != (y > 0) {
+		return raiseOf(Add, x, y)
+	}
+	return s
+}
+
+// SubInt is `x - y` on two ints.
+func SubInt(x, y int64) int64 {
+	d := x - y
+	if (d < x) != (y > 0) {
+		return raiseOf(Sub, x, y)
+	}
+	return d
+}
+
+// MulInt is `x * y` on two ints; factors below 2^31 in size cannot overflow.
+func MulInt(x, y int64) int64 {
+	const small = 1<<31 - 1
+	if uint64(x+small) > 2*small || uint64(y+small) > 2*small {
+		return mulLarge(x, y)
+	}
+	return x * y
+}
+
+//go:noinline
+func mulLarge(x, y int64) int64 {
+	if p, fits := mulInt(x, y); fits {
+		return p
+	}
+	return raiseOf(Mul, x, y)
+}
+
+// FloorDivInt is `x // y` on two ints.
+func FloorDivInt(x, y int64) int64 {
+	if y <= 0 {
+		return floorDivByNegative(x, y)
+	}
+	// A negative remainder means the quotient was rounded up: one less is the floor.
+	return x/y + (x%y)>>63
+}
+
+// ModInt is `x % y` on two ints: the remainder takes the sign of y.
+func ModInt(x, y int64) int64 {
+	if y <= 0 {
+		return modByNegative(x, y)
+	}
+	// A negative remainder moves up by y: its sign bit spread over the word selects y.
+	return x%y + y&(x%y>>63)
+}
+
+// floorDivByNegative and modByNegative are the operations by a divisor of 0 or less, which
+// raise for 0 and, dividing the smallest int by -1, for overflow.
+//
+//go:noinline
+func floorDivByNegative(x, y int64) int64 { return FloorDivN(intNum(x), intNum(y)).i }
+
+//go:noinline
+func modByNegative(x, y int64) int64 { return ModN(intNum(x), intNum(y)).i }
+
+// NegInt is `-x` on an int.
+func NegInt(x int64) int64 {
+	if x == math.MinInt64 {
+		_, err := Negate(x)
+		panic(err)
+	}
+	return -x
+}
+
+// raiseOf panics with the error of the value operation on two ints, the one case in which it
+// fails.
+func raiseOf(op func(a, b any) (any, error), x, y int64) int64 {
+	_, err := op(boxInt(x), boxInt(y))
+	panic(err)
 }

@@ -123,3 +123,37 @@ func TestChainBoxesOnlyItsResult(t *testing.T) {
 		t.Errorf("a chain with a small result allocates %v times", allocs)
 	}
 }
+
+// The operations on int64s give what the value operations give on two ints, errors included.
+func TestIntOperationsAgreeWithOperations(t *testing.T) {
+	intOps := map[string]func(x, y int64) int64{
+		"+": AddInt, "-": SubInt, "*": MulInt, "//": FloorDivInt, "%": ModInt,
+	}
+	for _, op := range chainOps {
+		for _, a := range chainOperands {
+			for _, b := range chainOperands {
+				x, xInt := a.(int64)
+				y, yInt := b.(int64)
+				if !xInt || !yInt {
+					continue
+				}
+				want, wantErr := op.plain(a, b)
+				got, err := runChained(func() Num { return intNum(intOps[op.name](x, y)) })
+				if !sameOutcome(got, err, want, wantErr) {
+					t.Errorf("%d %s %d: gives (%s, %v), the operation (%s, %v)", x, op.name, y,
+						reprOf(got), err, reprOf(want), wantErr)
+				}
+			}
+		}
+	}
+	for _, a := range chainOperands {
+		if x, ok := a.(int64); ok {
+			want, wantErr := Negate(a)
+			got, err := runChained(func() Num { return intNum(NegInt(x)) })
+			if !sameOutcome(got, err, want, wantErr) {
+				t.Errorf("-%d: gives (%s, %v), the operation (%s, %v)", x, reprOf(got), err,
+					reprOf(want), wantErr)
+			}
+		}
+	}
+}

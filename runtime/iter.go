@@ -247,3 +247,22 @@ func (l *Loop) Next() bool {
 	l.next++
 	return true
 }
+
+// Advance moves to the next element without making it a value, for a loop whose variable
+// nothing reads; false when there is none.
+func (l *Loop) Advance() bool {
+	if l.counting {
+		if l.remaining == 0 {
+			return false
+		}
+		if l.remaining--; l.remaining > 0 {
+			l.at += l.step
+		}
+		return true
+	}
+	if l.next == len(l.elems) {
+		return false
+	}
+	l.next++
+	return true
+}

@@ -52,6 +52,14 @@ func TestLoopWalksRangesAndIterables(t *testing.T) {
 		if got := walk(c.v); !reflect.DeepEqual(got, c.want) {
 			t.Errorf("%s: got %v, want %v", c.name, got, c.want)
 		}
+		// A loop whose variable nothing reads takes as many turns.
+		turns := 0
+		for loop := Iterate(c.v); loop.Advance() && turns <= 100; {
+			turns++
+		}
+		if turns != len(c.want) {
+			t.Errorf("%s: advanced %d times, want %d", c.name, turns, len(c.want))
+		}
 	}
 }
 

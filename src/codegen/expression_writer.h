@@ -25,6 +25,9 @@ class ExpressionWriter {
   void condition(const ast::Expression& expression);
   // The Go results of `return {value}`, as CodeGenerator::generate_returned describes them.
   void returned(const ast::Expression& value);
+  // The Go int64 of int arithmetic (see FunctionLocals::int_locals): whole numbers and int
+  // locals combined by + - * // %, each operation raising as the value operation would.
+  void int_value(const ast::Expression& expression);
 
   // calls.cpp
   void call(const ast::CallExpression& call, GenerationMode mode);
@@ -43,6 +46,10 @@ class ExpressionWriter {
   void format_spec(std::string_view prefix, const FStringPlaceholder& placeholder);
 
   // expressions.cpp
+  // Whether the expression is int arithmetic that reads an int local already declared, and so
+  // is computed on Go int64s.
+  bool on_int_locals(const ast::Expression& expression) const;
+  bool is_int_arithmetic(const ast::Expression& expression, bool& reads_local) const;
   void identifier(const ast::Identifier& identifier);
   void float_literal(double value);
   void prefix(const ast::PrefixExpression& prefix);

@@ -44,6 +44,22 @@ constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
     {">=", "GreaterEqual"},
 }};
 
+// The int operations of int arithmetic, with their runtime functions on two int64s.
+constexpr std::array<BinaryOperator, 5> INT_OPERATORS = {{
+    {"+", "AddInt"},
+    {"-", "SubInt"},
+    {"*", "MulInt"},
+    {"//", "FloorDivInt"},
+    {"%", "ModInt"},
+}};
+
+const BinaryOperator* int_operator(std::string_view op) {
+  for (const auto& candidate : INT_OPERATORS) {
+    if (candidate.op == op) return &candidate;
+  }
+  return nullptr;
+}
+
 // The comparisons, whose runtime functions give a Go bool.
 constexpr std::span<const BinaryOperator> COMPARISONS{BINARY_OPERATORS.end() - 6,
                                                       BINARY_OPERATORS.end()};
@@ -121,6 +137,10 @@ void CodeGenerator::generate_condition(const ast::Expression& expression, bool i
   ExpressionWriter(*this, in_main, output).condition(expression);
 }
 
+void CodeGenerator::generate_int_value(const ast::Expression& expression) {
+  ExpressionWriter(*this, false, output).int_value(expression);
+}
+
 std::string ExpressionWriter::text_of(const ast::Expression& expression) {
   std::string text;
   ExpressionWriter(generator_, in_main_, text).expression(expression);
@@ -128,6 +148,12 @@ std::string ExpressionWriter::text_of(const ast::Expression& expression) {
 }
 
 void ExpressionWriter::expression(const ast::Expression& expression, GenerationMode mode) {
+  if (on_int_locals(expression)) {
+    out_ += "runtime.Int(";
+    int_value(expression);
+    out_ += ')';
+    return;
+  }
   std::visit(Overloaded{
                  [&](const ast::Identifier& node) { identifier(node); },
                  [&](const ast::IntegerLiteral& node) {
@@ -169,6 +195,19 @@ void ExpressionWriter::condition(const ast::Expression& value) {
   if (infix != nullptr && !is_awaited(*infix->left) && !is_awaited(*infix->right)) {
     for (const auto& comparison : COMPARISONS) {
       if (comparison.op != infix->op) continue;
+      bool reads_local = false;
+      if (is_int_arithmetic(*infix->left, reads_local) &&
+          is_int_arithmetic(*infix->right, reads_local) && reads_local) {
+        // Go compares two int64s as the language compares two ints.
+        out_ += '(';
+        int_value(*infix->left);
+        out_ += ' ';
+        out_ += comparison.op;
+        out_ += ' ';
+        int_value(*infix->right);
+        out_ += ')';
+        return;
+      }
       // A comparison gives a bool of its own, which needs no boxing nor a truth test.
       checked_operation("runtime.MustBool", comparison.function, *infix->left, *infix->right);
       return;
@@ -215,6 +254,71 @@ void ExpressionWriter::returned(const ast::Expression& value) {
   }
   expression(value);
   out_ += ", nil";
+}
+
+bool ExpressionWriter::on_int_locals(const ast::Expression& expression) const {
+  if (generator_.locals.int_locals.empty()) return false;
+  bool reads_local = false;
+  return is_int_arithmetic(expression, reads_local) && reads_local;
+}
+
+bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
+                                         bool& reads_local) const {
+  return std::visit(Overloaded{
+                        [](const ast::IntegerLiteral&) { return true; },
+                        [&](const ast::Identifier& node) {
+                          if (in_main_ || !generator_.locals.int_locals.contains(node.value) ||
+                              !generator_.declared_locals.contains(node.value)) {
+                            return false;
+                          }
+                          reads_local = true;
+                          return true;
+                        },
+                        [&](const ast::PrefixExpression& node) {
+                          return (node.op == "-" || node.op == "+") &&
+                                 is_int_arithmetic(*node.right, reads_local);
+                        },
+                        [&](const ast::InfixExpression& node) {
+                          return int_operator(node.op) != nullptr &&
+                                 is_int_arithmetic(*node.left, reads_local) &&
+                                 is_int_arithmetic(*node.right, reads_local);
+                        },
+                        [](const auto&) { return false; },
+                    },
+                    expression.node);
+}
+
+void ExpressionWriter::int_value(const ast::Expression& expression) {
+  if (const auto* integer = std::get_if<ast::IntegerLiteral>(&expression.node)) {
+    out_ += "int64(";
+    out_ += std::to_string(integer->value);
+    out_ += ')';
+  } else if (const auto* name = std::get_if<ast::Identifier>(&expression.node)) {
+    append_go_identifier(out_, name->value);
+  } else if (const auto* prefix = std::get_if<ast::PrefixExpression>(&expression.node)) {
+    const auto* literal = std::get_if<ast::IntegerLiteral>(&prefix->right->node);
+    if (prefix->op == "-" && literal != nullptr) {
+      // A whole number is at most the largest int, so its negation is an int too.
+      out_ += "int64(-";
+      out_ += std::to_string(literal->value);
+      out_ += ')';
+    } else if (prefix->op == "-") {
+      out_ += "runtime.NegInt(";
+      int_value(*prefix->right);
+      out_ += ')';
+    } else {
+      int_value(*prefix->right);
+    }
+  } else {
+    const auto& infix = std::get<ast::InfixExpression>(expression.node);
+    out_ += "runtime.";
+    out_ += int_operator(infix.op)->function;
+    out_ += '(';
+    int_value(*infix.left);
+    out_ += ", ";
+    int_value(*infix.right);
+    out_ += ')';
+  }
 }
 
 void ExpressionWriter::identifier(const ast::Identifier& identifier) {

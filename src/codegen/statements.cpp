@@ -114,6 +114,10 @@ class StatementWriter {
   struct Condition {
     const ast::Expression& expression;
   };
+  // The Go int64 of int arithmetic, as a piece of a line.
+  struct IntValue {
+    const ast::Expression& expression;
+  };
 
   // Appends one piece of a line: an expression in mode "normal" or a Condition, written straight
   // into the output, or any piece that CodeGenerator::write_piece takes.
@@ -123,6 +127,8 @@ class StatementWriter {
       g_.generate_expression(piece, in_main_);
     } else if constexpr (std::is_same_v<Piece, Condition>) {
       g_.generate_condition(piece.expression, in_main_);
+    } else if constexpr (std::is_same_v<Piece, IntValue>) {
+      g_.generate_int_value(piece.expression);
     } else {
       g_.write_piece(piece);
     }
@@ -194,7 +200,20 @@ class StatementWriter {
     return g_.expression_text(ast::Expression(name), in_main_);
   }
 
-  void write(const ast::AssignStatement& node) { bind(node.name.value, node.value); }
+  void write(const ast::AssignStatement& node) {
+    const std::string& name = node.name.value;
+    if (in_main_ || !g_.locals.int_locals.contains(name)) {
+      bind(name, node.value);
+      return;
+    }
+    const Target target = target_of(name);
+    if (target == Target::NewLocal) {
+      line("var ", GoName{name}, " int64 = ", IntValue{node.value});
+    } else {
+      line(GoName{name}, " = ", IntValue{node.value});
+    }
+    complete(target, name);
+  }
 
   void write(const ast::AttributeAssignStatement& node) {
     const std::optional<std::size_t> slot =
@@ -336,18 +355,21 @@ class StatementWriter {
     // is one for the whole loop, as the language's loop variable is.
     const int walker = ++g_.label_count;
     const bool scoped_local = name != "_" && !in_main_ && !g_.declared_locals.contains(name);
+    // A variable that nothing reads gets no value: the loop only counts its elements.
+    const bool unread =
+        name == "_" || (!in_main_ && g_.locals.unread_loop_variables.contains(name));
+    const std::string_view next = unread ? ".Advance(); {" : ".Next(); {";
     if (scoped_local) {
       line("for _loop", walker, ", ", GoName{name}, " := runtime.Iterate(", *node.iterable,
-           "), any(nil); _loop", walker, ".Next(); {");
+           "), any(nil); _loop", walker, next);
     } else {
-      line("for _loop", walker, " := runtime.Iterate(", *node.iterable, "); _loop", walker,
-           ".Next(); {");
+      line("for _loop", walker, " := runtime.Iterate(", *node.iterable, "); _loop", walker, next);
     }
     ++g_.indent;
     if (in_main_ && name != "_") {
       g_.global_names.insert(name);
       line(GlobalName{name}, " = _loop", walker, ".Value");
-    } else if (name != "_") {
+    } else if (!unread) {
       line(GoName{name}, " = _loop", walker, ".Value");
     }
     if (scoped_local) {
@@ -721,6 +743,13 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   int enclosing_except_depth = except_depth;
   except_depth = 0;
 
+  FunctionLocals enclosing_locals = std::move(locals);
+  locals = analyze_locals(function);
+  // A name that the function assigns but the program's top level binds too is written to
+  // the top-level variable.
+  std::erase_if(locals.int_locals, [&](const std::string& name) {
+    return name == "_" || global_names.contains(name);
+  });
   for (const ast::Parameter& parameter : function.parameters) {
     if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
   }
@@ -752,6 +781,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
 
   flow = std::move(enclosing_flow);
   except_depth = enclosing_except_depth;
+  locals = std::move(enclosing_locals);
 }
 
 }  // namespace orvalite::codegen

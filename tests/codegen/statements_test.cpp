@@ -117,7 +117,7 @@ def run(xs, n):
         n = _loop2.Value
         pass_ = n
     }
-    for _loop3 := runtime.Iterate(xs); _loop3.Next(); {
+    for _loop3 := runtime.Iterate(xs); _loop3.Advance(); {
         pass_ = int64(0)
     }
     for _loop4, g := runtime.Iterate(xs), any(nil); _loop4.Next(); {
@@ -126,6 +126,53 @@ def run(xs, n):
         pass_ = g
     }
     return x, nil
+)"},
+    // `seed` and `total` only ever hold ints: Go int64s, boxed where a value is read. `ratio`
+    // is also given a float, `late` is first bound inside the loop and `count` by the loop
+    // itself; they stay values. Nothing reads `i`, so the loop makes no value of it.
+    {"IntLocalsAreGoInts", R"(
+def run(n):
+    seed = 7
+    total = -seed
+    ratio = 1
+    for i in range(n):
+        seed = (seed * 75 + 74) % 65537
+        total = total + seed // 2 - 1
+        late = seed
+        if seed < total:
+            ratio = 0.5
+    for count in range(3):
+        print(count)
+    print(seed % 10, total)
+    return late + ratio
+)",
+     "func run(", R"(
+    var i any
+    _ = i
+    var late any
+    _ = late
+    var count any
+    _ = count
+    var seed int64 = int64(7)
+    _ = seed
+    var total int64 = runtime.NegInt(seed)
+    _ = total
+    var ratio any = int64(1)
+    _ = ratio
+    for _loop1 := runtime.Iterate(runtime.Range(n)); _loop1.Advance(); {
+        seed = runtime.ModInt(runtime.AddInt(runtime.MulInt(seed, int64(75)), int64(74)), int64(65537))
+        total = runtime.SubInt(runtime.AddInt(total, runtime.FloorDivInt(seed, int64(2))), int64(1))
+        late = runtime.Int(seed)
+        if (seed < total) {
+            ratio = float64(0.5)
+        }
+    }
+    for _loop2 := runtime.Iterate(runtime.Range(int64(3))); _loop2.Next(); {
+        count = _loop2.Value
+        runtime.Print(count)
+    }
+    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total))
+    return runtime.Must(runtime.Add(late, ratio)), nil
 )"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
 def run(a, b):

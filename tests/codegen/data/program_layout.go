@@ -69,7 +69,7 @@ func NewEmpty(ctx *runtime.Ctx, args ...any) *Empty {
 }
 
 func (self *Empty) Ping(ctx *runtime.Ctx) (any, error) {
-	var pass_ any = int64(1)
+	var pass_ int64 = int64(1)
 	_ = pass_
 	return nil, nil
 }
