@@ -137,8 +137,8 @@ void CodeGenerator::generate_condition(const ast::Expression& expression, bool i
   ExpressionWriter(*this, in_main, output).condition(expression);
 }
 
-void CodeGenerator::generate_int_value(const ast::Expression& expression) {
-  ExpressionWriter(*this, false, output).int_value(expression);
+void CodeGenerator::generate_int_value(const ast::Expression& expression, bool in_main) {
+  ExpressionWriter(*this, in_main, output).int_value(expression);
 }
 
 std::string ExpressionWriter::text_of(const ast::Expression& expression) {
@@ -264,28 +264,29 @@ bool ExpressionWriter::on_int_locals(const ast::Expression& expression) const {
 
 bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
                                          bool& reads_local) const {
-  return std::visit(Overloaded{
-                        [](const ast::IntegerLiteral&) { return true; },
-                        [&](const ast::Identifier& node) {
-                          if (in_main_ || !generator_.locals.int_locals.contains(node.value) ||
-                              !generator_.declared_locals.contains(node.value)) {
-                            return false;
-                          }
-                          reads_local = true;
-                          return true;
-                        },
-                        [&](const ast::PrefixExpression& node) {
-                          return (node.op == "-" || node.op == "+") &&
-                                 is_int_arithmetic(*node.right, reads_local);
-                        },
-                        [&](const ast::InfixExpression& node) {
-                          return int_operator(node.op) != nullptr &&
-                                 is_int_arithmetic(*node.left, reads_local) &&
-                                 is_int_arithmetic(*node.right, reads_local);
-                        },
-                        [](const auto&) { return false; },
-                    },
-                    expression.node);
+  return std::visit(
+      Overloaded{
+          [](const ast::IntegerLiteral&) { return true; },
+          [&](const ast::Identifier& node) {
+            const NameSet& bound =
+                in_main_ ? generator_.bound_int_globals : generator_.declared_locals;
+            if (!generator_.locals.int_locals.contains(node.value) || !bound.contains(node.value)) {
+              return false;
+            }
+            reads_local = true;
+            return true;
+          },
+          [&](const ast::PrefixExpression& node) {
+            return (node.op == "-" || node.op == "+") &&
+                   is_int_arithmetic(*node.right, reads_local);
+          },
+          [&](const ast::InfixExpression& node) {
+            return int_operator(node.op) != nullptr && is_int_arithmetic(*node.left, reads_local) &&
+                   is_int_arithmetic(*node.right, reads_local);
+          },
+          [](const auto&) { return false; },
+      },
+      expression.node);
 }
 
 void ExpressionWriter::int_value(const ast::Expression& expression) {
@@ -294,7 +295,11 @@ void ExpressionWriter::int_value(const ast::Expression& expression) {
     out_ += std::to_string(integer->value);
     out_ += ')';
   } else if (const auto* name = std::get_if<ast::Identifier>(&expression.node)) {
-    append_go_identifier(out_, name->value);
+    if (in_main_) {
+      generator_.append_global_variable(out_, name->value);
+    } else {
+      append_go_identifier(out_, name->value);
+    }
   } else if (const auto* prefix = std::get_if<ast::PrefixExpression>(&expression.node)) {
     const auto* literal = std::get_if<ast::IntegerLiteral>(&prefix->right->node);
     if (prefix->op == "-" && literal != nullptr) {

@@ -67,11 +67,13 @@ void append_go_identifier(std::string& out, std::string_view name);
 // Appends the decimal digits of a number.
 void append_number(std::string& out, std::int64_t value);
 
-// What a function's own code does with its locals, decided before its body is written.
+// What a function's own code (or the program's top level) does with its variables, decided
+// before it is written.
 struct FunctionLocals {
-  // Locals that hold an int from their first binding on: each is bound only by assignments at
-  // or after a top-level assignment of the function, of whole numbers and such locals combined
-  // by + - * // %, and no nested definition mentions it. Each is a Go int64.
+  // Variables that hold an int from their first binding on: each is bound only by assignments
+  // at or after an assignment that is a statement of the function's body (or of the program),
+  // of whole numbers and such variables combined by + - * // %, and no nested definition (no
+  // function, for the top level) mentions it. Each is a Go int64.
   NameSet int_locals;
   // Loop variables that nothing reads: the loop need not make a value of each element.
   NameSet unread_loop_variables;
@@ -166,8 +168,8 @@ class CodeGenerator {
                               GenerationMode mode = GenerationMode::Normal);
   // Appends the Go bool of an expression's truth, for the condition of an if or a while.
   void generate_condition(const ast::Expression& expression, bool in_main);
-  // Appends the Go int64 of int arithmetic in a function (see ExpressionWriter::int_value).
-  void generate_int_value(const ast::Expression& expression);
+  // Appends the Go int64 of int arithmetic (see ExpressionWriter::int_value).
+  void generate_int_value(const ast::Expression& expression, bool in_main);
   // Records, in one walk over the whole tree, what the program defines before anything is
   // written: its type definitions (in `info` and `definitions`) and the parameter counts (see
   // note_parameter_counts). generate calls it first.
@@ -203,8 +205,10 @@ class CodeGenerator {
   GenerateOptions options;
   std::string output;
   NameSet declared_locals;
-  // Of the function being written (see FunctionLocals).
+  // Of the function being written, or of the top level while main is (see FunctionLocals).
   FunctionLocals locals;
+  // The top-level int variables that main has bound so far: a read before is a plain one.
+  NameSet bound_int_globals;
   NameSet global_names;
   // The top-level variables whose fields of `globals` the text written so far uses, sorted as
   // the fields are declared.
@@ -248,8 +252,9 @@ class CodeGenerator {
   NameMap<std::size_t> parameter_counts;
 };
 
-// Decides the FunctionLocals of a function (locals.cpp).
+// Decides the FunctionLocals of a function, and of the program's top level (locals.cpp).
 FunctionLocals analyze_locals(const ast::FunctionStatement& function);
+FunctionLocals analyze_top_level(const ast::Program& program);
 
 // What the generator needs to know of a class before writing any code: its methods and the
 // attributes its methods assign through self.

@@ -1,5 +1,6 @@
-// What a function's own code does with its local names, decided before its body is written:
-// which locals only ever hold ints, and which loop variables nothing reads.
+// What a function's own code, or the program's top level, does with its variables, decided
+// before it is written: which variables only ever hold ints, and which loop variables nothing
+// reads.
 
 #include <algorithm>
 #include <string_view>
@@ -161,11 +162,11 @@ struct NameUse {
 
 class LocalsScan {
  public:
-  explicit LocalsScan(const ast::FunctionStatement& function) {
-    for (const ast::Parameter& parameter : function.parameters) {
+  LocalsScan(std::span<const ast::Parameter> parameters,
+             std::span<const ast::Statement> statements) {
+    for (const ast::Parameter& parameter : parameters) {
       uses_[parameter.name.value].bound_otherwise = true;
     }
-    const auto& statements = function.body.statements;
     for (std::size_t i = 0; i < statements.size(); ++i) scan(statements[i], i, true);
   }
 
@@ -181,8 +182,9 @@ class LocalsScan {
     // read a name that is not one of them, until none is dropped.
     std::unordered_map<std::string_view, const NameUse*> candidates;
     for (const auto& [name, use] : uses_) {
-      if (!use.bound_otherwise && !use.bound_by_loop && use.first_direct && !use.assigned.empty() &&
-          !nested_.mention(name)) {
+      // `_` is the name of what a program discards.
+      if (name != "_" && !use.bound_otherwise && !use.bound_by_loop && use.first_direct &&
+          !use.assigned.empty() && !nested_.mention(name)) {
         candidates.emplace(name, &use);
       }
     }
@@ -229,6 +231,11 @@ class LocalsScan {
   }
 
   void scan(const ast::Statement& statement, std::size_t top, bool direct) {
+    if (std::holds_alternative<ast::EnumStatement>(statement.node)) {
+      // Enum members are computed when the program starts, before any variable is bound.
+      collect_statement_reads(statement, nested_);
+      return;
+    }
     if (is_definition(statement)) {
       for_each_binding(statement, direct, false, [&](std::string_view name, bool) {
         bind(name, top, false).bound_otherwise = true;
@@ -292,7 +299,11 @@ class LocalsScan {
 }  // namespace
 
 FunctionLocals analyze_locals(const ast::FunctionStatement& function) {
-  return LocalsScan(function).result();
+  return LocalsScan(function.parameters, function.body.statements).result();
+}
+
+FunctionLocals analyze_top_level(const ast::Program& program) {
+  return LocalsScan({}, program.statements).result();
 }
 
 }  // namespace orvalite::codegen

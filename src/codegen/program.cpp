@@ -366,6 +366,8 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
 
   declared_locals.clear();
+  locals = analyze_top_level(program);
+  bound_int_globals.clear();
   emit_line("func main() {");
   ++indent;
   emit_line("// Initialize concurrency context");
@@ -425,7 +427,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
       begin_line();
       write("v_");
       write(name);
-      write(" any");
+      write(locals.int_locals.contains(name) ? " int64" : " any");
       end_line();
     }
     --indent;

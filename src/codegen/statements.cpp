@@ -128,7 +128,7 @@ class StatementWriter {
     } else if constexpr (std::is_same_v<Piece, Condition>) {
       g_.generate_condition(piece.expression, in_main_);
     } else if constexpr (std::is_same_v<Piece, IntValue>) {
-      g_.generate_int_value(piece.expression);
+      g_.generate_int_value(piece.expression, in_main_);
     } else {
       g_.write_piece(piece);
     }
@@ -202,12 +202,15 @@ class StatementWriter {
 
   void write(const ast::AssignStatement& node) {
     const std::string& name = node.name.value;
-    if (in_main_ || !g_.locals.int_locals.contains(name)) {
+    if (!g_.locals.int_locals.contains(name)) {
       bind(name, node.value);
       return;
     }
     const Target target = target_of(name);
-    if (target == Target::NewLocal) {
+    if (target == Target::Global) {
+      line(GlobalName{name}, " = ", IntValue{node.value});
+      g_.bound_int_globals.insert(name);
+    } else if (target == Target::NewLocal) {
       line("var ", GoName{name}, " int64 = ", IntValue{node.value});
     } else {
       line(GoName{name}, " = ", IntValue{node.value});
@@ -356,8 +359,7 @@ class StatementWriter {
     const int walker = ++g_.label_count;
     const bool scoped_local = name != "_" && !in_main_ && !g_.declared_locals.contains(name);
     // A variable that nothing reads gets no value: the loop only counts its elements.
-    const bool unread =
-        name == "_" || (!in_main_ && g_.locals.unread_loop_variables.contains(name));
+    const bool unread = name == "_" || g_.locals.unread_loop_variables.contains(name);
     const std::string_view next = unread ? ".Advance(); {" : ".Next(); {";
     if (scoped_local) {
       line("for _loop", walker, ", ", GoName{name}, " := runtime.Iterate(", *node.iterable,
@@ -366,7 +368,7 @@ class StatementWriter {
       line("for _loop", walker, " := runtime.Iterate(", *node.iterable, "); _loop", walker, next);
     }
     ++g_.indent;
-    if (in_main_ && name != "_") {
+    if (in_main_ && !unread) {
       g_.global_names.insert(name);
       line(GlobalName{name}, " = _loop", walker, ".Value");
     } else if (!unread) {
@@ -747,9 +749,8 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   locals = analyze_locals(function);
   // A name that the function assigns but the program's top level binds too is written to
   // the top-level variable.
-  std::erase_if(locals.int_locals, [&](const std::string& name) {
-    return name == "_" || global_names.contains(name);
-  });
+  std::erase_if(locals.int_locals,
+                [&](const std::string& name) { return global_names.contains(name); });
   for (const ast::Parameter& parameter : function.parameters) {
     if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
   }

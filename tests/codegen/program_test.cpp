@@ -156,6 +156,29 @@ var E_names = map[E]string{
 )"));
 }
 
+// A top-level variable that only ever holds ints, and that no function mentions, is an int64
+// field; `shared`, which a function reads, and `mixed`, which is also given a string, are not.
+TEST(ProgramLayout, TopLevelIntVariablesAreInt64Fields) {
+  std::string text = go_text(
+      "i = 0\nshared = 1\nmixed = 2\nwhile i < 10:\n    i = i + 3\n"
+      "mixed = \"m\"\ndef f():\n    return shared\nfor _ in range(2):\n    print(i, shared)\n");
+  EXPECT_NE(text.find(tabs(R"(
+    globals.v_i = int64(0)
+    globals.v_shared = int64(1)
+    globals.v_mixed = int64(2)
+    for (globals.v_i < int64(10)) {
+        globals.v_i = runtime.AddInt(globals.v_i, int64(3))
+    }
+    globals.v_mixed = "m"
+    for _loop1 := runtime.Iterate(runtime.Range(int64(2))); _loop1.Advance(); {
+        runtime.Print(runtime.Int(globals.v_i), globals.v_shared)
+    }
+)")),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\tv_i int64\n\tv_mixed any\n\tv_shared any\n"), std::string::npos);
+}
+
 TEST(GoType, MapsAnnotations) {
   auto annotation = [](std::string name, std::vector<ast::TypeAnnotation> arguments = {}) {
     return ast::TypeAnnotation{Token{}, std::move(name), std::move(arguments)};
