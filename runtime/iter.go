@@ -207,6 +207,8 @@ type Loop struct {
 	// one goroutine walks a loop, so handing out a slot needs no atomic instruction.
 	slab     *[intSlabSize]int64
 	slabUsed int
+	// The number NextInt gave.
+	Int int64
 }
 
 // Iterate starts a for loop over v, raising TypeError when v cannot be iterated.
@@ -264,5 +266,18 @@ func (l *Loop) Advance() bool {
 		return false
 	}
 	l.next++
+	return true
+}
+
+// NextInt moves to the next number of a loop over a range, in Int unboxed, for a loop variable
+// that only ever holds ints; false when there is none.
+func (l *Loop) NextInt() bool {
+	if l.remaining == 0 {
+		return false
+	}
+	l.Int = l.at
+	if l.remaining--; l.remaining > 0 {
+		l.at += l.step
+	}
 	return true
 }

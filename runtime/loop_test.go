@@ -60,6 +60,16 @@ func TestLoopWalksRangesAndIterables(t *testing.T) {
 		if turns != len(c.want) {
 			t.Errorf("%s: advanced %d times, want %d", c.name, turns, len(c.want))
 		}
+		// A loop variable that only ever holds ints is given the numbers of a range unboxed.
+		if _, isRange := c.v.(*rangeObj); isRange {
+			var numbers []any
+			for loop := Iterate(c.v); loop.NextInt() && len(numbers) <= 100; {
+				numbers = append(numbers, loop.Int)
+			}
+			if !reflect.DeepEqual(numbers, c.want) {
+				t.Errorf("%s: NextInt gives %v, want %v", c.name, numbers, c.want)
+			}
+		}
 	}
 }
 

@@ -154,20 +154,24 @@ void collect_nested_mentions(const ast::Statement& statement, Reads& mentions) {
 struct NameUse {
   // The values of its assignments, each with the top-level statement it is in.
   std::vector<std::pair<const ast::Expression*, std::size_t>> assigned;
-  bool bound_otherwise = false;  // by anything but a plain assignment
-  bool bound_by_loop = false;    // as a loop variable
-  bool first_direct = false;     // its first binding is a top-level assignment
+  bool bound_otherwise = false;      // by anything but a plain assignment
+  bool bound_by_loop = false;        // as a loop variable
+  bool bound_by_other_loop = false;  // as the variable of a loop over anything but range(...)
+  bool first_direct = false;         // its first binding is a top-level assignment
   std::size_t first_statement = 0;
 };
 
 class LocalsScan {
  public:
-  LocalsScan(std::span<const ast::Parameter> parameters,
-             std::span<const ast::Statement> statements) {
+  LocalsScan(std::span<const ast::Parameter> parameters, std::span<const ast::Statement> statements,
+             bool builtin_range)
+      : builtin_range_(builtin_range) {
     for (const ast::Parameter& parameter : parameters) {
       uses_[parameter.name.value].bound_otherwise = true;
     }
     for (std::size_t i = 0; i < statements.size(); ++i) scan(statements[i], i, true);
+    // A local named range hides the built-in.
+    if (uses_.contains("range")) builtin_range_ = false;
   }
 
   FunctionLocals result() const {
@@ -178,10 +182,18 @@ class LocalsScan {
         locals.unread_loop_variables.emplace(name);
       }
     }
-    // Start from every name assigned only ints it could hold, then drop those whose values
-    // read a name that is not one of them, until none is dropped.
+    // Start from every name assigned only ints it could hold, and every variable of loops over
+    // a range that is read inside those loops alone (so that the int it was last given is never
+    // seen where a variable left unbound would be), then drop those whose values read a name
+    // that is not one of them, until none is dropped.
     std::unordered_map<std::string_view, const NameUse*> candidates;
     for (const auto& [name, use] : uses_) {
+      if (builtin_range_ && name != "_" && use.bound_by_loop && !use.bound_by_other_loop &&
+          !use.bound_otherwise && use.assigned.empty() &&
+          !locals.unread_loop_variables.contains(name) && !outside_loops_.mention(name) &&
+          !nested_.mention(name)) {
+        candidates.emplace(name, &use);
+      }
       // `_` is the name of what a program discards.
       if (name != "_" && !use.bound_otherwise && !use.bound_by_loop && use.first_direct &&
           !use.assigned.empty() && !nested_.mention(name)) {
@@ -210,14 +222,16 @@ class LocalsScan {
 
  private:
   // Whether an expression is whole numbers and the names of `ints` combined by the int
-  // operators, each name bound by a top-level statement before `statement`, so that it is
-  // declared, with its Go type, before the expression is written.
+  // operators, each name bound by a top-level statement before `statement` (or a loop
+  // variable, read only inside its loop), so that it is declared, with its Go type, before the
+  // expression is written.
   static bool int_arithmetic(const ast::Expression& expression, std::size_t statement,
                              const std::unordered_map<std::string_view, const NameUse*>& ints) {
     if (std::holds_alternative<ast::IntegerLiteral>(expression.node)) return true;
     if (const auto* name = std::get_if<ast::Identifier>(&expression.node)) {
       const auto found = ints.find(name->value);
-      return found != ints.end() && found->second->first_statement < statement;
+      return found != ints.end() &&
+             (found->second->bound_by_loop || found->second->first_statement < statement);
     }
     if (const auto* prefix = std::get_if<ast::PrefixExpression>(&expression.node)) {
       return (prefix->op == "-" || prefix->op == "+") &&
@@ -245,7 +259,19 @@ class LocalsScan {
       });
       return;
     }
-    collect_statement_reads(statement, own_reads_);
+    Reads here;
+    collect_statement_reads(statement, here);
+    for (std::string_view name : here.names) {
+      own_reads_.names.push_back(name);
+      if (std::find(enclosing_loops_.begin(), enclosing_loops_.end(), name) ==
+          enclosing_loops_.end()) {
+        outside_loops_.names.push_back(name);
+      }
+    }
+    for (std::string_view text : here.interpolated) {
+      own_reads_.interpolated.push_back(text);
+      outside_loops_.interpolated.push_back(text);
+    }
     std::visit(
         [&](const auto& node) {
           using Node = std::decay_t<decltype(node)>;
@@ -257,7 +283,9 @@ class LocalsScan {
               use.assigned.emplace_back(&node.value, top);
             }
           } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-            bind(node.variable.value, top, false).bound_by_loop = true;
+            NameUse& use = bind(node.variable.value, top, false);
+            use.bound_by_loop = true;
+            use.bound_by_other_loop = use.bound_by_other_loop || !is_range_call(*node.iterable);
           } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
             if (node.target) bind(node.target->value, top, false).bound_otherwise = true;
           } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
@@ -277,9 +305,19 @@ class LocalsScan {
           }
         },
         statement.node);
+    const auto* loop = std::get_if<ast::ForStatement>(&statement.node);
+    if (loop != nullptr) enclosing_loops_.push_back(loop->variable.value);
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
       for (const ast::Statement& inner : block) scan(inner, top, false);
     });
+    if (loop != nullptr) enclosing_loops_.pop_back();
+  }
+
+  static bool is_range_call(const ast::Expression& iterable) {
+    const auto* call = std::get_if<ast::CallExpression>(&iterable.node);
+    if (call == nullptr) return false;
+    const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
+    return callee != nullptr && callee->value == "range";
   }
 
   NameUse& bind(std::string_view name, std::size_t top, bool direct) {
@@ -291,19 +329,24 @@ class LocalsScan {
     return it->second;
   }
 
+  bool builtin_range_;
   std::unordered_map<std::string_view, NameUse> uses_;
   Reads own_reads_;
   Reads nested_;
+  // The reads of each name that no loop binding that name encloses, and the variables of the
+  // loops around the statement being scanned.
+  Reads outside_loops_;
+  std::vector<std::string_view> enclosing_loops_;
 };
 
 }  // namespace
 
-FunctionLocals analyze_locals(const ast::FunctionStatement& function) {
-  return LocalsScan(function.parameters, function.body.statements).result();
+FunctionLocals analyze_locals(const ast::FunctionStatement& function, bool builtin_range) {
+  return LocalsScan(function.parameters, function.body.statements, builtin_range).result();
 }
 
-FunctionLocals analyze_top_level(const ast::Program& program) {
-  return LocalsScan({}, program.statements).result();
+FunctionLocals analyze_top_level(const ast::Program& program, bool builtin_range) {
+  return LocalsScan({}, program.statements, builtin_range).result();
 }
 
 }  // namespace orvalite::codegen

@@ -188,6 +188,12 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
 
 }  // namespace
 
+bool CodeGenerator::builtin_range() const {
+  return !global_names.contains("range") && !info.functions.contains("range") &&
+         !info.classes.contains("range") && !info.enums.contains("range") &&
+         !info.protocols.contains("range");
+}
+
 void CodeGenerator::note_definitions(const ast::Program& program) {
   std::vector<const ast::ClassStatement*> every_class;
   collect_type_definitions(program.statements, definitions, info, every_class);
@@ -366,7 +372,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
 
   declared_locals.clear();
-  locals = analyze_top_level(program);
+  locals = analyze_top_level(program, builtin_range());
   bound_int_globals.clear();
   emit_line("func main() {");
   ++indent;

@@ -360,7 +360,11 @@ class StatementWriter {
     const bool scoped_local = name != "_" && !in_main_ && !g_.declared_locals.contains(name);
     // A variable that nothing reads gets no value: the loop only counts its elements.
     const bool unread = name == "_" || g_.locals.unread_loop_variables.contains(name);
-    const std::string_view next = unread ? ".Advance(); {" : ".Next(); {";
+    // A variable that only ever holds ints is given each number of the range unboxed.
+    const bool counter = g_.locals.int_locals.contains(name);
+    const std::string_view next =
+        unread ? ".Advance(); {" : (counter ? ".NextInt(); {" : ".Next(); {");
+    const std::string_view value = counter ? ".Int" : ".Value";
     if (scoped_local) {
       line("for _loop", walker, ", ", GoName{name}, " := runtime.Iterate(", *node.iterable,
            "), any(nil); _loop", walker, next);
@@ -370,9 +374,10 @@ class StatementWriter {
     ++g_.indent;
     if (in_main_ && !unread) {
       g_.global_names.insert(name);
-      line(GlobalName{name}, " = _loop", walker, ".Value");
+      if (counter) g_.bound_int_globals.insert(name);
+      line(GlobalName{name}, " = _loop", walker, value);
     } else if (!unread) {
-      line(GoName{name}, " = _loop", walker, ".Value");
+      line(GoName{name}, " = _loop", walker, value);
     }
     if (scoped_local) {
       line("_ = ", GoName{name});
@@ -746,7 +751,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   except_depth = 0;
 
   FunctionLocals enclosing_locals = std::move(locals);
-  locals = analyze_locals(function);
+  locals = analyze_locals(function, builtin_range());
   // A name that the function assigns but the program's top level binds too is written to
   // the top-level variable.
   std::erase_if(locals.int_locals,
@@ -768,7 +773,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
     if (direct || name == "_" || declared_locals.contains(name) || global_names.contains(name)) {
       continue;
     }
-    emit_pieces("var ", GoName{name}, " any");
+    emit_pieces("var ", GoName{name}, locals.int_locals.contains(name) ? " int64" : " any");
     emit_pieces("_ = ", GoName{name});
     declared_locals.emplace(name);
   }

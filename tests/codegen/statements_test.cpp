@@ -127,9 +127,10 @@ def run(xs, n):
     }
     return x, nil
 )"},
-    // `seed` and `total` only ever hold ints: Go int64s, boxed where a value is read. `ratio`
-    // is also given a float, `late` is first bound inside the loop and `count` by the loop
-    // itself; they stay values. Nothing reads `i`, so the loop makes no value of it.
+    // `seed` and `total` only ever hold ints: Go int64s, boxed where a value is read, and so
+    // does `count`, the variable of a loop over a range read only inside it. `ratio` is also
+    // given a float, `late` is first bound inside the loop, and `kept` is read after its loop;
+    // they stay values. Nothing reads `i`, so the loop makes no value of it.
     {"IntLocalsAreGoInts", R"(
 def run(n):
     seed = 7
@@ -143,7 +144,9 @@ def run(n):
             ratio = 0.5
     for count in range(3):
         print(count)
-    print(seed % 10, total)
+    for kept in range(2):
+        pass_ = 0
+    print(seed % 10, total, kept)
     return late + ratio
 )",
      "func run(", R"(
@@ -151,8 +154,12 @@ def run(n):
     _ = i
     var late any
     _ = late
-    var count any
+    var count int64
     _ = count
+    var kept any
+    _ = kept
+    var pass_ any
+    _ = pass_
     var seed int64 = int64(7)
     _ = seed
     var total int64 = runtime.NegInt(seed)
@@ -167,11 +174,15 @@ def run(n):
             ratio = float64(0.5)
         }
     }
-    for _loop2 := runtime.Iterate(runtime.Range(int64(3))); _loop2.Next(); {
-        count = _loop2.Value
-        runtime.Print(count)
+    for _loop2 := runtime.Iterate(runtime.Range(int64(3))); _loop2.NextInt(); {
+        count = _loop2.Int
+        runtime.Print(runtime.Int(count))
     }
-    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total))
+    for _loop3 := runtime.Iterate(runtime.Range(int64(2))); _loop3.Next(); {
+        kept = _loop3.Value
+        pass_ = int64(0)
+    }
+    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), kept)
     return runtime.Must(runtime.Add(late, ratio)), nil
 )"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
