@@ -109,6 +109,22 @@ func ModN(a, b Num) Num {
 // Int is an int64 as a value.
 func Int(n int64) any { return boxInt(n) }
 
+// IndexInt is `obj[i]` with an int index, as Index gives it and raises its errors.
+func IndexInt(obj any, i int64) any {
+	if l, ok := obj.(*[]any); ok && i >= 0 && i < int64(len(*l)) {
+		return (*l)[i]
+	}
+	return Must(Index(obj, boxInt(i)))
+}
+
+// IntText is `str(n)` of an int.
+func IntText(n int64) any {
+	if n >= smallIntMin && n <= smallIntMax {
+		return textAt(&smallIntTexts[n-smallIntMin])
+	}
+	return textOf(n)
+}
+
 // AddInt is `x + y` on two ints.
 func AddInt(x, y int64) int64 {
 	s := x + y

@@ -157,3 +157,25 @@ func TestIntOperationsAgreeWithOperations(t *testing.T) {
 		}
 	}
 }
+
+// Indexing by an int and str() of an int give what the value operations give.
+func TestIndexIntAndIntTextAgreeWithOperations(t *testing.T) {
+	list := NewList("a", "b", "c")
+	containers := []any{list, "héllo", DictOf("1", "one", "-1", "minus one"), Range(int64(10), int64(20)), int64(5)}
+	for _, obj := range containers {
+		for _, i := range []int64{0, 1, 2, 3, -1, -3, -4, 1 << 40} {
+			want, wantErr := Index(obj, i)
+			got, err := runChained(func() Num { return N(IndexInt(obj, i)) })
+			if !sameOutcome(got, err, want, wantErr) {
+				t.Errorf("%s[%d]: gives (%s, %v), Index (%s, %v)", reprOf(obj), i, reprOf(got), err,
+					reprOf(want), wantErr)
+			}
+		}
+	}
+	for _, n := range []int64{0, -1, 1024, 1025, -1025, math.MaxInt64, math.MinInt64} {
+		want, _ := ToStr(n)
+		if got := IntText(n); got != want {
+			t.Errorf("str(%d): gives %v, want %v", n, got, want)
+		}
+	}
+}

@@ -692,6 +692,14 @@ void ExpressionWriter::call(const ast::CallExpression& call, GenerationMode mode
       return;
     }
   }
+  if (target.kind == TargetKind::Converting && target.name == "ToStr" &&
+      mode == GenerationMode::Normal && call.arguments.size() == 1 &&
+      on_int_locals(call.arguments.front())) {
+    out_ += "runtime.IntText(";
+    int_value(call.arguments.front());
+    out_ += ')';
+    return;
+  }
   append_in_mode(out_, target, call_inputs(generator_, in_main_, target, call), mode);
 }
 

@@ -522,6 +522,14 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
 void ExpressionWriter::index(const ast::IndexExpression& index) {
   // The object and the index are evaluated once each, in source order; a string index looks up
   // a dictionary key, any other index a position.
+  if (on_int_locals(*index.index)) {
+    out_ += "runtime.IndexInt(";
+    expression(*index.left);
+    out_ += ", ";
+    int_value(*index.index);
+    out_ += ')';
+    return;
+  }
   checked_operation("runtime.Must", "Index", *index.left, *index.index);
 }
 

@@ -146,7 +146,7 @@ def run(n):
         print(count)
     for kept in range(2):
         pass_ = 0
-    print(seed % 10, total, kept)
+    print(seed % 10, total, kept, str(total), [1, 2][seed % 2])
     return late + ratio
 )",
      "func run(", R"(
@@ -182,7 +182,7 @@ def run(n):
         kept = _loop3.Value
         pass_ = int64(0)
     }
-    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), kept)
+    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), kept, runtime.IntText(total), runtime.IndexInt(&[]any{int64(1), int64(2)}, runtime.ModInt(seed, int64(2))))
     return runtime.Must(runtime.Add(late, ratio)), nil
 )"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
