@@ -280,6 +280,11 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
             return (node.op == "-" || node.op == "+") &&
                    is_int_arithmetic(*node.right, reads_local);
           },
+          // len() gives a Go int64 of its own.
+          [&](const ast::CallExpression& node) {
+            return is_length_call(node) && generator_.known_builtins().len &&
+                   !names_variable(generator_, "len", in_main_);
+          },
           [&](const ast::InfixExpression& node) {
             return int_operator(node.op) != nullptr && is_int_arithmetic(*node.left, reads_local) &&
                    is_int_arithmetic(*node.right, reads_local);
@@ -294,6 +299,8 @@ void ExpressionWriter::int_value(const ast::Expression& expression) {
     out_ += "int64(";
     out_ += std::to_string(integer->value);
     out_ += ')';
+  } else if (const auto* length = std::get_if<ast::CallExpression>(&expression.node)) {
+    call(*length, GenerationMode::Normal);
   } else if (const auto* name = std::get_if<ast::Identifier>(&expression.node)) {
     if (in_main_) {
       generator_.append_global_variable(out_, name->value);

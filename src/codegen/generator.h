@@ -67,13 +67,21 @@ void append_go_identifier(std::string& out, std::string_view name);
 // Appends the decimal digits of a number.
 void append_number(std::string& out, std::int64_t value);
 
+// The built-ins whose calls the analysis of locals relies on, each true when nothing at the
+// program's top level takes its name.
+struct KnownBuiltins {
+  bool range = true;
+  bool len = true;
+};
+
 // What a function's own code (or the program's top level) does with its variables, decided
 // before it is written.
 struct FunctionLocals {
   // Variables that only ever hold ints, each a Go int64. Either bound only by assignments at or
   // after an assignment that is a statement of the function's body (or of the program), of
-  // whole numbers and such variables combined by + - * // %; or bound only as the variable of
-  // loops over the built-in range and read only inside those loops. No nested definition (no
+  // whole numbers, calls of the built-in len and such variables combined by + - * // %; or
+  // bound only as the variable of loops over the built-in range and read only inside those
+  // loops. No nested definition (no
   // function, for the top level) mentions one.
   NameSet int_locals;
   // Loop variables that nothing reads: the loop need not make a value of each element.
@@ -210,8 +218,8 @@ class CodeGenerator {
   FunctionLocals locals;
   // The top-level int variables that main has bound so far: a read before is a plain one.
   NameSet bound_int_globals;
-  // Whether a call of range is the built-in's: nothing at the top level is named range.
-  bool builtin_range() const;
+  // The built-ins that nothing at the top level hides.
+  KnownBuiltins known_builtins() const;
   NameSet global_names;
   // The top-level variables whose fields of `globals` the text written so far uses, sorted as
   // the fields are declared.
@@ -255,10 +263,12 @@ class CodeGenerator {
   NameMap<std::size_t> parameter_counts;
 };
 
-// Decides the FunctionLocals of a function, and of the program's top level (locals.cpp);
-// `builtin_range` tells that the program defines nothing named range.
-FunctionLocals analyze_locals(const ast::FunctionStatement& function, bool builtin_range);
-FunctionLocals analyze_top_level(const ast::Program& program, bool builtin_range);
+// Whether a call is `len(x)`, by its shape: whether len is the built-in is known elsewhere.
+bool is_length_call(const ast::CallExpression& call);
+
+// Decides the FunctionLocals of a function, and of the program's top level (locals.cpp).
+FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins);
+FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins);
 
 // What the generator needs to know of a class before writing any code: its methods and the
 // attributes its methods assign through self.

@@ -22,6 +22,15 @@ bool is_int_operator(std::string_view op) {
          std::end(INT_OPERATORS);
 }
 
+}  // namespace
+
+bool is_length_call(const ast::CallExpression& call) {
+  const auto* callee = std::get_if<ast::Identifier>(&call.function->node);
+  return callee != nullptr && callee->value == "len" && call.arguments.size() == 1;
+}
+
+namespace {
+
 // Every name an expression reads, and the raw text of each interpolated string in it (whose
 // placeholders read names too; their text is searched rather than parsed).
 struct Reads {
@@ -164,14 +173,15 @@ struct NameUse {
 class LocalsScan {
  public:
   LocalsScan(std::span<const ast::Parameter> parameters, std::span<const ast::Statement> statements,
-             bool builtin_range)
-      : builtin_range_(builtin_range) {
+             KnownBuiltins builtins)
+      : builtins_(builtins) {
     for (const ast::Parameter& parameter : parameters) {
       uses_[parameter.name.value].bound_otherwise = true;
     }
     for (std::size_t i = 0; i < statements.size(); ++i) scan(statements[i], i, true);
-    // A local named range hides the built-in.
-    if (uses_.contains("range")) builtin_range_ = false;
+    // A local of the name hides the built-in.
+    if (uses_.contains("range")) builtins_.range = false;
+    if (uses_.contains("len")) builtins_.len = false;
   }
 
   FunctionLocals result() const {
@@ -188,7 +198,7 @@ class LocalsScan {
     // that is not one of them, until none is dropped.
     std::unordered_map<std::string_view, const NameUse*> candidates;
     for (const auto& [name, use] : uses_) {
-      if (builtin_range_ && name != "_" && use.bound_by_loop && !use.bound_by_other_loop &&
+      if (builtins_.range && name != "_" && use.bound_by_loop && !use.bound_by_other_loop &&
           !use.bound_otherwise && use.assigned.empty() &&
           !locals.unread_loop_variables.contains(name) && !outside_loops_.mention(name) &&
           !nested_.mention(name)) {
@@ -221,13 +231,16 @@ class LocalsScan {
   }
 
  private:
-  // Whether an expression is whole numbers and the names of `ints` combined by the int
-  // operators, each name bound by a top-level statement before `statement` (or a loop
-  // variable, read only inside its loop), so that it is declared, with its Go type, before the
-  // expression is written.
-  static bool int_arithmetic(const ast::Expression& expression, std::size_t statement,
-                             const std::unordered_map<std::string_view, const NameUse*>& ints) {
+  // Whether an expression is whole numbers, calls of the built-in len and the names of `ints`
+  // combined by the int operators, each name bound by a top-level statement before
+  // `statement` (or a loop variable, read only inside its loop), so that it is declared, with
+  // its Go type, before the expression is written.
+  bool int_arithmetic(const ast::Expression& expression, std::size_t statement,
+                      const std::unordered_map<std::string_view, const NameUse*>& ints) const {
     if (std::holds_alternative<ast::IntegerLiteral>(expression.node)) return true;
+    if (const auto* call = std::get_if<ast::CallExpression>(&expression.node)) {
+      return builtins_.len && is_length_call(*call);
+    }
     if (const auto* name = std::get_if<ast::Identifier>(&expression.node)) {
       const auto found = ints.find(name->value);
       return found != ints.end() &&
@@ -329,7 +342,7 @@ class LocalsScan {
     return it->second;
   }
 
-  bool builtin_range_;
+  KnownBuiltins builtins_;
   std::unordered_map<std::string_view, NameUse> uses_;
   Reads own_reads_;
   Reads nested_;
@@ -341,12 +354,12 @@ class LocalsScan {
 
 }  // namespace
 
-FunctionLocals analyze_locals(const ast::FunctionStatement& function, bool builtin_range) {
-  return LocalsScan(function.parameters, function.body.statements, builtin_range).result();
+FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins) {
+  return LocalsScan(function.parameters, function.body.statements, builtins).result();
 }
 
-FunctionLocals analyze_top_level(const ast::Program& program, bool builtin_range) {
-  return LocalsScan({}, program.statements, builtin_range).result();
+FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins) {
+  return LocalsScan({}, program.statements, builtins).result();
 }
 
 }  // namespace orvalite::codegen

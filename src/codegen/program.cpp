@@ -188,10 +188,13 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
 
 }  // namespace
 
-bool CodeGenerator::builtin_range() const {
-  return !global_names.contains("range") && !info.functions.contains("range") &&
-         !info.classes.contains("range") && !info.enums.contains("range") &&
-         !info.protocols.contains("range");
+KnownBuiltins CodeGenerator::known_builtins() const {
+  auto unhidden = [&](std::string_view name) {
+    return !global_names.contains(name) && !info.functions.contains(name) &&
+           !info.classes.contains(name) && !info.enums.contains(name) &&
+           !info.protocols.contains(name);
+  };
+  return {unhidden("range"), unhidden("len")};
 }
 
 void CodeGenerator::note_definitions(const ast::Program& program) {
@@ -372,7 +375,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
 
   declared_locals.clear();
-  locals = analyze_top_level(program, builtin_range());
+  locals = analyze_top_level(program, known_builtins());
   bound_int_globals.clear();
   emit_line("func main() {");
   ++indent;

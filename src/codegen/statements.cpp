@@ -751,7 +751,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   except_depth = 0;
 
   FunctionLocals enclosing_locals = std::move(locals);
-  locals = analyze_locals(function, builtin_range());
+  locals = analyze_locals(function, known_builtins());
   // A name that the function assigns but the program's top level binds too is written to
   // the top-level variable.
   std::erase_if(locals.int_locals,
