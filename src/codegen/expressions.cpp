@@ -257,13 +257,19 @@ void ExpressionWriter::returned(const ast::Expression& value) {
 }
 
 bool ExpressionWriter::on_int_locals(const ast::Expression& expression) const {
-  if (generator_.locals.int_locals.empty()) return false;
+  // Only a name or an operation can read an int local; a call of len or a number alone cannot.
+  if (!std::holds_alternative<ast::Identifier>(expression.node) &&
+      !std::holds_alternative<ast::InfixExpression>(expression.node) &&
+      !std::holds_alternative<ast::PrefixExpression>(expression.node)) {
+    return false;
+  }
   bool reads_local = false;
   return is_int_arithmetic(expression, reads_local) && reads_local;
 }
 
 bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
                                          bool& reads_local) const {
+  if (generator_.locals.int_locals.empty()) return false;
   return std::visit(
       Overloaded{
           [](const ast::IntegerLiteral&) { return true; },

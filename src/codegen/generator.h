@@ -4,6 +4,7 @@
 // statements.cpp and types.cpp write the file, statements and type declarations; expressions.cpp,
 // calls.cpp and strings.cpp write expressions, calls and string literals.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -67,6 +68,24 @@ void append_go_identifier(std::string& out, std::string_view name);
 // Appends the decimal digits of a number.
 void append_number(std::string& out, std::int64_t value);
 
+// A set of names that are views of the tree, kept sorted: the few int variables of a function,
+// which every name the generator writes is looked up in, are found by comparing, not hashing.
+class NameViews {
+ public:
+  NameViews() = default;
+  explicit NameViews(std::vector<std::string_view> names) : names_(std::move(names)) {
+    std::sort(names_.begin(), names_.end());
+    names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+  }
+  bool contains(std::string_view name) const {
+    return std::binary_search(names_.begin(), names_.end(), name);
+  }
+  bool empty() const { return names_.empty(); }
+
+ private:
+  std::vector<std::string_view> names_;
+};
+
 // The built-ins whose calls the analysis of locals relies on, each true when nothing at the
 // program's top level takes its name.
 struct KnownBuiltins {
@@ -83,9 +102,9 @@ struct FunctionLocals {
   // bound only as the variable of loops over the built-in range and read only inside those
   // loops. No nested definition (no
   // function, for the top level) mentions one.
-  NameSet int_locals;
+  NameViews int_locals;
   // Loop variables that nothing reads: the loop need not make a value of each element.
-  NameSet unread_loop_variables;
+  NameViews unread_loop_variables;
 };
 class CodeGenerator {
  public:
@@ -267,8 +286,13 @@ class CodeGenerator {
 bool is_length_call(const ast::CallExpression& call);
 
 // Decides the FunctionLocals of a function, and of the program's top level (locals.cpp).
-FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins);
-FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins);
+// `globals` are the top-level variables, which a function's assignments write.
+FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins,
+                              const NameSet& globals);
+// For the top level, `used_by_definitions` are the top-level variables that the functions and
+// classes at the top level use, as their code has been written before main.
+FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins,
+                                 const std::set<std::string, std::less<>>& used_by_definitions);
 
 // What the generator needs to know of a class before writing any code: its methods and the
 // attributes its methods assign through self.

@@ -3,13 +3,19 @@
 // reads.
 
 #include <algorithm>
+#include <cstdint>
+#include <list>
+#include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
 #include "codegen/blocks.h"
 #include "codegen/generator.h"
+#include "parser/fstring.h"
 
 namespace orvalite::codegen {
 namespace {
@@ -31,21 +37,125 @@ bool is_length_call(const ast::CallExpression& call) {
 
 namespace {
 
-// Every name an expression reads, and the raw text of each interpolated string in it (whose
-// placeholders read names too; their text is searched rather than parsed).
-struct Reads {
-  std::vector<std::string_view> names;
-  std::vector<std::string_view> interpolated;
+// A table from names to values, searched as a list while it is short: a function binds and
+// reads few names, and a scan runs for every function, so that allocating hash nodes would cost
+// more than the search. Only the top level of a large program grows an index.
+template <typename Value>
+class NameTable {
+ public:
+  // The value of the name, added with Value{} when it is new; and whether it is new.
+  std::pair<Value*, bool> find_or_add(std::string_view name) {
+    if (Value* found = find(name)) return {found, false};
+    entries_.emplace_back(name, Value{});
+    if (!index_.empty() || entries_.size() > LIST_LIMIT) {
+      if (index_.empty()) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+      } else {
+        index_.emplace(name, entries_.size() - 1);
+      }
+    }
+    return {&entries_.back().second, true};
+  }
+  Value* find(std::string_view name) {
+    return const_cast<Value*>(static_cast<const NameTable*>(this)->find(name));
+  }
+  const Value* find(std::string_view name) const {
+    if (!index_.empty()) {
+      const auto found = index_.find(name);
+      return found == index_.end() ? nullptr : &entries_[found->second].second;
+    }
+    for (const auto& entry : entries_) {
+      if (entry.first == name) return &entry.second;
+    }
+    return nullptr;
+  }
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  bool empty() const { return entries_.empty(); }
+  void clear() {
+    entries_.clear();
+    index_.clear();
+  }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
 
-  bool mention(std::string_view name) const {
-    return std::find(names.begin(), names.end(), name) != names.end() ||
-           std::any_of(interpolated.begin(), interpolated.end(), [&](std::string_view text) {
-             return text.find(name) != std::string_view::npos;
-           });
+ private:
+  static constexpr std::size_t LIST_LIMIT = 16;
+  std::vector<std::pair<std::string_view, Value>> entries_;
+  std::unordered_map<std::string_view, std::size_t> index_;
+};
+
+struct Nothing {};
+using NameList = NameTable<Nothing>;
+
+// The names whose reads a scan records: the reads of any other name decide nothing, and most
+// names are told apart by their length alone.
+class Watched {
+ public:
+  void add(std::string_view name) {
+    names_.find_or_add(name);
+    lengths_ |= length_bit(name);
+  }
+  bool contains(std::string_view name) const {
+    return (lengths_ & length_bit(name)) != 0 && names_.contains(name);
+  }
+  bool empty() const { return names_.empty(); }
+  void clear() {
+    names_.clear();
+    lengths_ = 0;
+  }
+
+ private:
+  static std::uint64_t length_bit(std::string_view name) {
+    return std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+  }
+  NameList names_;
+  std::uint64_t lengths_ = 0;
+};
+
+// The watched names that expressions read, the placeholders of interpolated strings included;
+// with `loops`, also those read where no loop binding them encloses the read (in `outside`).
+// Names are views of the tree, except those read by the fields of format specs
+// ("{x:>{width}}"), whose expressions are made anew each time a spec is split: those are
+// copied into `kept`.
+struct Reads {
+  const Watched* watched;
+  std::list<std::string>* kept;
+  NameList names = {};
+  const std::vector<std::string_view>* loops = nullptr;
+  NameList outside = {};
+
+  void add(std::string_view name) {
+    if (!watched->contains(name)) return;
+    names.find_or_add(name);
+    if (loops != nullptr && std::find(loops->begin(), loops->end(), name) == loops->end()) {
+      outside.find_or_add(name);
+    }
+  }
+  bool mention(std::string_view name) const { return names.contains(name); }
+  void clear() {
+    names.clear();
+    outside.clear();
   }
 };
 
 void collect_reads(const ast::Expression& expression, Reads& reads);
+
+void collect_interpolated_reads(const ast::FStringLiteral& literal, Reads& reads) {
+  for (const FStringPiece& piece : fstring_pieces(literal)) {
+    const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
+    if (placeholder == nullptr) continue;
+    if (placeholder->expression) collect_reads(*placeholder->expression, reads);
+    for (const FormatSpecPart& part : split_format_spec(placeholder->format_spec)) {
+      const auto* field = std::get_if<FormatSpecField>(&part);
+      if (field == nullptr || !field->expression) continue;
+      Reads field_reads{reads.watched, reads.kept};
+      collect_reads(*field->expression, field_reads);
+      for (const auto& [name, nothing] : field_reads.names) {
+        reads.add(reads.kept->emplace_back(name));
+      }
+    }
+  }
+}
 
 void collect_reads(const std::vector<ast::Expression>& expressions, Reads& reads) {
   for (const ast::Expression& expression : expressions) collect_reads(expression, reads);
@@ -56,9 +166,9 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
       [&](const auto& node) {
         using Node = std::decay_t<decltype(node)>;
         if constexpr (std::is_same_v<Node, ast::Identifier>) {
-          reads.names.push_back(node.value);
+          reads.add(node.value);
         } else if constexpr (std::is_same_v<Node, ast::FStringLiteral>) {
-          reads.interpolated.push_back(node.value);
+          collect_interpolated_reads(node, reads);
         } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
           collect_reads(*node.right, reads);
         } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
@@ -109,7 +219,7 @@ void collect_statement_reads(const ast::Statement& statement, Reads& reads) {
           collect_reads(node.context, reads);
         } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
           for (const ast::ExceptClause& clause : node.handlers) {
-            if (clause.exception_type) reads.names.push_back(clause.exception_type->value);
+            if (clause.exception_type) reads.add(clause.exception_type->value);
           }
         } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
           collect_reads(*node.condition, reads);
@@ -141,16 +251,16 @@ void collect_statement_reads(const ast::Statement& statement, Reads& reads) {
 void collect_nested_mentions(const ast::Statement& statement, Reads& mentions) {
   collect_statement_reads(statement, mentions);
   for_each_binding(statement, false, true,
-                   [&](std::string_view name, bool) { mentions.names.push_back(name); });
+                   [&](std::string_view name, bool) { mentions.add(name); });
   if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
     for (const ast::Parameter& parameter : function->parameters) {
-      mentions.names.push_back(parameter.name.value);
+      mentions.add(parameter.name.value);
     }
   }
   if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
     for (const ast::FunctionStatement& method : definition->methods) {
       for (const ast::Parameter& parameter : method.parameters) {
-        mentions.names.push_back(parameter.name.value);
+        mentions.add(parameter.name.value);
       }
     }
   }
@@ -161,8 +271,8 @@ void collect_nested_mentions(const ast::Statement& statement, Reads& mentions) {
 
 // How the function's own code binds one name.
 struct NameUse {
-  // The values of its assignments, each with the top-level statement it is in.
-  std::vector<std::pair<const ast::Expression*, std::size_t>> assigned;
+  std::size_t assignments = 0;       // how many plain assignments bind it
+  std::size_t last_assignment = 0;   // the last of them in LocalsScan::assignments_
   bool bound_otherwise = false;      // by anything but a plain assignment
   bool bound_by_loop = false;        // as a loop variable
   bool bound_by_other_loop = false;  // as the variable of a loop over anything but range(...)
@@ -170,120 +280,183 @@ struct NameUse {
   std::size_t first_statement = 0;
 };
 
+// A plain assignment, with the top-level statement it is in; `earlier` links to the one
+// before it of the same name (its position + 1, 0 for none).
+struct Assignment {
+  const ast::Expression* value;
+  std::size_t statement;
+  std::size_t earlier;
+};
+
+// One scan of a function's code or of the top level. The scan is reused from one function to
+// the next (see analyze_locals), so that its tables keep their room instead of being allocated
+// again for each of the program's functions.
 class LocalsScan {
  public:
-  LocalsScan(std::span<const ast::Parameter> parameters, std::span<const ast::Statement> statements,
-             KnownBuiltins builtins)
-      : builtins_(builtins) {
+  // `generated`, for the top level, holds the top-level variables that the code written so far
+  // (every top-level function and class) uses; those definitions are not scanned again.
+  // `globals`, for a function, are the top-level variables: a function's assignment to one of
+  // them writes that variable, so it is no local of the function.
+  void run(std::span<const ast::Parameter> parameters, std::span<const ast::Statement> statements,
+           KnownBuiltins builtins, const std::set<std::string, std::less<>>* generated,
+           const NameSet* globals) {
+    builtins_ = builtins;
+    generated_ = generated;
+    uses_.clear();
+    assignments_.clear();
+    definitions_.clear();
+    watched_.clear();
+    kept_.clear();
+    enclosing_loops_.clear();
+    own_reads_.clear();
+    nested_.clear();
     for (const ast::Parameter& parameter : parameters) {
-      uses_[parameter.name.value].bound_otherwise = true;
+      uses_.find_or_add(parameter.name.value).first->bound_otherwise = true;
     }
-    for (std::size_t i = 0; i < statements.size(); ++i) scan(statements[i], i, true);
+    for (std::size_t i = 0; i < statements.size(); ++i) bind_names(statements[i], i, true);
+    if (globals != nullptr) {
+      for (const auto& [name, use] : uses_) {
+        if (globals->contains(name)) uses_.find(name)->bound_otherwise = true;
+      }
+    }
     // A local of the name hides the built-in.
     if (uses_.contains("range")) builtins_.range = false;
     if (uses_.contains("len")) builtins_.len = false;
+    // Only the reads of loop variables and of names assigned only ints can decide anything;
+    // the code's own reads matter for loop variables alone, and definitions only mention.
+    // Where a variable of loops over a range is read decides whether it is an int; of any
+    // other loop variable, only whether anything reads it, which its first read settles.
+    loop_variables_.clear();
+    every_read_matters_ = false;
+    for (const auto& [name, use] : uses_) {
+      if (use.bound_by_loop || (!use.bound_otherwise && use.first_direct)) watched_.add(name);
+      if (use.bound_by_loop) loop_variables_.push_back(name);
+      every_read_matters_ = every_read_matters_ || (use.bound_by_loop && !use.bound_by_other_loop);
+    }
+    if (watched_.empty()) return;
+    for (const ast::Statement& statement : statements) {
+      if (reads_settled()) break;
+      read_names(statement);
+    }
+    for (const ast::Statement* definition : definitions_) {
+      if (std::holds_alternative<ast::EnumStatement>(definition->node)) {
+        collect_statement_reads(*definition, nested_);
+        continue;
+      }
+      for_each_block(*definition, [&](std::span<const ast::Statement> block) {
+        for (const ast::Statement& inner : block) collect_nested_mentions(inner, nested_);
+      });
+    }
   }
 
-  FunctionLocals result() const {
-    FunctionLocals locals;
+  FunctionLocals result() {
+    std::vector<std::string_view> unread;
     for (const auto& [name, use] : uses_) {
-      if (own_reads_.mention(name) || nested_.mention(name)) continue;
-      if (use.bound_by_loop && !use.bound_otherwise && use.assigned.empty()) {
-        locals.unread_loop_variables.emplace(name);
+      if (own_reads_.mention(name) || mentioned_elsewhere(name)) continue;
+      if (use.bound_by_loop && !use.bound_otherwise && use.assignments == 0) {
+        unread.push_back(name);
       }
     }
+    FunctionLocals locals;
+    locals.unread_loop_variables = NameViews(std::move(unread));
     // Start from every name assigned only ints it could hold, and every variable of loops over
     // a range that is read inside those loops alone (so that the int it was last given is never
     // seen where a variable left unbound would be), then drop those whose values read a name
     // that is not one of them, until none is dropped.
-    std::unordered_map<std::string_view, const NameUse*> candidates;
+    NameTable<const NameUse*> candidates;
     for (const auto& [name, use] : uses_) {
-      if (builtins_.range && name != "_" && use.bound_by_loop && !use.bound_by_other_loop &&
-          !use.bound_otherwise && use.assigned.empty() &&
-          !locals.unread_loop_variables.contains(name) && !outside_loops_.mention(name) &&
-          !nested_.mention(name)) {
-        candidates.emplace(name, &use);
-      }
+      const bool counter = builtins_.range && name != "_" && use.bound_by_loop &&
+                           !use.bound_by_other_loop && !use.bound_otherwise &&
+                           use.assignments == 0 && !locals.unread_loop_variables.contains(name) &&
+                           !own_reads_.outside.contains(name) && !mentioned_elsewhere(name);
       // `_` is the name of what a program discards.
-      if (name != "_" && !use.bound_otherwise && !use.bound_by_loop && use.first_direct &&
-          !use.assigned.empty() && !nested_.mention(name)) {
-        candidates.emplace(name, &use);
+      const bool assigned_ints = name != "_" && !use.bound_otherwise && !use.bound_by_loop &&
+                                 use.first_direct && use.assignments != 0 &&
+                                 !mentioned_elsewhere(name);
+      if (counter || assigned_ints) *candidates.find_or_add(name).first = &use;
+    }
+    if (candidates.empty()) return locals;
+    // Drop the candidates that some value rules out, and check the rest again, until a whole
+    // pass drops none: there are few candidates, and chains of them are short.
+    NameList dropped;
+    for (bool again = true; again;) {
+      again = false;
+      for (const auto& [name, use] : candidates) {
+        if (dropped.contains(name) || holds_ints(*use, candidates, dropped)) continue;
+        dropped.find_or_add(name);
+        again = true;
       }
     }
-    for (bool dropped = true; dropped;) {
-      dropped = false;
-      for (auto it = candidates.begin(); it != candidates.end();) {
-        const NameUse& use = *it->second;
-        const bool holds_ints =
-            std::all_of(use.assigned.begin(), use.assigned.end(), [&](const auto& assignment) {
-              return int_arithmetic(*assignment.first, assignment.second, candidates);
-            });
-        if (holds_ints) {
-          ++it;
-        } else {
-          it = candidates.erase(it);
-          dropped = true;
-        }
-      }
+    std::vector<std::string_view> ints;
+    for (const auto& [name, use] : candidates) {
+      if (!dropped.contains(name)) ints.push_back(name);
     }
-    for (const auto& [name, use] : candidates) locals.int_locals.emplace(name);
+    locals.int_locals = NameViews(std::move(ints));
     return locals;
   }
 
  private:
+  // Whether every assignment of a name gives int arithmetic of the candidates not dropped.
+  bool holds_ints(const NameUse& use, const NameTable<const NameUse*>& candidates,
+                  const NameList& dropped) const {
+    for (std::size_t at = use.assignments == 0 ? 0 : use.last_assignment + 1; at != 0;) {
+      const Assignment& assignment = assignments_[at - 1];
+      if (!int_arithmetic(*assignment.value, assignment.statement, candidates, dropped)) {
+        return false;
+      }
+      at = assignment.earlier;
+    }
+    return true;
+  }
+
   // Whether an expression is whole numbers, calls of the built-in len and the names of `ints`
   // combined by the int operators, each name bound by a top-level statement before
   // `statement` (or a loop variable, read only inside its loop), so that it is declared, with
   // its Go type, before the expression is written.
   bool int_arithmetic(const ast::Expression& expression, std::size_t statement,
-                      const std::unordered_map<std::string_view, const NameUse*>& ints) const {
+                      const NameTable<const NameUse*>& candidates, const NameList& dropped) const {
     if (std::holds_alternative<ast::IntegerLiteral>(expression.node)) return true;
     if (const auto* call = std::get_if<ast::CallExpression>(&expression.node)) {
       return builtins_.len && is_length_call(*call);
     }
     if (const auto* name = std::get_if<ast::Identifier>(&expression.node)) {
-      const auto found = ints.find(name->value);
-      return found != ints.end() &&
-             (found->second->bound_by_loop || found->second->first_statement < statement);
+      const auto* found = candidates.find(name->value);
+      return found != nullptr && !dropped.contains(name->value) &&
+             ((*found)->bound_by_loop || (*found)->first_statement < statement);
     }
     if (const auto* prefix = std::get_if<ast::PrefixExpression>(&expression.node)) {
       return (prefix->op == "-" || prefix->op == "+") &&
-             int_arithmetic(*prefix->right, statement, ints);
+             int_arithmetic(*prefix->right, statement, candidates, dropped);
     }
     if (const auto* infix = std::get_if<ast::InfixExpression>(&expression.node)) {
-      return is_int_operator(infix->op) && int_arithmetic(*infix->left, statement, ints) &&
-             int_arithmetic(*infix->right, statement, ints);
+      return is_int_operator(infix->op) &&
+             int_arithmetic(*infix->left, statement, candidates, dropped) &&
+             int_arithmetic(*infix->right, statement, candidates, dropped);
     }
     return false;
   }
 
-  void scan(const ast::Statement& statement, std::size_t top, bool direct) {
+  // Whether a definition nested in the code, or code written before, mentions the name.
+  bool mentioned_elsewhere(std::string_view name) const {
+    return nested_.mention(name) || (generated_ != nullptr && generated_->contains(name));
+  }
+
+  // The first pass: how each name is bound, and where the definitions nested in the code are.
+  void bind_names(const ast::Statement& statement, std::size_t top, bool direct) {
     if (std::holds_alternative<ast::EnumStatement>(statement.node)) {
       // Enum members are computed when the program starts, before any variable is bound.
-      collect_statement_reads(statement, nested_);
+      definitions_.push_back(&statement);
       return;
     }
     if (is_definition(statement)) {
+      // A function of the top level is a Go function of its own, whatever variable shares its
+      // name; its code has been written already (see `generated_`).
+      if (direct && generated_ != nullptr) return;
       for_each_binding(statement, direct, false, [&](std::string_view name, bool) {
         bind(name, top, false).bound_otherwise = true;
       });
-      for_each_block(statement, [&](std::span<const ast::Statement> block) {
-        for (const ast::Statement& inner : block) collect_nested_mentions(inner, nested_);
-      });
+      definitions_.push_back(&statement);
       return;
-    }
-    Reads here;
-    collect_statement_reads(statement, here);
-    for (std::string_view name : here.names) {
-      own_reads_.names.push_back(name);
-      if (std::find(enclosing_loops_.begin(), enclosing_loops_.end(), name) ==
-          enclosing_loops_.end()) {
-        outside_loops_.names.push_back(name);
-      }
-    }
-    for (std::string_view text : here.interpolated) {
-      own_reads_.interpolated.push_back(text);
-      outside_loops_.interpolated.push_back(text);
     }
     std::visit(
         [&](const auto& node) {
@@ -293,7 +466,10 @@ class LocalsScan {
             if (node.type_annotation) {
               use.bound_otherwise = true;
             } else {
-              use.assigned.emplace_back(&node.value, top);
+              assignments_.push_back(
+                  {&node.value, top, use.assignments == 0 ? 0 : use.last_assignment + 1});
+              ++use.assignments;
+              use.last_assignment = assignments_.size() - 1;
             }
           } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
             NameUse& use = bind(node.variable.value, top, false);
@@ -318,10 +494,28 @@ class LocalsScan {
           }
         },
         statement.node);
+    for_each_block(statement, [&](std::span<const ast::Statement> block) {
+      for (const ast::Statement& inner : block) bind_names(inner, top, false);
+    });
+  }
+
+  // The second pass: where the code itself reads the watched names.
+  bool reads_settled() const {
+    return !every_read_matters_ &&
+           std::all_of(loop_variables_.begin(), loop_variables_.end(),
+                       [&](std::string_view name) { return own_reads_.mention(name); });
+  }
+
+  void read_names(const ast::Statement& statement) {
+    if (is_definition(statement) || std::holds_alternative<ast::EnumStatement>(statement.node) ||
+        reads_settled()) {
+      return;
+    }
+    collect_statement_reads(statement, own_reads_);
     const auto* loop = std::get_if<ast::ForStatement>(&statement.node);
     if (loop != nullptr) enclosing_loops_.push_back(loop->variable.value);
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
-      for (const ast::Statement& inner : block) scan(inner, top, false);
+      for (const ast::Statement& inner : block) read_names(inner);
     });
     if (loop != nullptr) enclosing_loops_.pop_back();
   }
@@ -334,32 +528,48 @@ class LocalsScan {
   }
 
   NameUse& bind(std::string_view name, std::size_t top, bool direct) {
-    auto [it, first] = uses_.try_emplace(name);
+    auto [use, first] = uses_.find_or_add(name);
     if (first) {
-      it->second.first_direct = direct;
-      it->second.first_statement = top;
+      use->first_direct = direct;
+      use->first_statement = top;
     }
-    return it->second;
+    return *use;
   }
 
   KnownBuiltins builtins_;
-  std::unordered_map<std::string_view, NameUse> uses_;
-  Reads own_reads_;
-  Reads nested_;
-  // The reads of each name that no loop binding that name encloses, and the variables of the
-  // loops around the statement being scanned.
-  Reads outside_loops_;
+  const std::set<std::string, std::less<>>* generated_ = nullptr;
+  NameTable<NameUse> uses_;
+  std::vector<Assignment> assignments_;
+  // The definitions (and enums) in the code, whose bodies only mention names.
+  std::vector<const ast::Statement*> definitions_;
+  Watched watched_;
+  // Owns the names that Reads keep, declared before them so that it outlives them.
+  std::list<std::string> kept_;
+  // The variables of the loops around the statement being read.
   std::vector<std::string_view> enclosing_loops_;
+  // The loop variables, and whether every read of the watched names must be seen.
+  std::vector<std::string_view> loop_variables_;
+  bool every_read_matters_ = false;
+  Reads own_reads_{&watched_, &kept_, {}, &enclosing_loops_};
+  Reads nested_{&watched_, &kept_};
 };
 
 }  // namespace
 
-FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins) {
-  return LocalsScan(function.parameters, function.body.statements, builtins).result();
+FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins,
+                              const NameSet& globals) {
+  // One scan for all functions of all programs of this thread: generating a function's body,
+  // which may analyze the functions nested in it, starts after its own analysis has ended.
+  thread_local LocalsScan scan;
+  scan.run(function.parameters, function.body.statements, builtins, nullptr, &globals);
+  return scan.result();
 }
 
-FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins) {
-  return LocalsScan({}, program.statements, builtins).result();
+FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins,
+                                 const std::set<std::string, std::less<>>& used_by_definitions) {
+  LocalsScan scan;
+  scan.run({}, program.statements, builtins, &used_by_definitions, nullptr);
+  return scan.result();
 }
 
 }  // namespace orvalite::codegen

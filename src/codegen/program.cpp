@@ -375,7 +375,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
 
   declared_locals.clear();
-  locals = analyze_top_level(program, known_builtins());
+  locals = analyze_top_level(program, known_builtins(), global_fields);
   bound_int_globals.clear();
   emit_line("func main() {");
   ++indent;

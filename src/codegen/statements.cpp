@@ -750,12 +750,6 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   int enclosing_except_depth = except_depth;
   except_depth = 0;
 
-  FunctionLocals enclosing_locals = std::move(locals);
-  locals = analyze_locals(function, known_builtins());
-  // A name that the function assigns but the program's top level binds too is written to
-  // the top-level variable.
-  std::erase_if(locals.int_locals,
-                [&](const std::string& name) { return global_names.contains(name); });
   for (const ast::Parameter& parameter : function.parameters) {
     if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
   }
@@ -769,6 +763,10 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
       if (bound.insert(name).second) first_bindings.emplace_back(name, direct);
     });
   }
+  // A function that binds no name has no locals to type (many methods only set fields).
+  FunctionLocals enclosing_locals = std::move(locals);
+  locals = first_bindings.empty() ? FunctionLocals{}
+                                  : analyze_locals(function, known_builtins(), global_names);
   for (const auto& [name, direct] : first_bindings) {
     if (direct || name == "_" || declared_locals.contains(name) || global_names.contains(name)) {
       continue;
