@@ -288,7 +288,7 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
           },
           // len() gives a Go int64 of its own.
           [&](const ast::CallExpression& node) {
-            return is_length_call(node) && generator_.known_builtins().len &&
+            return is_length_call(node) && generator_.builtins.len &&
                    !names_variable(generator_, "len", in_main_);
           },
           [&](const ast::InfixExpression& node) {

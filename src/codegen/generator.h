@@ -237,8 +237,8 @@ class CodeGenerator {
   FunctionLocals locals;
   // The top-level int variables that main has bound so far: a read before is a plain one.
   NameSet bound_int_globals;
-  // The built-ins that nothing at the top level hides.
-  KnownBuiltins known_builtins() const;
+  // The built-ins that nothing at the top level of the program being written hides.
+  KnownBuiltins builtins;
   NameSet global_names;
   // The top-level variables whose fields of `globals` the text written so far uses, sorted as
   // the fields are declared.

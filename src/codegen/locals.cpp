@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -71,10 +70,6 @@ class NameTable {
   }
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   bool empty() const { return entries_.empty(); }
-  void clear() {
-    entries_.clear();
-    index_.clear();
-  }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
@@ -99,10 +94,6 @@ class Watched {
     return (lengths_ & length_bit(name)) != 0 && names_.contains(name);
   }
   bool empty() const { return names_.empty(); }
-  void clear() {
-    names_.clear();
-    lengths_ = 0;
-  }
 
  private:
   static std::uint64_t length_bit(std::string_view name) {
@@ -114,9 +105,9 @@ class Watched {
 
 // The watched names that expressions read, the placeholders of interpolated strings included;
 // with `loops`, also those read where no loop binding them encloses the read (in `outside`).
-// Names are views of the tree, except those read by the fields of format specs
-// ("{x:>{width}}"), whose expressions are made anew each time a spec is split: those are
-// copied into `kept`.
+// Names are views of the tree, except those read inside the format of a placeholder
+// ("{x:>{width}}"), whose expressions are parsed anew each time that format is split: those
+// are copied into `kept`.
 struct Reads {
   const Watched* watched;
   std::list<std::string>* kept;
@@ -132,10 +123,6 @@ struct Reads {
     }
   }
   bool mention(std::string_view name) const { return names.contains(name); }
-  void clear() {
-    names.clear();
-    outside.clear();
-  }
 };
 
 void collect_reads(const ast::Expression& expression, Reads& reads);
@@ -288,9 +275,7 @@ struct Assignment {
   std::size_t earlier;
 };
 
-// One scan of a function's code or of the top level. The scan is reused from one function to
-// the next (see analyze_locals), so that its tables keep their room instead of being allocated
-// again for each of the program's functions.
+// One scan of a function's code or of the top level.
 class LocalsScan {
  public:
   // `generated`, for the top level, holds the top-level variables that the code written so far
@@ -302,14 +287,6 @@ class LocalsScan {
            const NameSet* globals) {
     builtins_ = builtins;
     generated_ = generated;
-    uses_.clear();
-    assignments_.clear();
-    definitions_.clear();
-    watched_.clear();
-    kept_.clear();
-    enclosing_loops_.clear();
-    own_reads_.clear();
-    nested_.clear();
     for (const ast::Parameter& parameter : parameters) {
       uses_.find_or_add(parameter.name.value).first->bound_otherwise = true;
     }
@@ -326,8 +303,6 @@ class LocalsScan {
     // the code's own reads matter for loop variables alone, and definitions only mention.
     // Where a variable of loops over a range is read decides whether it is an int; of any
     // other loop variable, only whether anything reads it, which its first read settles.
-    loop_variables_.clear();
-    every_read_matters_ = false;
     for (const auto& [name, use] : uses_) {
       if (use.bound_by_loop || (!use.bound_otherwise && use.first_direct)) watched_.add(name);
       if (use.bound_by_loop) loop_variables_.push_back(name);
@@ -558,9 +533,7 @@ class LocalsScan {
 
 FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins,
                               const NameSet& globals) {
-  // One scan for all functions of all programs of this thread: generating a function's body,
-  // which may analyze the functions nested in it, starts after its own analysis has ended.
-  thread_local LocalsScan scan;
+  LocalsScan scan;
   scan.run(function.parameters, function.body.statements, builtins, nullptr, &globals);
   return scan.result();
 }

@@ -188,15 +188,6 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
 
 }  // namespace
 
-KnownBuiltins CodeGenerator::known_builtins() const {
-  auto unhidden = [&](std::string_view name) {
-    return !global_names.contains(name) && !info.functions.contains(name) &&
-           !info.classes.contains(name) && !info.enums.contains(name) &&
-           !info.protocols.contains(name);
-  };
-  return {unhidden("range"), unhidden("len")};
-}
-
 void CodeGenerator::note_definitions(const ast::Program& program) {
   std::vector<const ast::ClassStatement*> every_class;
   collect_type_definitions(program.statements, definitions, info, every_class);
@@ -342,6 +333,12 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
   note_definitions(program);
   check_top_level_names(functions);
+  auto unhidden = [&](std::string_view name) {
+    return !global_names.contains(name) && !info.functions.contains(name) &&
+           !info.classes.contains(name) && !info.enums.contains(name) &&
+           !info.protocols.contains(name);
+  };
+  builtins = {unhidden("range"), unhidden("len")};
 
   emit_line_then_blank("package main");
   emit_line("import (");
@@ -375,7 +372,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
 
   declared_locals.clear();
-  locals = analyze_top_level(program, known_builtins(), global_fields);
+  locals = analyze_top_level(program, builtins, global_fields);
   bound_int_globals.clear();
   emit_line("func main() {");
   ++indent;

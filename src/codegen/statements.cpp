@@ -372,11 +372,13 @@ class StatementWriter {
       line("for _loop", walker, " := runtime.Iterate(", *node.iterable, "); _loop", walker, next);
     }
     ++g_.indent;
-    if (in_main_ && !unread) {
+    if (unread) {
+      // Nothing reads it, so nothing is assigned.
+    } else if (in_main_) {
       g_.global_names.insert(name);
       if (counter) g_.bound_int_globals.insert(name);
       line(GlobalName{name}, " = _loop", walker, value);
-    } else if (!unread) {
+    } else {
       line(GoName{name}, " = _loop", walker, value);
     }
     if (scoped_local) {
@@ -765,8 +767,8 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   }
   // A function that binds no name has no locals to type (many methods only set fields).
   FunctionLocals enclosing_locals = std::move(locals);
-  locals = first_bindings.empty() ? FunctionLocals{}
-                                  : analyze_locals(function, known_builtins(), global_names);
+  locals =
+      first_bindings.empty() ? FunctionLocals{} : analyze_locals(function, builtins, global_names);
   for (const auto& [name, direct] : first_bindings) {
     if (direct || name == "_" || declared_locals.contains(name) || global_names.contains(name)) {
       continue;
