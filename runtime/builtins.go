@@ -549,6 +549,10 @@ func TypeName(args ...any) (any, error) {
 	return typeNameOf(args[0]), nil
 }
 
+// HasTypeName is `type(v) == name`, for a comparison that the generator writes as a test of
+// the type.
+func HasTypeName(v any, name string) bool { return typeNameOf(v) == name }
+
 // Close ends a `with` block: it closes a file, a CSV reader or writer, or calls an instance's
 // close method; other values need nothing.
 func Close(v any) {

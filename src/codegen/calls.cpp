@@ -743,6 +743,68 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
           joined(evaluated) + "}; return func() (any, error) { return " + body + " } }())";
 }
 
+bool ExpressionWriter::type_test(const ast::InfixExpression& infix) {
+  if (infix.op != "==" && infix.op != "!=") return false;
+  const ast::Expression* tested = nullptr;
+  const ast::StringLiteral* name = nullptr;
+  for (const auto& [call_side, name_side] :
+       {std::pair{&*infix.left, &*infix.right}, std::pair{&*infix.right, &*infix.left}}) {
+    const auto* call = std::get_if<ast::CallExpression>(&call_side->node);
+    const auto* literal = std::get_if<ast::StringLiteral>(&name_side->node);
+    if (call == nullptr || literal == nullptr || call->arguments.size() != 1) continue;
+    const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
+    if (callee == nullptr || callee->value != "type") continue;
+    const CallTarget target = resolve_call(generator_, in_main_, *call);
+    if (target.kind != TargetKind::Converting || target.name != "TypeName") continue;
+    tested = &call->arguments.front();
+    name = literal;
+    break;
+  }
+  if (tested == nullptr) return false;
+  // type() of one argument cannot fail and gives a string, so comparing its name with a string
+  // is a test of the value's type. The string literal has no effects of its own, so testing the
+  // value first keeps the order in which the operands are evaluated.
+  if (infix.op == "!=") out_ += '!';
+  out_ += generator_.type_tester(name->value);
+  out_ += '(';
+  expression(*tested);
+  out_ += ')';
+  return true;
+}
+
+std::string CodeGenerator::type_tester(const std::string& type_name) {
+  if (const auto found = type_tester_numbers.find(type_name); found != type_tester_numbers.end()) {
+    return "_is" + std::to_string(found->second);
+  }
+  type_testers.push_back(type_name);
+  type_tester_numbers.emplace(type_name, type_testers.size());
+  return "_is" + std::to_string(type_testers.size());
+}
+
+void CodeGenerator::emit_type_testers() {
+  for (std::size_t number = 1; number <= type_testers.size(); ++number) {
+    const std::string& type_name = type_testers[number - 1];
+    emit_line("");
+    emit_pieces("func _is", number, "(v any) bool {");
+    ++indent;
+    if (info.classes.contains(type_name)) {
+      // An instance of the class is found by its Go type alone.
+      emit_pieces("if _, ok := v.(*", type_name, "); ok {");
+      ++indent;
+      emit_line("return true");
+      --indent;
+      emit_line("}");
+    }
+    begin_line();
+    write("return runtime.HasTypeName(v, ");
+    append_quoted(output, type_name);
+    write(")");
+    end_line();
+    --indent;
+    emit_line("}");
+  }
+}
+
 std::string CodeGenerator::method_dispatcher(const std::string& go_name, std::size_t arity) {
   const std::string key = go_name + "/" + std::to_string(arity);
   if (const auto found = dispatcher_numbers.find(key); found != dispatcher_numbers.end()) {

@@ -33,6 +33,9 @@ class ExpressionWriter {
   void call(const ast::CallExpression& call, GenerationMode mode);
   void returned_call(const ast::CallExpression& call);
   void task(const ast::OrvExpression& orv);
+  // `type(x) == "Name"` or `!=` (either way round) as a Go bool, when `type` is the built-in:
+  // false, writing nothing, for any other expression.
+  bool type_test(const ast::InfixExpression& infix);
 
   // strings.cpp
   void interpolated(const ast::FStringLiteral& literal);

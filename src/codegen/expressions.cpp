@@ -193,6 +193,7 @@ void ExpressionWriter::condition(const ast::Expression& value) {
     return;
   }
   if (infix != nullptr && !is_awaited(*infix->left) && !is_awaited(*infix->right)) {
+    if (type_test(*infix)) return;
     for (const auto& comparison : COMPARISONS) {
       if (comparison.op != infix->op) continue;
       bool reads_local = false;
@@ -440,6 +441,13 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   const auto* left_await = std::get_if<ast::AwaitExpression>(&infix.left->node);
   const auto* right_await = std::get_if<ast::AwaitExpression>(&infix.right->node);
   if (left_await == nullptr && right_await == nullptr) {
+    std::string test;
+    if (ExpressionWriter(generator_, in_main_, test).type_test(infix)) {
+      out_ += "any(";
+      out_ += test;
+      out_ += ')';
+      return;
+    }
     checked_operation("runtime.Must", binary->function, *infix.left, *infix.right);
     return;
   }
@@ -575,6 +583,15 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
     out_ += ".attrs[";
     out_ += quote_text(name);
     out_ += ']';
+    return;
+  }
+  if (const std::string accessor =
+          generator_.field_accessor(name, CodeGenerator::FieldAccess::Read);
+      !accessor.empty()) {
+    out_ += accessor;
+    out_ += '(';
+    expression(*member.object);
+    out_ += ')';
     return;
   }
   out_ += "runtime.GetField(";

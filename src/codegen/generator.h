@@ -221,6 +221,19 @@ class CodeGenerator {
   std::string method_dispatcher(const std::string& go_name, std::size_t arity);
   void emit_method_dispatchers();
 
+  // The Go function that reads (`_getN(obj)`) or sets (`_setN(obj, value)`) the attribute
+  // `name` of any object: straight from the slot of an instance of a class whose methods assign
+  // it through self, through the runtime otherwise. Empty when no class has such a slot. The
+  // functions are written at the end of the file.
+  enum class FieldAccess { Read, Write };
+  std::string field_accessor(const std::string& name, FieldAccess access);
+  void emit_field_accessors();
+
+  // The Go function `_isN(v)` that tells whether type(v) is `type_name`: for the name of a class,
+  // by the Go type of an instance first. The functions are written at the end of the file.
+  std::string type_tester(const std::string& type_name);
+  void emit_type_testers();
+
   // The slot of self's attribute `name` in the class being written, if it has one.
   std::optional<std::size_t> self_slot(const std::string& name) const;
 
@@ -278,6 +291,15 @@ class CodeGenerator {
   };
   std::vector<MethodDispatcher> dispatchers;  // `_callN` is dispatchers[N - 1]
   NameMap<std::size_t> dispatcher_numbers;    // by "GoName/arity"; 0 where no class has one
+  struct FieldAccessor {
+    std::string name;
+    FieldAccess access;
+  };
+  std::vector<FieldAccessor> field_accessors;  // `_getN` or `_setN` is field_accessors[N - 1]
+  NameMap<std::size_t> field_accessor_numbers;  // by "_get" or "_set" and the name; 0 where no
+                                                // class has a slot of that name
+  std::vector<std::string> type_testers;  // `_isN` tests for type_testers[N - 1]
+  NameMap<std::size_t> type_tester_numbers;
   // Keyed "f" for a top-level function and "Class.method" for a method.
   NameMap<std::size_t> parameter_counts;
 };

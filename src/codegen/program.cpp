@@ -299,6 +299,10 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   global_fields.clear();
   dispatchers.clear();
   dispatcher_numbers.clear();
+  field_accessors.clear();
+  field_accessor_numbers.clear();
+  type_testers.clear();
+  type_tester_numbers.clear();
   parameter_counts.clear();
   computed_enum_members.clear();
 
@@ -440,6 +444,8 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     emit_line("}");
   }
   emit_method_dispatchers();
+  emit_field_accessors();
+  emit_type_testers();
 
   if (error) return *error;
   return std::move(output);

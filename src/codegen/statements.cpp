@@ -232,7 +232,13 @@ class StatementWriter {
       // The value's text is made before the object's, as it always has been: the numbering of
       // the method dispatchers that both may call follows that order.
       const std::string value = text(node.value);
-      line("runtime.SetField(", *node.object, ", \"", node.attribute.value, "\", ", value, ")");
+      const std::string accessor =
+          g_.field_accessor(node.attribute.value, CodeGenerator::FieldAccess::Write);
+      if (!accessor.empty()) {
+        line(accessor, "(", *node.object, ", ", value, ")");
+      } else {
+        line("runtime.SetField(", *node.object, ", \"", node.attribute.value, "\", ", value, ")");
+      }
     }
   }
 

@@ -169,7 +169,9 @@ TEST_F(ExpressionTest, Members) {
       {"Color.Red", "Color_Red", Place::TopLevel},
       {"p.age", "runtime.GetField(p, \"age\")"},
       {"math.pi", "runtime.GetField(globals.v_math, \"pi\")"},
-      {"RED.x", "runtime.GetField(RED, \"x\")"},
+      // An attribute that some class keeps in a slot goes through a type switch on those classes.
+      {"RED.x", "_get1(RED)"},
+      {"p.x", "_get1(p)"},
       // Attributes that the class's methods assign have slots; others are looked up by name.
       {"self.y", "self.a_y", Place::Method},
       {"self.name", "self.attrs[\"name\"]", Place::Method},

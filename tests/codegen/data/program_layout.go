@@ -101,7 +101,10 @@ func orvaliteMain(ctx *runtime.Ctx) (any, error) {
 	var c any = NewCounter(ctx, globals.v_limit)
 	_ = c
 	if _, err := _call1(c, ctx, int64(2)); err != nil { panic(err) }
-	runtime.Print(runtime.GetField(c, "count"), Light_AMBER)
+	runtime.Print(_get1(c), Light_AMBER)
+	if !_is1(c) {
+		_set2(c, int64(0))
+	}
 	return int64(3), nil
 }
 
@@ -131,4 +134,31 @@ func _call1(_arg0 any, ctx *runtime.Ctx, _arg1 any) (any, error) {
 		return o.Step(ctx, _arg1)
 	}
 	return runtime.CallMethod1(_arg0, "Step", ctx, _arg1)
+}
+
+func _get1(obj any) any {
+	switch o := obj.(type) {
+	case *Counter:
+		if o.assigned[0]&(1<<0) != 0 {
+			return o.a_count
+		}
+	}
+	return runtime.GetField(obj, "count")
+}
+
+func _set2(obj any, value any) {
+	switch o := obj.(type) {
+	case *Counter:
+		o.a_count = value
+		o.assigned[0] |= 1 << 0
+		return
+	}
+	runtime.SetField(obj, "count", value)
+}
+
+func _is1(v any) bool {
+	if _, ok := v.(*Counter); ok {
+		return true
+	}
+	return runtime.HasTypeName(v, "Counter")
 }

@@ -1,0 +1,77 @@
+// Attribute reads and writes on objects other than self: a generated function per attribute
+// name that goes straight to the slot of an instance of a class that has one, and through the
+// runtime for anything else.
+
+#include <string>
+
+#include "codegen/generator.h"
+
+namespace orvalite::codegen {
+
+std::string CodeGenerator::field_accessor(const std::string& name, FieldAccess access) {
+  const std::string prefix = access == FieldAccess::Read ? "_get" : "_set";
+  const std::string key = prefix + name;
+  if (const auto found = field_accessor_numbers.find(key); found != field_accessor_numbers.end()) {
+    return found->second == 0 ? "" : prefix + std::to_string(found->second);
+  }
+  bool has_slot = false;
+  for (const auto& [class_name, described] : info.classes) {
+    has_slot = has_slot || described.slot_index.contains(name);
+  }
+  if (!has_slot) {
+    // Remembered as well, so that each such access does not look through every class again.
+    field_accessor_numbers.emplace(key, 0);
+    return "";
+  }
+  field_accessors.push_back({name, access});
+  field_accessor_numbers.emplace(key, field_accessors.size());
+  return prefix + std::to_string(field_accessors.size());
+}
+
+void CodeGenerator::emit_field_accessors() {
+  for (std::size_t number = 1; number <= field_accessors.size(); ++number) {
+    const FieldAccessor& accessor = field_accessors[number - 1];
+    const bool read = accessor.access == FieldAccess::Read;
+    emit_line("");
+    if (read) {
+      emit_pieces("func _get", number, "(obj any) any {");
+    } else {
+      emit_pieces("func _set", number, "(obj any, value any) {");
+    }
+    ++indent;
+    emit_line("switch o := obj.(type) {");
+    for (const std::string& class_name : info.class_names) {
+      const ClassInfo& described = info.classes.at(class_name);
+      const auto slot = described.slot_index.find(accessor.name);
+      if (slot == described.slot_index.end()) continue;
+      const std::size_t word = slot->second / 64;
+      const std::size_t bit = slot->second % 64;
+      emit_pieces("case *", class_name, ":");
+      ++indent;
+      if (read) {
+        // A slot that holds no value yet is read by the runtime, which finds a method of that
+        // name or raises AttributeError.
+        emit_pieces("if o.assigned[", word, "]&(1<<", bit, ") != 0 {");
+        ++indent;
+        emit_pieces("return o.", slot_field(accessor.name));
+        --indent;
+        emit_line("}");
+      } else {
+        emit_pieces("o.", slot_field(accessor.name), " = value");
+        emit_pieces("o.assigned[", word, "] |= 1 << ", bit);
+        emit_line("return");
+      }
+      --indent;
+    }
+    emit_line("}");
+    begin_line();
+    write(read ? "return runtime.GetField(obj, " : "runtime.SetField(obj, ");
+    append_quoted(output, accessor.name);
+    write(read ? ")" : ", value)");
+    end_line();
+    --indent;
+    emit_line("}");
+  }
+}
+
+}  // namespace orvalite::codegen
