@@ -9,7 +9,6 @@ import (
 	"strings"
 	"sync"
 	"unicode"
-	"unicode/utf8"
 )
 
 // stdout and stdin are the program's standard streams; tests replace them.
@@ -78,7 +77,7 @@ func Len(args ...any) (int64, error) {
 	}
 	switch x := args[0].(type) {
 	case string:
-		return int64(utf8.RuneCountInString(x)), nil
+		return int64(runeLen(x)), nil
 	case *[]any:
 		return int64(len(*x)), nil
 	case *Dict:

@@ -120,7 +120,9 @@ func concatStrings(x, y string) string {
 		}
 		buf = append(buf, y...)
 		g.slots[i] = buf
-		return bytesText(buf)
+		joined := bytesText(buf)
+		extendTextIndex(x, y, joined)
+		return joined
 	}
 	// A string not built here yet: an exact copy, which grows once it is extended.
 	buf := make([]byte, 0, n)

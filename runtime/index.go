@@ -84,39 +84,6 @@ func indexOf(v any) (int64, bool) {
 	return intOf(v)
 }
 
-// charAt is s[i] counted in code points, negative from the end. ASCII text up to the index is
-// cut without decoding.
-func charAt(s string, i int64) (string, bool) {
-	if i >= 0 {
-		for j := 0; j < len(s); j++ {
-			if s[j] >= utf8.RuneSelf {
-				break
-			}
-			if int64(j) == i {
-				return s[j : j+1], true
-			}
-		}
-	}
-	n := int64(utf8.RuneCountInString(s))
-	if i < 0 {
-		i += n
-	}
-	if i < 0 || i >= n {
-		return "", false
-	}
-	if n == int64(len(s)) {
-		return s[i : i+1], true
-	}
-	for pos := range s {
-		if i == 0 {
-			_, size := utf8.DecodeRuneInString(s[pos:])
-			return s[pos : pos+size], true
-		}
-		i--
-	}
-	return "", false
-}
-
 // dictGet looks up key; shown is the key as the program wrote it, for the KeyError.
 func dictGet(d *Dict, key string, shown any) (any, error) {
 	if v, ok := d.Lookup(key); ok {

@@ -191,52 +191,6 @@ func fillArg(rest []any, i int) (rune, error) {
 	return r, nil
 }
 
-func isASCII(s string) bool {
-	for i := 0; i < len(s); i++ {
-		if s[i] >= utf8.RuneSelf {
-			return false
-		}
-	}
-	return true
-}
-
-// runeLen counts code points, the unit every index of the language counts in.
-func runeLen(s string) int {
-	if isASCII(s) {
-		return len(s)
-	}
-	return utf8.RuneCountInString(s)
-}
-
-// byteIndex is the byte offset of code point i, for 0 <= i <= runeLen(s).
-func byteIndex(s string, i int) int {
-	if i <= 0 {
-		return 0
-	}
-	if isASCII(s) {
-		if i > len(s) {
-			return len(s)
-		}
-		return i
-	}
-	n := 0
-	for off := range s {
-		if n == i {
-			return off
-		}
-		n++
-	}
-	return len(s)
-}
-
-// runeSlice is s[start:end] in code points, for 0 <= start <= end <= runeLen(s).
-func runeSlice(s string, start, end int) string {
-	if isASCII(s) {
-		return s[start:end]
-	}
-	return s[byteIndex(s, start):byteIndex(s, end)]
-}
-
 // clampSlice turns Python slice bounds into 0 <= start <= end <= n.
 func clampSlice(start, end, n int) (int, int) {
 	if start < 0 {

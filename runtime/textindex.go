@@ -1,0 +1,244 @@
+package runtime
+
+import (
+	"sync"
+	"sync/atomic"
+	"unicode/utf8"
+	"unsafe"
+)
+
+// Every index of the language counts characters (code points), while a Go string is bytes. A
+// short string is simply scanned. A long one is scanned once, and what the scan found is kept:
+// whether it is all ASCII (then a character position is a byte position), its length in
+// characters, and for other text the byte offset of every runeStride-th character, so that a
+// position is found by one table read and a walk of fewer than runeStride characters.
+//
+// What is kept is looked up by the string's data pointer and length. An entry holds the string
+// itself, so its bytes stay alive while it is kept and no other string can come to have the same
+// pointer and length; string bytes never change once a string exists (concatenation only writes
+// behind the end of the last string of its buffer).
+
+// Strings shorter than this are scanned on every call: a scan of them costs less than a lookup.
+const indexedTextMinimum = 64
+
+// runeStride is how many characters lie between two kept offsets.
+const runeStride = 64
+
+// textIndexSlots is how many long strings are known at a time; each slot is one of a pair that a
+// string's pointer and length choose.
+const textIndexSlots = 256
+
+// textIndexBudget bounds the bytes of the strings that the slots keep alive, so that the table
+// never holds on to much memory that the program has let go.
+const textIndexBudget = 64 << 20
+
+type textIndex struct {
+	text    string
+	runes   int
+	ascii   bool
+	offsets []int // offsets[k] is the byte offset of character k*runeStride; nil for ASCII
+}
+
+type textIndexTable struct {
+	slots [textIndexSlots]atomic.Pointer[textIndex]
+	mu    sync.Mutex // held while a slot is written, for the count of kept bytes
+	kept  int
+}
+
+var textIndexes textIndexTable
+
+// slotPair is where a string's index may be kept: slot and slot+1.
+func slotPair(data unsafe.Pointer, n int) int {
+	h := uint64(uintptr(data))*0x9E3779B97F4A7C15 ^ uint64(n)*0xC2B2AE3D27D4EB4F
+	return int(h>>56) &^ 1
+}
+
+// indexText is what is known of a long string, from the table or from a new scan.
+func indexText(s string) *textIndex {
+	if x := knownText(s); x != nil {
+		return x
+	}
+	x := scanText(s)
+	textIndexes.keep(slotPair(stringData(s), len(s)), x)
+	return x
+}
+
+// keep stores x in the emptier slot of its pair (the second when both are full, moving the
+// first one there), dropping every other entry when the kept bytes would pass the budget.
+func (t *textIndexTable) keep(slot int, x *textIndex) {
+	if len(x.text) > textIndexBudget {
+		return
+	}
+	t.mu.Lock()
+	defer t.mu.Unlock()
+	if t.kept+len(x.text) > textIndexBudget {
+		for i := range t.slots {
+			t.slots[i].Store(nil)
+		}
+		t.kept = 0
+	}
+	old := t.slots[slot].Swap(x)
+	if old != nil {
+		old = t.slots[slot+1].Swap(old)
+	}
+	if old != nil {
+		t.kept -= len(old.text)
+	}
+	t.kept += len(x.text)
+}
+
+// knownText is the kept index of s, or nil when s has none.
+func knownText(s string) *textIndex {
+	data := stringData(s)
+	slot := slotPair(data, len(s))
+	for i := slot; i < slot+2; i++ {
+		if x := textIndexes.slots[i].Load(); x != nil && len(x.text) == len(s) && stringData(x.text) == data {
+			return x
+		}
+	}
+	return nil
+}
+
+// extendTextIndex notes what is known of joined, which is x + y, when x is known ASCII text and y
+// is ASCII too: a string built piece by piece, with its length asked for along the way, is then
+// never scanned again.
+func extendTextIndex(x, y, joined string) {
+	if len(x) < indexedTextMinimum {
+		return
+	}
+	known := knownText(x)
+	if known == nil || !known.ascii || !isASCII(y) {
+		return
+	}
+	textIndexes.keep(slotPair(stringData(joined), len(joined)), &textIndex{text: joined, runes: len(joined), ascii: true})
+}
+
+func scanText(s string) *textIndex {
+	x := &textIndex{text: s}
+	if isASCII(s) {
+		x.ascii, x.runes = true, len(s)
+		return x
+	}
+	x.offsets = make([]int, 0, len(s)/runeStride+1)
+	n := 0
+	for off := range s {
+		if n%runeStride == 0 {
+			x.offsets = append(x.offsets, off)
+		}
+		n++
+	}
+	x.runes = n
+	return x
+}
+
+// byteOffset is the byte offset of character i, for 0 <= i <= x.runes.
+func (x *textIndex) byteOffset(i int) int {
+	if x.ascii {
+		return i
+	}
+	if i >= x.runes {
+		return len(x.text)
+	}
+	return advanceRunes(x.text, x.offsets[i/runeStride], i%runeStride)
+}
+
+// advanceRunes is the byte offset k characters after off, decoding only the bytes that are not
+// ASCII, so that an invalid byte counts as one character as a loop over the string counts it.
+func advanceRunes(s string, off, k int) int {
+	for ; k > 0 && off < len(s); k-- {
+		if s[off] < utf8.RuneSelf {
+			off++
+			continue
+		}
+		_, size := utf8.DecodeRuneInString(s[off:])
+		off += size
+	}
+	return off
+}
+
+// isASCII tells whether every byte of s is below 0x80, eight bytes at a time.
+func isASCII(s string) bool {
+	i := 0
+	for ; i+8 <= len(s); i += 8 {
+		w := uint64(s[i]) | uint64(s[i+1])<<8 | uint64(s[i+2])<<16 | uint64(s[i+3])<<24 |
+			uint64(s[i+4])<<32 | uint64(s[i+5])<<40 | uint64(s[i+6])<<48 | uint64(s[i+7])<<56
+		if w&0x8080808080808080 != 0 {
+			return false
+		}
+	}
+	for ; i < len(s); i++ {
+		if s[i] >= utf8.RuneSelf {
+			return false
+		}
+	}
+	return true
+}
+
+// runeLen counts code points, the unit every index of the language counts in.
+func runeLen(s string) int {
+	if len(s) < indexedTextMinimum {
+		if isASCII(s) {
+			return len(s)
+		}
+		return utf8.RuneCountInString(s)
+	}
+	return indexText(s).runes
+}
+
+// byteIndex is the byte offset of code point i, for 0 <= i <= runeLen(s); beyond the end it is
+// len(s).
+func byteIndex(s string, i int) int {
+	if i <= 0 {
+		return 0
+	}
+	if len(s) >= indexedTextMinimum {
+		return indexText(s).byteOffset(minInt(i, len(s)))
+	}
+	if isASCII(s) {
+		return minInt(i, len(s))
+	}
+	n := 0
+	for off := range s {
+		if n == i {
+			return off
+		}
+		n++
+	}
+	return len(s)
+}
+
+// runeSlice is s[start:end] in code points, for 0 <= start <= end <= runeLen(s).
+func runeSlice(s string, start, end int) string {
+	if len(s) >= indexedTextMinimum {
+		x := indexText(s)
+		if x.ascii {
+			return s[start:end]
+		}
+		from := x.byteOffset(start)
+		if end-start < runeStride && end < x.runes {
+			return s[from:advanceRunes(s, from, end-start)]
+		}
+		return s[from:x.byteOffset(end)]
+	}
+	if isASCII(s) {
+		return s[start:end]
+	}
+	return s[byteIndex(s, start):byteIndex(s, end)]
+}
+
+// charAt is s[i] counted in code points, negative from the end.
+func charAt(s string, i int64) (string, bool) {
+	n := int64(runeLen(s))
+	if i < 0 {
+		i += n
+	}
+	if i < 0 || i >= n {
+		return "", false
+	}
+	if n == int64(len(s)) {
+		return s[i : i+1], true
+	}
+	start := byteIndex(s, int(i))
+	_, size := utf8.DecodeRuneInString(s[start:])
+	return s[start : start+size], true
+}
