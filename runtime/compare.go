@@ -338,10 +338,42 @@ func Contains(container, item any) bool {
 }
 
 func listContains(elems []any, item any) bool {
-	for _, e := range elems {
+	return findEqual(elems, item) >= 0
+}
+
+// findEqual is the position of the first element equal to item (by elementsEqual), or -1. An int
+// is looked for with a loop of its own, which reads each int element without a call.
+func findEqual(elems []any, item any) int {
+	if x, ok := item.(int64); ok {
+		for i, e := range elems {
+			if y, isInt := e.(int64); isInt {
+				if x == y {
+					return i
+				}
+			} else if elementsEqual(e, item) {
+				return i
+			}
+		}
+		return -1
+	}
+	for i, e := range elems {
 		if elementsEqual(e, item) {
-			return true
+			return i
 		}
 	}
-	return false
+	return -1
+}
+
+// countEqual counts the elements equal to item (by elementsEqual).
+func countEqual(elems []any, item any) int64 {
+	n := int64(0)
+	for i := findEqual(elems, item); i >= 0; {
+		n++
+		next := findEqual(elems[i+1:], item)
+		if next < 0 {
+			break
+		}
+		i += 1 + next
+	}
+	return n
 }

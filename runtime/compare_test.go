@@ -143,3 +143,40 @@ func noError[T any](v T, err error) any {
 	}
 	return v
 }
+
+// count, index and remove find elements by identity first, then by ==, ints included among
+// floats, bools and other kinds.
+func TestListSearchByIdentityAndValue(t *testing.T) {
+	nan := any(math.NaN())
+	list := NewList(int64(1), 1.0, true, "1", nan, int64(2), math.NaN())
+	cases := []struct {
+		item  any
+		count int64
+		index any
+	}{
+		{int64(1), 3, int64(0)},
+		{int64(2), 1, int64(5)},
+		{2.0, 1, int64(5)},
+		{"1", 1, int64(3)},
+		{nan, 1, int64(4)},
+		{math.NaN(), 0, nil},
+		{int64(3), 0, nil},
+	}
+	for _, c := range cases {
+		got, err := StrCount(list, c.item)
+		if err != nil || got != any(c.count) {
+			t.Errorf("count(%v) = %v, %v; want %d", c.item, got, err, c.count)
+		}
+		index, err := listMethod(list, "Index", []any{c.item})
+		if c.index == nil {
+			if err == nil {
+				t.Errorf("index(%v) = %v; want ValueError", c.item, index)
+			}
+		} else if index != c.index {
+			t.Errorf("index(%v) = %v, %v; want %v", c.item, index, err, c.index)
+		}
+	}
+	if _, err := StrRemove(list, nan); err != nil || len(*list) != 6 || Contains(list, nan) {
+		t.Errorf("remove(nan) left %v, %v", reprOf(list), err)
+	}
+}

@@ -123,11 +123,12 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
 		}
-		for i, e := range *l {
-			if elementsEqual(e, args[0]) {
-				*l = append((*l)[:i], (*l)[i+1:]...)
-				return nil, nil
-			}
+		if i := findEqual(*l, args[0]); i >= 0 {
+			elems := *l
+			copy(elems[i:], elems[i+1:])
+			elems[len(elems)-1] = nil
+			*l = elems[:len(elems)-1]
+			return nil, nil
 		}
 		return nil, valueError("list.remove(x): x not in list")
 	case "Index":
@@ -138,23 +139,15 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		if err != nil {
 			return nil, err
 		}
-		for i := start; i < stop; i++ {
-			if elementsEqual((*l)[i], args[0]) {
-				return boxInt(int64(i)), nil
-			}
+		if i := findEqual((*l)[start:stop], args[0]); i >= 0 {
+			return boxInt(int64(start + i)), nil
 		}
 		return nil, valueError("%s is not in list", reprOf(args[0]))
 	case "Count":
 		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
 		}
-		count := int64(0)
-		for _, e := range *l {
-			if elementsEqual(e, args[0]) {
-				count++
-			}
-		}
-		return boxInt(count), nil
+		return boxInt(countEqual(*l, args[0])), nil
 	case "Clear":
 		if err := methodArity("list", name, args, 0, 0); err != nil {
 			return nil, err

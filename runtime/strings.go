@@ -46,6 +46,16 @@ func strOrListCall(name string, args []any, fs strFunc, fl listFunc) (any, error
 	return ownMethod(name, args)
 }
 
+// listReceiver is the receiver of a call when it is a list value, which a list method changes
+// in place (every alias sees the change) instead of making a new list.
+func listReceiver(args []any) (*[]any, bool) {
+	if len(args) == 0 {
+		return nil, false
+	}
+	l, ok := args[0].(*[]any)
+	return l, ok
+}
+
 func missingReceiver(name string) error {
 	return typeError("%s() missing 1 required positional argument: 'text'", name)
 }
@@ -497,6 +507,9 @@ func findIn(name, s string, rest []any, index func(s, sub string) int) (any, err
 
 // StrCount counts non-overlapping occurrences in a string, or equal elements of a list.
 func StrCount(args ...any) (any, error) {
+	if l, ok := listReceiver(args); ok {
+		return listMethod(l, "Count", args[1:])
+	}
 	return strOrListCall("count", args, func(s string, rest []any) (any, error) {
 		if err := takesArgs("count", rest, 1, 3); err != nil {
 			return nil, err
@@ -522,11 +535,7 @@ func StrCount(args ...any) (any, error) {
 		}
 		n := int64(0)
 		for _, e := range elems {
-			eq, err := Equal(e, rest[0])
-			if err != nil {
-				return nil, err
-			}
-			if eq {
+			if elementsEqual(e, rest[0]) {
 				n++
 			}
 		}

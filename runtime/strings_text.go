@@ -54,6 +54,9 @@ func reverseRunes(rs []rune) {
 
 // StrReverse reverses a string's characters, or a list in place.
 func StrReverse(args ...any) (any, error) {
+	if l, ok := listReceiver(args); ok {
+		return listMethod(l, "Reverse", args[1:])
+	}
 	listCheck := func(rest []any) error {
 		if len(rest) != 0 {
 			return typeError("list.reverse() takes no arguments (%d given)", len(rest))
@@ -366,6 +369,9 @@ func StrSqueeze(args ...any) (any, error) {
 
 // StrRemove removes every occurrence of a text, or the first equal element of a list in place.
 func StrRemove(args ...any) (any, error) {
+	if l, ok := listReceiver(args); ok {
+		return listMethod(l, "Remove", args[1:])
+	}
 	listCheck := func(rest []any) error {
 		if len(rest) != 1 {
 			return typeError("list.remove() takes exactly one argument (%d given)", len(rest))
@@ -383,11 +389,7 @@ func StrRemove(args ...any) (any, error) {
 		return strings.ReplaceAll(s, sub, ""), nil
 	}, func(list any, elems []any, rest []any) (any, error) {
 		for i, e := range elems {
-			eq, err := Equal(e, rest[0])
-			if err != nil {
-				return nil, err
-			}
-			if eq {
+			if elementsEqual(e, rest[0]) {
 				return editList(list, append(append(make([]any, 0, len(elems)-1), elems[:i]...), elems[i+1:]...)), nil
 			}
 		}
@@ -919,6 +921,9 @@ func insertIndex(v any, n int) (int, error) {
 
 // StrInsert inserts a text at index i, or an element into a list in place.
 func StrInsert(args ...any) (any, error) {
+	if l, ok := listReceiver(args); ok {
+		return listMethod(l, "Insert", args[1:])
+	}
 	listCheck := func(rest []any) error {
 		if len(rest) != 2 {
 			return typeError("insert expected 2 arguments, got %d", len(rest))
