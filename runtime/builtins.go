@@ -85,7 +85,7 @@ func Len(args ...any) (int64, error) {
 	case []any:
 		return int64(len(x)), nil
 	case *rangeObj:
-		return x.length(), nil
+		return x.length()
 	}
 	if elems, ok := listOf(args[0]); ok {
 		return int64(len(elems)), nil
@@ -263,9 +263,14 @@ func parseFloat(text string) (any, error) {
 		return nil, invalid
 	}
 	switch strings.ToLower(unsigned) {
-	case "inf", "infinity", "nan":
-		f, _ := strconv.ParseFloat(s, 64)
-		return f, nil
+	case "nan":
+		// A NaN's sign does not show: float("-nan") prints nan.
+		return math.NaN(), nil
+	case "inf", "infinity":
+		if s[0] == '-' {
+			return math.Inf(-1), nil
+		}
+		return math.Inf(1), nil
 	}
 	prev := byte(0)
 	for i := 0; i < len(unsigned); i++ {

@@ -69,6 +69,12 @@ func TestBuiltins(t *testing.T) {
 		{"range", values(ToIterable(Range(int64(5), int64(0), int64(-2)))), nil, []any{int64(5), int64(3), int64(1)}},
 		{"range", values(ToIterable(Range(int64(2), int64(2)))), nil, []any{}},
 		{"range", values(ToIterable(Range(int64(-3), int64(2000), int64(1000)))), nil, []any{int64(-3), int64(997), int64(1997)}},
+		// The count of a range is exact whatever its bounds, and len() of one beyond an int fails.
+		{"len", length, []any{Range(int64(math.MinInt64), int64(math.MaxInt64), int64(math.MaxInt64))}, int64(3)},
+		{"range", values(ToIterable(Range(int64(math.MinInt64), int64(math.MaxInt64), int64(math.MaxInt64)))), nil, []any{int64(math.MinInt64), int64(-1), int64(math.MaxInt64 - 1)}},
+		{"range", values(ToIterable(Range(int64(math.MaxInt64), int64(math.MinInt64), int64(math.MinInt64)))), nil, []any{int64(math.MaxInt64), int64(-1)}},
+		{"len", length, []any{Range(int64(math.MinInt64), int64(math.MaxInt64))}, perr("OverflowError", "Python int too large to convert to C ssize_t")},
+		{"len", length, []any{Range(int64(math.MaxInt64), int64(math.MinInt64), int64(-1))}, perr("OverflowError", "Python int too large to convert to C ssize_t")},
 		{"enumerate", values(Enumerate(NewList("a", "b"))), nil, NewList(NewList(int64(0), "a"), NewList(int64(1), "b"))},
 		{"enumerate", values(Enumerate("ab", int64(1))), nil, NewList(NewList(int64(1), "a"), NewList(int64(2), "b"))},
 		{"abs", Abs, []any{int64(-3)}, int64(3)},

@@ -74,6 +74,12 @@ func equalValues(a, b any) bool {
 	if _, isStr := b.(string); isStr {
 		return false
 	}
+	// A range equals only a range of the same numbers, never a list.
+	ra, aIsRange := a.(*rangeObj)
+	rb, bIsRange := b.(*rangeObj)
+	if aIsRange || bIsRange {
+		return aIsRange && bIsRange && sameNumbers(ra, rb)
+	}
 	if xs, ok := listOf(a); ok {
 		ys, ok := listOf(b)
 		if !ok || len(xs) != len(ys) {
@@ -104,6 +110,21 @@ func equalValues(a, b any) bool {
 		return true
 	}
 	return sameObject(a, b)
+}
+
+// sameNumbers tells whether two ranges give the same numbers: the same count, and when there
+// are any the same first number, and when there are more the same step.
+func sameNumbers(a, b *rangeObj) bool {
+	n := a.size()
+	switch {
+	case n != b.size():
+		return false
+	case n == 0:
+		return true
+	case n == 1:
+		return a.start == b.start
+	}
+	return a.start == b.start && a.step == b.step
 }
 
 // sameObject compares by identity the values that have no content equality.
@@ -288,7 +309,7 @@ func IsTruthy(v any) bool {
 	case []any:
 		return len(t) > 0
 	case *rangeObj:
-		return t.length() > 0
+		return t.size() > 0
 	}
 	switch i, f, kind := numberOf(v); kind {
 	case intNumber:

@@ -23,6 +23,8 @@ type PError struct {
 	context bool
 	// trace is the Go stack where the error was raised, for the report of an uncaught error.
 	trace []uintptr
+	// args are the arguments the program built the error with, which e.args gives.
+	args []any
 }
 
 func (e *PError) Error() string {
@@ -44,11 +46,25 @@ func typeError(format string, args ...any) *PError  { return newError("TypeError
 func valueError(format string, args ...any) *PError { return newError("ValueError", format, args...) }
 
 // NewError builds an error of a built-in kind raised by the program, as in
-// `raise ValueError("bad")`: the message is the text of the first argument, or empty.
+// `raise ValueError("bad")`. Its message is Python's str() of the error: empty without
+// arguments, the text of a single one (quoted for a KeyError, whose argument is the missing
+// key), and the parenthesized, quoted list of several.
 func NewError(kind string, args ...any) *PError {
 	e := &PError{Kind: kind, trace: callerTrace()}
 	if len(args) > 0 {
+		e.args = append([]any(nil), args...)
+	}
+	switch {
+	case len(args) == 1 && kind == "KeyError":
+		e.Message = reprOf(args[0])
+	case len(args) == 1:
 		e.Message = textOf(args[0])
+	case len(args) > 1:
+		var b reprWriter
+		b.WriteByte('(')
+		b.items(args)
+		b.WriteByte(')')
+		e.Message = b.String()
 	}
 	return e
 }
@@ -196,18 +212,31 @@ var (
 	exitProcess           = os.Exit
 )
 
-// reportText is the report of an uncaught error: the error itself, then one line per error
-// context it passed through, innermost first.
+// reportText is the report of an uncaught error. The error reported is the outermost one that
+// is not a context without a kind: a context with a kind (`$(Kind, message)`) turns the failure
+// inside it into an error of that kind, which is reported as such, with the failure it stands
+// for on a "caused by" line. Then come the frames where the failure happened, and one line per
+// other error context the failure passed through, innermost first.
 func reportText(e *PError) string {
 	var contexts []*PError
-	for e.context && e.Cause != nil {
+	for e.context && e.Kind == plainContextKind && e.Cause != nil {
 		contexts = append(contexts, e)
 		e = asPError(e.Cause)
 	}
+	reported, failure := e, e
+	for failure.context && failure.Cause != nil {
+		if failure != reported {
+			contexts = append(contexts, failure)
+		}
+		failure = asPError(failure.Cause)
+	}
 	var b strings.Builder
-	b.WriteString("Runtime error: " + e.Error() + "\n")
+	b.WriteString("Runtime error: " + reported.Error() + "\n")
+	if failure != reported {
+		b.WriteString("  caused by " + failure.Error() + "\n")
+	}
 	if tracebackWanted() {
-		writeTraceback(&b, e.trace)
+		writeTraceback(&b, failure.trace)
 	}
 	for i := len(contexts) - 1; i >= 0; i-- {
 		c := contexts[i]

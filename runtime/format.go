@@ -9,34 +9,32 @@ import (
 
 // Format is the text of an interpolated placeholder: str() of the value for an empty spec,
 // otherwise the value laid out by a format spec of the form
-// [[fill]align][sign][z][#][0][width][,|_][.precision][type], as Python reads it. A leading
-// "!r" ("!s", "!a") converts the value to its repr (str, ASCII repr) first; a format spec after it
-// follows a ':'. A bad spec raises ValueError; the error reaches the program as a panic, since
-// the text is all the caller takes.
+// [[fill]align][sign][z][#][0][width][,|_][.precision][type], as Python reads it (any
+// character, '!' too, may be the fill). A bad spec raises ValueError; the error reaches the
+// program as a panic, since the text is all the caller takes.
 func Format(v any, spec string) string {
 	if spec == "" {
 		return textOf(v)
-	}
-	if spec[0] == '!' {
-		conv, rest, _ := strings.Cut(spec[1:], ":")
-		var text string
-		switch conv {
-		case "r":
-			text = reprOf(v)
-		case "s":
-			text = textOf(v)
-		case "a":
-			text = asciiRepr(reprOf(v))
-		default:
-			panic(valueError("Unknown conversion specifier %s", conv))
-		}
-		return Format(text, rest)
 	}
 	s, err := formatValue(v, spec)
 	if err != nil {
 		panic(err)
 	}
 	return s
+}
+
+// Convert is the conversion of an f-string or str.format field, before its format spec: !r
+// gives repr(), !s str(), !a ascii().
+func Convert(v any, conversion rune) string {
+	switch conversion {
+	case 'r':
+		return reprOf(v)
+	case 's':
+		return textOf(v)
+	case 'a':
+		return asciiRepr(reprOf(v))
+	}
+	panic(valueError("Unknown conversion specifier %c", conversion))
 }
 
 // asciiRepr escapes the non-ASCII characters of a repr as Python's ascii() does.
@@ -107,7 +105,7 @@ func parseFormatSpec(spec, typeName string) (formatSpec, error) {
 			return 0, false, nil
 		}
 		n, err := strconv.Atoi(spec[start:i])
-		if err != nil || n > math.MaxInt32 {
+		if err != nil {
 			return 0, true, valueError("Too many decimal digits in format string")
 		}
 		return n, true, nil
@@ -207,7 +205,13 @@ func padFormatted(sign, body string, f formatSpec, defaultAlign byte) string {
 	if n <= 0 {
 		return sign + body
 	}
-	padding := func(k int) string { return strings.Repeat(string(fill), k) }
+	padding := func(k int) string {
+		text, err := repeatText(string(fill), k)
+		if err != nil {
+			panic(err)
+		}
+		return text
+	}
 	switch align {
 	case '<':
 		return sign + body + padding(n)
@@ -403,7 +407,10 @@ func floatBody(x float64, f formatSpec) string {
 		}
 		suffix := ""
 		if f.kind == '%' {
-			x *= 100
+			// A value near the largest float is infinite once scaled, as in Python.
+			if x *= 100; math.IsInf(x, 0) {
+				return "inf%"
+			}
 			suffix = "%"
 		}
 		s := strconv.FormatFloat(x, 'f', p, 64)

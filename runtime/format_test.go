@@ -23,6 +23,9 @@ func TestFormatSpecs(t *testing.T) {
 		want  string
 	}{
 		{int64(0), "", "0"},
+		{math.MaxFloat64, "%", "inf%"},
+		{-math.MaxFloat64, ".1%", "-inf%"},
+		{math.Inf(1), "%", "inf%"},
 		{int64(7), "", "7"},
 		{int64(-42), "d", "-42"},
 		{int64(1234567), "d", "1234567"},
@@ -295,26 +298,44 @@ func TestFormatSpecs(t *testing.T) {
 	}
 }
 
-// An empty spec is str() of the value; "!r" formats the repr, and a format spec after it applies to
-// that text.
+// An empty spec is str() of the value; a conversion makes a text of the value (repr for 'r', str
+// for 's', the ASCII repr for 'a'), and the format spec then lays that text out. A leading '!' in
+// a spec is a fill character.
 func TestFormatConversions(t *testing.T) {
 	for _, c := range []struct {
-		value any
-		spec  string
-		want  string
+		value      any
+		conversion rune
+		spec       string
+		want       string
 	}{
-		{nil, "", "None"},
-		{2.0, "", "2.0"},
-		{NewList("a", int64(1)), "", "['a', 1]"},
-		{"it's", "!r", `"it's"`},
-		{"a", "!r:>5", "  'a'"},
-		{int64(7), "!r:*^5", "**7**"},
-		{"ünï", "!a", `'\xfcn\xef'`},
-		{int64(3), "!s:03", "300"},
-		{"a", "!x", "ValueError: Unknown conversion specifier x"},
+		{nil, 0, "", "None"},
+		{2.0, 0, "", "2.0"},
+		{NewList("a", int64(1)), 0, "", "['a', 1]"},
+		{"it's", 'r', "", `"it's"`},
+		{"a", 'r', ">5", "  'a'"},
+		{int64(7), 'r', "*^5", "**7**"},
+		{"ünï", 'a', "", `'\xfcn\xef'`},
+		{int64(3), 's', "03", "300"},
+		{nil, 's', ">6", "  None"},
+		{nil, 0, ">6", "TypeError: unsupported format string passed to NoneType.__format__"},
+		{int64(3), 0, "!<5", "3!!!!"},
+		{"a", 0, "!^5", "!!a!!"},
+		{"a", 'x', "", "ValueError: Unknown conversion specifier x"},
 	} {
-		if got := formatOutcome(c.value, c.spec); got != c.want {
-			t.Errorf("Format(%s, %q) = %q, want %q", reprOf(c.value), c.spec, got, c.want)
+		got := func() (out string) {
+			defer func() {
+				if r := recover(); r != nil {
+					out = r.(*PError).Error()
+				}
+			}()
+			v := c.value
+			if c.conversion != 0 {
+				v = Convert(v, c.conversion)
+			}
+			return Format(v, c.spec)
+		}()
+		if got != c.want {
+			t.Errorf("Format(%s, %q, %q) = %q, want %q", reprOf(c.value), c.conversion, c.spec, got, c.want)
 		}
 	}
 }

@@ -48,14 +48,17 @@ func IndexList(obj, index any) (any, error) {
 		if !ok {
 			return nil, typeError("range indices must be integers or slices, not %s", typeNameOf(index))
 		}
-		n := o.length()
+		// The count may be beyond an int, so the index is placed in unsigned arithmetic.
+		n, at := o.size(), uint64(i)
 		if i < 0 {
-			i += n
-		}
-		if i < 0 || i >= n {
+			at = n - uint64(-i)
+			if uint64(-i) > n {
+				return nil, newError("IndexError", "range object index out of range")
+			}
+		} else if at >= n {
 			return nil, newError("IndexError", "range object index out of range")
 		}
-		return boxInt(o.at(i)), nil
+		return boxInt(o.at(at)), nil
 	}
 	if elems, ok := listOf(obj); ok {
 		i, ok := indexOf(index)
@@ -164,6 +167,9 @@ func getField(obj any, name string) (any, error) {
 		case "kind":
 			return o.Kind, nil
 		case "args":
+			if o.args != nil {
+				return NewList(o.args...), nil
+			}
 			return NewList(o.Message), nil
 		}
 	case nil, int64, float64, bool, string, *[]any:

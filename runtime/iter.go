@@ -1,6 +1,7 @@
 package runtime
 
 import (
+	"math"
 	"sort"
 	"strconv"
 	"sync"
@@ -13,23 +14,40 @@ type rangeObj struct {
 	start, stop, step int64
 }
 
-func (r *rangeObj) length() int64 {
+// size is how many numbers the range has. The distance between the bounds and the step's size
+// are taken as unsigned, so that the count is exact for any bounds: range(MIN, MAX) has 2**64-1
+// numbers, more than an int holds.
+func (r *rangeObj) size() uint64 {
 	switch {
 	case r.step > 0 && r.start < r.stop:
-		return (r.stop-r.start-1)/r.step + 1
+		return (uint64(r.stop)-uint64(r.start)-1)/uint64(r.step) + 1
 	case r.step < 0 && r.start > r.stop:
-		return (r.start-r.stop-1)/(-r.step) + 1
+		return (uint64(r.start)-uint64(r.stop)-1)/(-uint64(r.step)) + 1
 	}
 	return 0
 }
 
-func (r *rangeObj) at(i int64) int64 { return r.start + i*r.step }
+// length is len() of the range, which raises OverflowError when the count is beyond an int.
+func (r *rangeObj) length() (int64, error) {
+	n := r.size()
+	if n > math.MaxInt64 {
+		return 0, newError("OverflowError", "Python int too large to convert to C ssize_t")
+	}
+	return int64(n), nil
+}
+
+// at is the i-th number; the product and sum wrap as the unsigned count does, and the true
+// result is always an int.
+func (r *rangeObj) at(i uint64) int64 { return r.start + int64(i*uint64(r.step)) }
 
 func (r *rangeObj) contains(n int64) bool {
 	if r.step > 0 && (n < r.start || n >= r.stop) || r.step < 0 && (n > r.start || n <= r.stop) {
 		return false
 	}
-	return (n-r.start)%r.step == 0
+	if r.step > 0 {
+		return (uint64(n)-uint64(r.start))%uint64(r.step) == 0
+	}
+	return (uint64(r.start)-uint64(n))%(-uint64(r.step)) == 0
 }
 
 func (r *rangeObj) String() string {
@@ -51,7 +69,17 @@ func (r *rangeObj) loopElements() []any {
 }
 
 // elements gives the range's numbers as a new list.
-func (r *rangeObj) elements() []any { return intValues(r.start, r.step, r.length()) }
+func (r *rangeObj) elements() []any {
+	n, err := r.length()
+	if err != nil {
+		panic(err)
+	}
+	// Each number takes an interface value and a slot of the slab.
+	if !fitsInMemory(uint64(n), 24) {
+		panic(newError("MemoryError", ""))
+	}
+	return intValues(r.start, r.step, n)
+}
 
 // intValues boxes the n numbers start, start+step, ... All of them share one backing array of
 // int64s, which the interface values point into: one allocation instead of one per number.
@@ -202,7 +230,7 @@ type Loop struct {
 	next      int
 	counting  bool
 	at, step  int64
-	remaining int64
+	remaining uint64
 	// A range's numbers outside the small-int table are boxed into a slab of the loop's own:
 	// one goroutine walks a loop, so handing out a slot needs no atomic instruction.
 	slab     *[intSlabSize]int64
@@ -214,7 +242,7 @@ type Loop struct {
 // Iterate starts a for loop over v, raising TypeError when v cannot be iterated.
 func Iterate(v any) *Loop {
 	if r, ok := v.(*rangeObj); ok {
-		return &Loop{counting: true, at: r.start, step: r.step, remaining: r.length()}
+		return &Loop{counting: true, at: r.start, step: r.step, remaining: r.size()}
 	}
 	return &Loop{elems: ToIterable(v)}
 }

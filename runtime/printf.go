@@ -7,12 +7,15 @@ import (
 
 // percentFormat is `text % values`, Python's printf-style formatting: %s %r %d %i %u %x %X %o
 // %e %E %f %F %g %G %c and %%, with the flags - + blank # 0, a width and a precision (either may
-// be *), and %(key)s taking the value from a dict. The language has no tuples: when the text
-// needs other than one value, a list gives the values.
+// be *), and %(key)s taking the value from a dict. The language has no tuples: a list on the
+// right is always the list of values, whatever the number of conversions, so a list to be
+// formatted as one value goes inside another (`"%s" % [[1, 2]]`).
 func percentFormat(text string, values any) (any, error) {
 	var args []any
 	dict, isDict := values.(*Dict)
-	if elems, ok := listOf(values); ok && percentCount(text) != 1 {
+	if _, isRange := values.(*rangeObj); isRange {
+		args = []any{values}
+	} else if elems, ok := listOf(values); ok {
 		args = elems
 	} else {
 		args = []any{values}
@@ -100,25 +103,6 @@ func percentFormat(text string, values any) (any, error) {
 	return b.String(), nil
 }
 
-// percentCount is how many values a printf-style text takes (a * counts as one).
-func percentCount(text string) int {
-	n := 0
-	for i := 0; i < len(text); i++ {
-		if text[i] != '%' {
-			continue
-		}
-		for i++; i < len(text) && strings.IndexByte("-+ #0123456789.*hlL", text[i]) >= 0; i++ {
-			if text[i] == '*' {
-				n++
-			}
-		}
-		if i < len(text) && text[i] != '%' {
-			n++
-		}
-	}
-	return n
-}
-
 // percentNumber reads a width or precision: digits, or * for the next value.
 func percentNumber(text string, i *int, take func() (any, error)) (string, error) {
 	if *i < len(text) && text[*i] == '*' {
@@ -170,12 +154,12 @@ func percentPiece(v any, conv byte, flags, width, precision string, at int) (str
 			} else if str, ok := v.(string); ok && len([]rune(str)) == 1 {
 				s = str
 			} else {
-				return "", typeError("%%c requires int or char")
+				return "", typeError("%s", "%c requires int or char")
 			}
 		default:
 			s = reprOf(v)
 		}
-		return formatField(s, align+width+precision+"s")
+		return formatField(s, 0, align+width+precision+"s")
 	case 'd', 'i', 'u', 'x', 'X', 'o':
 		i, f, kind := numberOf(v)
 		switch {
@@ -195,7 +179,7 @@ func percentPiece(v any, conv byte, flags, width, precision string, at int) (str
 		if conv == 'i' || conv == 'u' {
 			conv = 'd'
 		}
-		return formatField(v, numberSpec(align, sign, alternate, flags, left, width, "", conv))
+		return formatField(v, 0, numberSpec(align, sign, alternate, flags, left, width, "", conv))
 	case 'e', 'E', 'f', 'F', 'g', 'G':
 		i, f, kind := numberOf(v)
 		switch kind {
@@ -206,7 +190,7 @@ func percentPiece(v any, conv byte, flags, width, precision string, at int) (str
 		default:
 			return "", typeError("must be real number, not %s", typeNameOf(v))
 		}
-		return formatField(v, numberSpec(align, sign, alternate, flags, left, width, precision, conv))
+		return formatField(v, 0, numberSpec(align, sign, alternate, flags, left, width, precision, conv))
 	}
 	return "", valueError("unsupported format character '%c' (0x%x) at index %d", conv, conv, at)
 }

@@ -22,7 +22,12 @@ func TestPercentFormat(t *testing.T) {
 		{"%c%c", NewList(int64(65), "b"), "Ab"},
 		{"100%%", NewList(), "100%"},
 		{"%(name)s is %(age)d", DictOf("name", "Ana", "age", int64(30)), "Ana is 30"},
-		{"%s", NewList(int64(1), int64(2)), "[1, 2]"},
+		// A list on the right is always the list of values; a list to show goes inside one.
+		{"%d items", NewList(int64(5)), "5 items"},
+		{"%s", NewList(NewList(int64(1), int64(2))), "[1, 2]"},
+		{"%s", NewList(int64(1), int64(2)), perr("TypeError", "not all arguments converted during string formatting")},
+		{"%s", Range(int64(3)), "range(0, 3)"},
+		{"%c", "ab", perr("TypeError", "%c requires int or char")},
 		{"%*d|", NewList(int64(5), int64(42)), "   42|"},
 		{"%d", 3.99, "3"},
 		{"%s", nil, "None"},

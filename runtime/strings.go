@@ -556,7 +556,10 @@ func StrZfill(args ...any) (any, error) {
 		if pad <= 0 {
 			return s, nil
 		}
-		zeros := strings.Repeat("0", pad)
+		zeros, err := repeatText("0", pad)
+		if err != nil {
+			return nil, err
+		}
 		if s != "" && (s[0] == '+' || s[0] == '-') {
 			return s[:1] + zeros + s[1:], nil
 		}
@@ -613,7 +616,11 @@ func StrExpandtabs(args ...any) (any, error) {
 			case '\t':
 				if size > 0 {
 					n := size - col%size
-					b.WriteString(strings.Repeat(" ", n))
+					blanks, err := repeatText(" ", n)
+					if err != nil {
+						return nil, err
+					}
+					b.WriteString(blanks)
 					col += n
 				}
 			case '\n', '\r':
@@ -662,6 +669,9 @@ func StrCenter(args ...any) (any, error) {
 		width := margin + runeLen(s)
 		left := margin/2 + (margin & width & 1)
 		f := string(fill)
+		if !fitsInMemory(uint64(margin)+uint64(len(s)), uint64(len(f))) {
+			return nil, newError("MemoryError", "")
+		}
 		return strings.Repeat(f, left) + s + strings.Repeat(f, margin-left), nil
 	})
 }

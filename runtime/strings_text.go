@@ -176,7 +176,10 @@ func pad(s string, rest []any, left bool) (any, error) {
 	if n <= 0 {
 		return s, nil
 	}
-	padding := strings.Repeat(string(fill), n)
+	padding, err := repeatText(string(fill), n)
+	if err != nil {
+		return nil, err
+	}
 	if left {
 		return padding + s, nil
 	}
@@ -224,7 +227,8 @@ func StrMask(args ...any) (any, error) {
 		if n <= keep {
 			return s, nil
 		}
-		return strings.Repeat(string(char), n-keep) + runeSlice(s, n-keep, n), nil
+		masked, err := repeatText(string(char), n-keep)
+		return masked + runeSlice(s, n-keep, n), err
 	})
 }
 

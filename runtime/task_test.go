@@ -146,7 +146,7 @@ func TestCancelReports(t *testing.T) {
 		{"raised user instance", func(ctx *Ctx) {
 			panic(newTestBankError(ctx, "cannot withdraw", int64(402)))
 		}, "Runtime error: testBankError: cannot withdraw\n", 1},
-		{"error contexts innermost first", func(ctx *Ctx) {
+		{"a context with a kind is the error reported", func(ctx *Ctx) {
 			defer func() {
 				if r := recover(); r != nil {
 					wrapped := NewPError("Error", "loading settings", "prog.orv:9", r)
@@ -165,7 +165,7 @@ func TestCancelReports(t *testing.T) {
 				_, err := GetDict(DictOf(), "port")
 				panic(err)
 			}()
-		}, "Runtime error: KeyError: 'port'\n  while reading port (prog.orv:3)\n  while loading settings (prog.orv:9)\n", 1},
+		}, "Runtime error: SettingError: reading port\n  caused by KeyError: 'port'\n  while loading settings (prog.orv:9)\n", 1},
 		{"failed task nobody awaited", func(ctx *Ctx) {
 			NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "lost") })
 		}, "Runtime error: RuntimeError: lost\n", 1},

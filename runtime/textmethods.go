@@ -149,10 +149,18 @@ func formatMethod(s string, args []any) (any, error) {
 			if end < 0 {
 				return nil, valueError("Single '{' encountered in format string")
 			}
+			// {name!conversion:spec}: the name ends at the first '!' or ':', and the spec
+			// follows the first ':' after it.
 			field := s[i+1 : i+end]
-			name, spec := field, ""
+			name, spec, conversion := field, "", rune(0)
 			if k := strings.IndexAny(field, ":!"); k >= 0 {
 				name, spec = field[:k], field[k:]
+				if spec[0] == '!' {
+					if len(spec) < 2 || len(spec) > 2 && spec[2] != ':' {
+						return nil, valueError("expected ':' after conversion specifier")
+					}
+					conversion, spec = rune(spec[1]), spec[2:]
+				}
 				spec = strings.TrimPrefix(spec, ":")
 			}
 			index := next
@@ -168,7 +176,7 @@ func formatMethod(s string, args []any) (any, error) {
 			if index >= len(args) {
 				return nil, newError("IndexError", "Replacement index %d out of range for positional args tuple", index)
 			}
-			text, err := formatField(args[index], spec)
+			text, err := formatField(args[index], conversion, spec)
 			if err != nil {
 				return nil, err
 			}
@@ -183,12 +191,16 @@ func formatMethod(s string, args []any) (any, error) {
 	return b.String(), nil
 }
 
-// formatField is Format with its ValueError given back as an error.
-func formatField(v any, spec string) (text string, err error) {
+// formatField is a field's conversion (none when 0) and Format, with a ValueError given back
+// as an error.
+func formatField(v any, conversion rune, spec string) (text string, err error) {
 	defer func() {
 		if r := recover(); r != nil {
 			err = asPError(r)
 		}
 	}()
+	if conversion != 0 {
+		v = Convert(v, conversion)
+	}
 	return Format(v, spec), nil
 }

@@ -283,6 +283,16 @@ func (b *reprWriter) enter(p unsafe.Pointer) bool {
 
 func (b *reprWriter) leave() { b.open = b.open[:len(b.open)-1] }
 
+// items writes values separated by commas.
+func (b *reprWriter) items(elems []any) {
+	for i, e := range elems {
+		if i > 0 {
+			b.WriteString(", ")
+		}
+		b.write(e)
+	}
+}
+
 func (b *reprWriter) write(v any) {
 	switch t := v.(type) {
 	case string:
@@ -352,12 +362,7 @@ func (b *reprWriter) write(v any) {
 			defer b.leave()
 		}
 		b.WriteByte('[')
-		for i, e := range elems {
-			if i > 0 {
-				b.WriteString(", ")
-			}
-			b.write(e)
-		}
+		b.items(elems)
 		b.WriteByte(']')
 		return
 	}

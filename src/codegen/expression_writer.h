@@ -45,8 +45,8 @@ class ExpressionWriter {
 
  private:
   // strings.cpp
-  // Appends the Go string expression of a placeholder's format spec, after `prefix`.
-  void format_spec(std::string_view prefix, const FStringPlaceholder& placeholder);
+  // Appends the Go string expression of a placeholder's format spec.
+  void format_spec(const FStringPlaceholder& placeholder);
 
   // expressions.cpp
   // Whether the expression is int arithmetic that reads an int local already declared, and so

@@ -127,10 +127,10 @@ void append_quoted(std::string& out, std::string_view text) {
 // that Go source cannot hold raw is escaped, so the file always builds.
 void escape_string_literal(std::string& out, std::string_view value) { append_quoted(out, value); }
 
-void ExpressionWriter::format_spec(std::string_view prefix, const FStringPlaceholder& placeholder) {
+void ExpressionWriter::format_spec(const FStringPlaceholder& placeholder) {
   // A format spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and
   // joined with the literal parts of the format spec at run time.
-  std::string literal(prefix);
+  std::string literal;
   // Whether a part is written, so that the next one is joined to it with " + ".
   bool written = false;
   for (const FormatSpecPart& part : split_format_spec(placeholder.format_spec)) {
@@ -195,13 +195,17 @@ void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
       generator_.fail(invalid_placeholder(*placeholder, placeholder->text));
       continue;
     }
-    // The conversion travels to the runtime in the format text: "!r", or "!r:{spec}".
-    std::string_view prefix;
-    if (placeholder->conversion == "r") prefix = placeholder->format_spec.empty() ? "!r" : "!r:";
+    // A conversion turns the value into a text first, which the format spec then lays out.
     out_ += ", runtime.Format(";
-    expression(*placeholder->expression);
+    if (placeholder->conversion.empty()) {
+      expression(*placeholder->expression);
+    } else {
+      out_ += "runtime.Convert(";
+      expression(*placeholder->expression);
+      out_ += ", '" + placeholder->conversion + "')";
+    }
     out_ += ", ";
-    format_spec(prefix, *placeholder);
+    format_spec(*placeholder);
     out_ += ')';
   }
   if (has_values) {

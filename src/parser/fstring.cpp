@@ -231,11 +231,12 @@ FStringPlaceholder read_placeholder(Body& body, std::size_t open, std::size_t cl
   if (rest.starts_with('!')) {
     const std::size_t colon = std::min(rest.find(':'), rest.size());
     const std::string_view name = trim_white_space(rest.substr(1, colon - 1));
-    if (name == "r") {
+    if (name == "r" || name == "s") {
+      // "!s" is kept too: it makes a text of the value before the format spec applies, so that
+      // `{None!s:>6}` pads the word.
       conversion = std::string(name);
-    } else if (name != "s") {
-      // "!s" formats as str() does, which a placeholder does anyway; any other conversion stays
-      // part of the text, which is then no expression.
+    } else {
+      // Any other conversion stays part of the text, which is then no expression.
       expression = inside.substr(0, end + colon);
     }
     rest = rest.substr(colon);

@@ -82,12 +82,13 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
       // Format specs and the repr conversion reach the runtime.
       {"f\"{x:>10,.2f}|{n:08.3f}\"",
        "fmt.Sprintf(\"%s|%s\", " + format("x", ">10,.2f") + ", " + format("n", "08.3f") + ")"},
-      {"f\"{x!r}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r") + ")"},
-      {"f\"{x!r:>8}\"", "fmt.Sprintf(\"%s\", " + format("x", "!r:>8") + ")"},
+      {"f\"{x!r}\"", "fmt.Sprintf(\"%s\", " + format("runtime.Convert(x, 'r')") + ")"},
+      {"f\"{x!s:>8}\"", "fmt.Sprintf(\"%s\", " + format("runtime.Convert(x, 's')", ">8") + ")"},
+      {"f\"{x:!<5}\"", "fmt.Sprintf(\"%s\", " + format("x", "!<5") + ")"},
       // Fields inside a format spec are read at run time.
       {"f\"{x:>{n}}|{x:{n}}|{x!r:{a}.{b}f}\"",
        "fmt.Sprintf(\"%s|%s|%s\", runtime.Format(x, \">\" + runtime.Format(n, \"\")), "
-       "runtime.Format(x, runtime.Format(n, \"\")), runtime.Format(x, \"!r:\" + "
+       "runtime.Format(x, runtime.Format(n, \"\")), runtime.Format(runtime.Convert(x, 'r'), "
        "runtime.Format(a, \"\") + \".\" + runtime.Format(b, \"\") + \"f\"))"},
       {"f\"{d['k']:<5}\"",
        "fmt.Sprintf(\"%s\", " + format(checked("runtime.Index(d, \"k\")"), "<5") + ")"},

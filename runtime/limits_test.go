@@ -1,0 +1,50 @@
+package runtime
+
+import (
+	"math"
+	"testing"
+)
+
+// A padding or fill larger than the machine's memory raises MemoryError before anything is
+// allocated, instead of ending the program with Go's fatal error.
+func TestTextBeyondMemory(t *testing.T) {
+	huge := int64(math.MaxInt64)
+	cases := []struct {
+		label string
+		call  func() (any, error)
+		want  any
+	}{
+		{"zfill", func() (any, error) { return StrZfill("x", huge) }, perr("MemoryError", "")},
+		{"center", func() (any, error) { return StrCenter("x", int64(1e15)) }, perr("MemoryError", "")},
+		{"center small", func() (any, error) { return StrCenter("x", int64(5), "*") }, "**x**"},
+		{"ljust", func() (any, error) { return StrPadRight("x", huge, "é") }, perr("MemoryError", "")},
+		{"rjust", func() (any, error) { return StrPadLeft("-7", int64(4), "0") }, "00-7"},
+		{"expandtabs", func() (any, error) { return StrExpandtabs("\t", huge) }, perr("MemoryError", "")},
+		{"format width", func() (any, error) { return formatField("x", 0, "1000000000000000") }, perr("MemoryError", "")},
+	}
+	for _, c := range cases {
+		got, err := c.call()
+		check(t, c.label, got, err, c.want)
+	}
+}
+
+// The message of an error the program builds is Python's str() of it.
+func TestErrorArguments(t *testing.T) {
+	cases := []struct {
+		kind string
+		args []any
+		want string
+	}{
+		{"KeyError", []any{"k"}, "'k'"},
+		{"KeyError", nil, ""},
+		{"KeyError", []any{int64(3)}, "3"},
+		{"ValueError", []any{"a"}, "a"},
+		{"ValueError", []any{"a", "b"}, "('a', 'b')"},
+		{"ValueError", []any{NewList("x"), int64(2)}, "(['x'], 2)"},
+	}
+	for _, c := range cases {
+		if got := textOf(NewError(c.kind, c.args...)); got != c.want {
+			t.Errorf("str(%s(%s)) = %q, want %q", c.kind, reprOf(NewList(c.args...)), got, c.want)
+		}
+	}
+}
