@@ -265,6 +265,23 @@ char quoted_string_escape(char next) {
   }
 }
 
+std::optional<NulBytePosition> find_nul_byte(std::string_view source) {
+  if (source.starts_with(BYTE_ORDER_MARK)) {
+    source.remove_prefix(BYTE_ORDER_MARK.size());
+  }
+  const std::size_t nul = source.find('\0');
+  if (nul == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view before = source.substr(0, nul);
+  const std::size_t line_start = before.rfind('\n') + 1;  // 0 when there is no newline
+  const auto line = 1 + static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::string_view line_text = before.substr(line_start);
+  const auto characters_before = static_cast<std::uint64_t>(std::count_if(
+      line_text.begin(), line_text.end(), [](char c) { return !is_continuation_byte(c); }));
+  return NulBytePosition{line, characters_before + 1};
+}
+
 Lexer::Lexer(std::string_view source)
     : source_(well_formed_source(source)), length_(source_.size() - END_PADDING) {
   read_char();

@@ -16,8 +16,9 @@ namespace orvalite {
 //
 // The text is checked once as UTF-8 and kept in that encoding: every character is decoded once,
 // when it is read, and a token's text is a slice of the bytes. A byte-order mark at the very
-// start is dropped, the first U+0000 ends the input, and each ill-formed byte sequence becomes
-// U+FFFD (and so an ILLEGAL token), so any bytes can be lexed.
+// start is dropped, the first U+0000 ends the input (parse_source refuses such a source; see
+// find_nul_byte), and each ill-formed byte sequence becomes U+FFFD (and so an ILLEGAL token),
+// so any bytes can be lexed.
 class Lexer {
  public:
   explicit Lexer(std::string_view source);
@@ -78,6 +79,15 @@ class Lexer {
   std::uint64_t pending_dedents_ = 0;
   bool at_line_start_ = false;
 };
+
+// Where the first zero byte (U+0000) of a source stands, line and column from 1, counted as the
+// lexer counts them. No program may hold one: a source that does is refused as a whole, so
+// that nothing after the byte can be silently dropped.
+struct NulBytePosition {
+  std::uint64_t line;
+  std::uint64_t column;
+};
+std::optional<NulBytePosition> find_nul_byte(std::string_view source);
 
 // What a backslash followed by `next` stands for in a quoted string, or 0 when the pair is no
 // escape (both characters then stay in the text).

@@ -1,5 +1,6 @@
 #include "orvalite/pipeline.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -21,9 +22,17 @@ std::string file_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// One mistake (a nesting limit passed, say) can give a message per token that follows it; the
+// first ones say what went wrong, and the rest would only bury them.
+constexpr std::size_t MAX_PRINTED_MESSAGES = 50;
+
 void print_error_block(const char* heading, const std::vector<std::string>& messages) {
   print_error_line(paint(heading, Style::ErrorBold));
-  for (const std::string& message : messages) print_error_line("  " + message);
+  const std::size_t printed = std::min(messages.size(), MAX_PRINTED_MESSAGES);
+  for (std::size_t i = 0; i < printed; ++i) print_error_line("  " + messages[i]);
+  if (messages.size() > printed) {
+    print_error_line("  ... and " + std::to_string(messages.size() - printed) + " more errors");
+  }
 }
 
 // The Go toolchain writes a program into a folder named by -o as "main", and replaces whatever

@@ -450,6 +450,11 @@ std::optional<ast::Statement> Parser::parse_error_context() {
 }
 
 ParseResult parse_source(std::string_view source) {
+  if (const std::optional<NulBytePosition> nul = find_nul_byte(source)) {
+    return ParseResult{{},
+                       {"source contains a NUL byte at " + std::to_string(nul->line) + ":" +
+                        std::to_string(nul->column)}};
+  }
   Parser parser{Lexer(source)};
   ast::Program program = parser.parse_program();
   return ParseResult{std::move(program), parser.errors()};

@@ -108,24 +108,28 @@ std::vector<BadInputCase> cases() {
        "",
        "empty",
        ""},
-      {"NulBytesEndTheInput",
+      // A zero byte would end the text the lexer reads, and whatever follows it would be lost.
+      {"NulBytesAreRefused",
        "nul.orv",
        [] { return std::string(4096, '\0'); },
        {"compile", "{source}"},
-       0,
-       "Compiled successfully: nul\n",
+       1,
        "",
-       "nul",
+       "Parsing errors:\n  source contains a NUL byte at 1:1\nError: parsing failed\n",
+       std::nullopt,
        ""},
-      {"TextAfterANulByteIsNeverRead",
+      {"TextAfterANulByteIsNotDropped",
        "after_nul.orv",
-       [] { return std::string("def main():\n    print(1)\n\0((( never read", 39); },
+       [] {
+         return std::string("def main():\n    print(1)\n    s = \"\xC3\xA9") + '\0' +
+                "\"\n    check_licence()\n";
+       },
        {"compile", "{source}"},
-       0,
-       "Compiled successfully: after_nul\n",
+       1,
        "",
-       "after_nul",
-       "1\n"},
+       "Parsing errors:\n  source contains a NUL byte at 3:11\nError: parsing failed\n",
+       std::nullopt,
+       ""},
       {"ByteOrderMarkAndCrlfLines",
        "bom.orv",
        [] {
@@ -489,6 +493,30 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<BadInputCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Past the nesting limit every closing parenthesis gives a message of its own: standard error
+// holds the first 50 and then how many more there were.
+TEST(BadInputMessages, OneNestingMistakeGivesFiftyMessages) {
+  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
+  TempDir dir;
+  constexpr int DEPTH = 100000;
+  std::string calls;
+  for (int i = 0; i < DEPTH; ++i) calls += "f(";
+  dir.write("deep.orv",
+            "def main():\n    x = " + calls + "1" + std::string(DEPTH, ')') + "\n    print(x)\n");
+  const platform::ChildResult compiled =
+      testing::run_orvalite(Invocation{{"compile", "deep.orv"}, {}, dir.path()});
+  EXPECT_EQ(compiled.status, 1);
+  std::vector<std::string> lines;
+  std::istringstream text(compiled.stderr_text);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 53u) << compiled.stderr_text.substr(0, 2000);
+  EXPECT_EQ(lines.front(), "Parsing errors:");
+  EXPECT_TRUE(lines[1].starts_with("  expression nested too deeply at 2:")) << lines[1];
+  EXPECT_TRUE(lines[51].starts_with("  ... and ") && lines[51].ends_with(" more errors"))
+      << lines[51];
+  EXPECT_EQ(lines.back(), "Error: parsing failed");
+}
 
 // A working folder the compiler may not write to. Permission bits do not stop root, so a run as
 // root drops to the unprivileged user first.
