@@ -20,7 +20,7 @@ var (
 var lineBuffers = sync.Pool{New: func() any { b := make([]byte, 0, 256); return &b }}
 
 // Print is print(a, b, ...): the texts joined by blanks and a newline, written with one write
-// and kept in no buffer.
+// and kept in no buffer, so that a failed write raises its OSError at the print that made it.
 func Print(args ...any) {
 	buf := lineBuffers.Get().(*[]byte)
 	line := (*buf)[:0]
@@ -31,7 +31,7 @@ func Print(args ...any) {
 		line = appendText(line, a)
 	}
 	line = append(line, '\n')
-	stdout.Write(line)
+	writeOutput(line)
 	if cap(line) <= 1<<16 {
 		*buf = line
 		lineBuffers.Put(buf)
@@ -55,7 +55,7 @@ func Input(args ...any) any {
 		panic(typeError("input expected at most 1 argument, got %d", len(args)))
 	}
 	if len(args) == 1 {
-		io.WriteString(stdout, textOf(args[0]))
+		writeOutputString(textOf(args[0]))
 	}
 	var line string
 	var err error

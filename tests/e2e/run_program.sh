@@ -2,6 +2,9 @@
 # Compiles one program with the real compiler in a scratch folder, runs it, and compares its
 # standard output, exit status and (when NAME.err exists) standard error with the expected files.
 # NAME.env holds VARIABLE=value lines for the program's environment.
+# NAME.sh, when present, runs the program (as ./prog) in a shell instead, for what a plain run
+# cannot set up (a closed descriptor, a full device, a pipe, a memory limit); what the script
+# prints is compared, and its status.
 # A NAME.compile.err case checks the compiler's standard error and exit status 1 instead.
 set -uo pipefail
 compiler=$1
@@ -30,7 +33,11 @@ input=/dev/null
 [ -f "$dir/$name.in" ] && input="$dir/$name.in"
 run_env=()
 [ -f "$dir/$name.env" ] && mapfile -t run_env <"$dir/$name.env"
-env "${run_env[@]}" ./prog <"$input" >actual.out 2>actual.err
+if [ -f "$dir/$name.sh" ]; then
+  env "${run_env[@]}" bash "$dir/$name.sh" <"$input" >actual.out 2>actual.err
+else
+  env "${run_env[@]}" ./prog <"$input" >actual.out 2>actual.err
+fi
 status=$?
 expected_status=0
 [ -f "$dir/$name.exit" ] && expected_status=$(tr -d '[:space:]' <"$dir/$name.exit")

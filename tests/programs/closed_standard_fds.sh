@@ -1,0 +1,4 @@
+./prog >&-
+echo "status $?"
+./prog <&- 2>&-
+cat data.txt
