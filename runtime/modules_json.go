@@ -2,6 +2,7 @@ package runtime
 
 import (
 	"math"
+	"reflect"
 	"strconv"
 	"strings"
 	"unicode/utf16"
@@ -18,11 +19,11 @@ func jsonModule() *Module {
 			if err := funcArgs("dumps", args, 1, "obj"); err != nil {
 				return nil, err
 			}
-			var b strings.Builder
-			if err := writeJSON(&b, args[0], 0); err != nil {
+			var w jsonWriter
+			if err := w.write(args[0]); err != nil {
 				return nil, err
 			}
-			return b.String(), nil
+			return w.b.String(), nil
 		}),
 		"loads": ModuleFunc(func(args ...any) (any, error) {
 			if err := funcArgs("loads", args, 1, "s"); err != nil {
@@ -37,13 +38,39 @@ func jsonModule() *Module {
 	}}
 }
 
-// maxJSONDepth stops the writer on a list that contains itself.
+// maxJSONDepth is how deeply lists and dicts may nest in what dumps writes; Python's writer
+// stops at its recursion limit in the same way.
 const maxJSONDepth = 1000
 
-func writeJSON(b *strings.Builder, v any, depth int) error {
-	if depth > maxJSONDepth {
-		return valueError("Circular reference detected")
+// jsonWriter writes one value for dumps. open holds the lists and dicts being written, outermost
+// first: a value that holds itself is found among them, and their number is the depth.
+type jsonWriter struct {
+	b    strings.Builder
+	open []any
+}
+
+// enter notes that the list or dict c is being written, and refuses one that is being written
+// already (it holds itself) or one nested too deeply; leave undoes it. Only a list or dict
+// behind a pointer can hold itself, and only pointers are compared (a Go slice cannot be).
+func (w *jsonWriter) enter(c any) error {
+	if reflect.ValueOf(c).Kind() == reflect.Pointer {
+		for _, outer := range w.open {
+			if outer == c {
+				return valueError("Circular reference detected")
+			}
+		}
 	}
+	if len(w.open) >= maxJSONDepth {
+		return newError("RecursionError", "maximum recursion depth exceeded while encoding a JSON object")
+	}
+	w.open = append(w.open, c)
+	return nil
+}
+
+func (w *jsonWriter) leave() { w.open = w.open[:len(w.open)-1] }
+
+func (w *jsonWriter) write(v any) error {
+	b := &w.b
 	switch x := v.(type) {
 	case nil:
 		b.WriteString("null")
@@ -72,6 +99,10 @@ func writeJSON(b *strings.Builder, v any, depth int) error {
 		}
 		b.WriteByte(']')
 	case *Dict:
+		if err := w.enter(x); err != nil {
+			return err
+		}
+		defer w.leave()
 		keys := sortedKeys(x)
 		b.WriteByte('{')
 		for i, k := range keys {
@@ -81,19 +112,23 @@ func writeJSON(b *strings.Builder, v any, depth int) error {
 			writeJSONString(b, k)
 			b.WriteString(": ")
 			v, _ := x.Lookup(k)
-			if err := writeJSON(b, v, depth+1); err != nil {
+			if err := w.write(v); err != nil {
 				return err
 			}
 		}
 		b.WriteByte('}')
 	default:
 		if elems, ok := listOf(v); ok {
+			if err := w.enter(v); err != nil {
+				return err
+			}
+			defer w.leave()
 			b.WriteByte('[')
 			for i, e := range elems {
 				if i > 0 {
 					b.WriteString(", ")
 				}
-				if err := writeJSON(b, e, depth+1); err != nil {
+				if err := w.write(e); err != nil {
 					return err
 				}
 			}
