@@ -96,23 +96,75 @@ func oneReal(name string, args []any) (float64, error) {
 	return realArg(args[0])
 }
 
-// floatFunc makes a one-argument math function; valid tells whether x is in its domain.
-func floatFunc(name string, fn func(float64) float64, valid func(float64) bool) ModuleFunc {
+// FloatFunction is a math function of one number read as a float: the module's member calls
+// it, and so does the direct call that the generator writes for `math.sin(x)` where the
+// program's `math` can only be the module.
+type FloatFunction struct {
+	name string
+	fn   func(float64) float64
+	// valid tells whether x is in the function's domain; nil for every x.
+	valid func(float64) bool
+}
+
+func (f *FloatFunction) apply(v any) (any, error) {
+	x, err := realArg(v)
+	if err != nil {
+		return nil, err
+	}
+	if f.valid != nil && !f.valid(x) {
+		return nil, domainError()
+	}
+	r := f.fn(x)
+	if math.IsInf(r, 0) && !math.IsInf(x, 0) {
+		return nil, rangeError()
+	}
+	return r, nil
+}
+
+// member is the function as a member of the module.
+func (f *FloatFunction) member() ModuleFunc {
 	return func(args ...any) (any, error) {
-		x, err := oneReal(name, args)
-		if err != nil {
+		if err := checkCount(f.name, args, 1, 1); err != nil {
 			return nil, err
 		}
-		if valid != nil && !valid(x) {
-			return nil, domainError()
-		}
-		r := fn(x)
-		if math.IsInf(r, 0) && !math.IsInf(x, 0) {
-			return nil, rangeError()
-		}
-		return r, nil
+		return f.apply(args[0])
 	}
 }
+
+// Call is `module.name(x)` where module can only be the math module, or None while the import
+// has not run, which raises what the member's lookup raises.
+func (f *FloatFunction) Call(module any, x any) (any, error) {
+	if module == nil {
+		return CallMethod1(module, capitalFirst(f.name), nil, x)
+	}
+	return f.apply(x)
+}
+
+// CallBound is `name(x)` where name can only be the member itself, bound by `from math import
+// name`, or None while the import has not run, which raises what calling None raises.
+func (f *FloatFunction) CallBound(bound any, x any) (any, error) {
+	if bound == nil {
+		return CallValue(bound, nil, x)
+	}
+	return f.apply(x)
+}
+
+// The math module's functions of one float.
+var (
+	MathSqrt    = &FloatFunction{"sqrt", math.Sqrt, func(x float64) bool { return x >= 0 || math.IsNaN(x) }}
+	MathFabs    = &FloatFunction{"fabs", math.Abs, nil}
+	MathExp     = &FloatFunction{"exp", math.Exp, nil}
+	MathLog2    = &FloatFunction{"log2", math.Log2, positive}
+	MathLog10   = &FloatFunction{"log10", math.Log10, positive}
+	MathSin     = &FloatFunction{"sin", math.Sin, notInfinite}
+	MathCos     = &FloatFunction{"cos", math.Cos, notInfinite}
+	MathTan     = &FloatFunction{"tan", math.Tan, notInfinite}
+	MathAsin    = &FloatFunction{"asin", math.Asin, unitRange}
+	MathAcos    = &FloatFunction{"acos", math.Acos, unitRange}
+	MathAtan    = &FloatFunction{"atan", math.Atan, nil}
+	MathDegrees = &FloatFunction{"degrees", func(x float64) float64 { return x * 180 / math.Pi }, nil}
+	MathRadians = &FloatFunction{"radians", func(x float64) float64 { return x * math.Pi / 180 }, nil}
+)
 
 // toIntegral makes floor, ceil and trunc: ints stay as they are, floats round to an int.
 func toIntegral(name string, round func(float64) float64) ModuleFunc {
@@ -142,22 +194,13 @@ func mathModule() *Module {
 		"tau":     2 * math.Pi,
 		"inf":     math.Inf(1),
 		"nan":     math.NaN(),
-		"sqrt":    floatFunc("sqrt", math.Sqrt, func(x float64) bool { return x >= 0 || math.IsNaN(x) }),
 		"floor":   toIntegral("floor", math.Floor),
 		"ceil":    toIntegral("ceil", math.Ceil),
 		"trunc":   toIntegral("trunc", math.Trunc),
-		"fabs":    floatFunc("fabs", math.Abs, nil),
-		"exp":     floatFunc("exp", math.Exp, nil),
-		"log2":    floatFunc("log2", math.Log2, positive),
-		"log10":   floatFunc("log10", math.Log10, positive),
-		"sin":     floatFunc("sin", math.Sin, notInfinite),
-		"cos":     floatFunc("cos", math.Cos, notInfinite),
-		"tan":     floatFunc("tan", math.Tan, notInfinite),
-		"asin":    floatFunc("asin", math.Asin, unitRange),
-		"acos":    floatFunc("acos", math.Acos, unitRange),
-		"atan":    floatFunc("atan", math.Atan, nil),
-		"degrees": floatFunc("degrees", func(x float64) float64 { return x * 180 / math.Pi }, nil),
-		"radians": floatFunc("radians", func(x float64) float64 { return x * math.Pi / 180 }, nil),
+	}
+	for _, f := range []*FloatFunction{MathSqrt, MathFabs, MathExp, MathLog2, MathLog10, MathSin,
+		MathCos, MathTan, MathAsin, MathAcos, MathAtan, MathDegrees, MathRadians} {
+		members[f.name] = f.member()
 	}
 	members["log"] = ModuleFunc(func(args ...any) (any, error) {
 		if err := checkCount("log", args, 1, 2); err != nil {

@@ -199,6 +199,8 @@ enum class TargetKind {
   SelfMethod,        // name: the Go method
   Method,            // name: the Go method; the receiver is the object
   DispatchedMethod,  // name: the generated function that calls the method; the receiver first
+  ModuleFunction,    // name: the runtime's function; the receiver is the module's name
+  ImportedFunction,  // name: the runtime's function; the receiver is the imported member's name
 };
 
 struct CallTarget {
@@ -237,6 +239,14 @@ std::optional<CallTarget> builtin_target(std::string_view name) {
 CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::CallExpression& call,
                          const std::string& name) {
   const ast::Expression* callee = &*call.function;
+  // A name that only `from module import name` binds, for a function the runtime has of its own.
+  if (const auto found = generator.info.imported.find(name);
+      found != generator.info.imported.end() && call.arguments.size() == 1 &&
+      !(!in_main && generator.declared_locals.contains(name))) {
+    if (const char* function = direct_module_function(found->second.module, found->second.member)) {
+      return {TargetKind::ImportedFunction, function, callee};
+    }
+  }
   // A variable holding a function, then the program's own definitions, then the built-ins.
   if (names_variable(generator, name, in_main)) return {TargetKind::Value, {}, callee};
   if (generator.info.functions.contains(name)) {
@@ -270,6 +280,16 @@ CallTarget resolve_method(CodeGenerator& generator, const ast::CallExpression& c
     if (found != generator.info.classes.end() && found->second.methods.contains(name) &&
         !has_other_count(generator, *generator.current_class + "." + name, call.arguments.size())) {
       return {TargetKind::SelfMethod, capitalize_first(name)};
+    }
+  }
+  // A module's function, through a name that only the import of that module binds.
+  if (const auto* module = std::get_if<ast::Identifier>(&object->node);
+      module != nullptr && call.arguments.size() == 1) {
+    const auto found = generator.info.imported.find(module->value);
+    if (found != generator.info.imported.end() && found->second.member.empty()) {
+      if (const char* function = direct_module_function(found->second.module, name)) {
+        return {TargetKind::ModuleFunction, function, object};
+      }
     }
   }
   if (const std::string* function = string_method_function(name)) {
@@ -407,6 +427,8 @@ CallShape shape_of(TargetKind kind) {
     case TargetKind::SelfMethod:
     case TargetKind::Method:
     case TargetKind::DispatchedMethod:
+    case TargetKind::ModuleFunction:
+    case TargetKind::ImportedFunction:
       break;
   }
   return {Results::Pair};
@@ -532,6 +554,15 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       return;
     case TargetKind::DispatchedMethod:
       write_receiver_call(out, target.name, inputs);
+      return;
+    case TargetKind::ModuleFunction:
+    case TargetKind::ImportedFunction:
+      // The module or member that the name holds is passed too: while no import has run, the
+      // name holds None, and the call raises what the call through it would.
+      out += target.name;
+      out += target.kind == TargetKind::ModuleFunction ? ".Call(" : ".CallBound(";
+      inputs.write_receiver_and_arguments(out);
+      out += ')';
       return;
   }
   // The calls of the built-ins that take their arguments as they are.

@@ -45,6 +45,12 @@ struct ClassInfo {
   std::unordered_map<std::string, std::size_t> slot_index;
 };
 
+// What an import binds to a name: the module, or one of its members.
+struct ImportedName {
+  std::string module;
+  std::string member;  // empty for the module itself
+};
+
 // What the generator knows of the program's top-level definitions before writing anything.
 struct ProgramInfo {
   NameSet functions;
@@ -52,6 +58,9 @@ struct ProgramInfo {
   std::vector<std::string> class_names;     // in order of definition
   NameMap<std::vector<std::string>> enums;  // enum -> member names
   NameSet protocols;
+  // The names that nothing but imports outside definitions binds, all binding the same thing:
+  // each holds that, or None while no import has run (see known_imports).
+  NameMap<ImportedName> imported;
 };
 
 // A user name as its Go identifier, as a piece of a line (see CodeGenerator::write_piece).
@@ -315,6 +324,12 @@ FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuilt
 // classes at the top level use, as their code has been written before main.
 FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins,
                                  const std::set<std::string, std::less<>>& used_by_definitions);
+
+// The names of a program that only imports bind (ProgramInfo::imported) (imports.cpp).
+NameMap<ImportedName> known_imports(const ast::Program& program);
+// The runtime's function of one argument that `module.member(x)` calls directly
+// ("runtime.MathSqrt", with methods Call(module, x) and CallBound(member, x)), if it has one.
+const char* direct_module_function(std::string_view module, std::string_view member);
 
 // What the generator needs to know of a class before writing any code: its methods and the
 // attributes its methods assign through self.

@@ -192,6 +192,7 @@ void CodeGenerator::note_definitions(const ast::Program& program) {
   std::vector<const ast::ClassStatement*> every_class;
   collect_type_definitions(program.statements, definitions, info, every_class);
   note_parameter_counts(program, every_class);
+  info.imported = known_imports(program);
 }
 
 namespace {

@@ -181,6 +181,20 @@ TEST_F(ExpressionTest, MethodCalls) {
   });
 }
 
+TEST_F(ExpressionTest, ModuleFunctionsThroughImportedNamesAreCalledDirectly) {
+  generator.info.imported = {{"math", {"math", ""}}, {"root", {"math", "sqrt"}},
+                             {"g", {"math", "floor"}}};
+  expect_all({
+      {"math.sqrt(2)", checked("runtime.MathSqrt.Call(globals.v_math, int64(2))")},
+      {"root(x)", checked("runtime.MathSqrt.CallBound(root, x)")},
+      // Another count, a function the runtime has no direct call for, a member as the receiver.
+      {"math.sqrt(1, 2)",
+       checked("runtime.CallMethod2(globals.v_math, \"Sqrt\", ctx, int64(1), int64(2))")},
+      {"math.floor(x)", checked("runtime.CallMethod1(globals.v_math, \"Floor\", ctx, x)")},
+      {"g.sqrt(x)", checked("runtime.CallMethod1(globals.v_g, \"Sqrt\", ctx, x)")},
+  });
+}
+
 TEST_F(ExpressionTest, ReturnedValuesArePairs) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"s.upper()", "runtime.StrUpper(s)"},
