@@ -11,10 +11,12 @@ import (
 	"unicode"
 )
 
-// stdout and stdin are the program's standard streams; tests replace them.
+// stdout and stdin are the program's standard streams; tests replace them. stdinLine orders
+// the tasks that read input.
 var (
-	stdout io.Writer = os.Stdout
-	stdin            = bufio.NewReader(os.Stdin)
+	stdout    io.Writer = os.Stdout
+	stdin               = bufio.NewReader(os.Stdin)
+	stdinLine ioLine
 )
 
 var lineBuffers = sync.Pool{New: func() any { b := make([]byte, 0, 256); return &b }}
@@ -59,7 +61,7 @@ func Input(args ...any) any {
 	}
 	var line string
 	var err error
-	yielding(func() { line, err = stdin.ReadString('\n') })
+	stdinLine.yielding(func() { line, err = stdin.ReadString('\n') })
 	if err != nil && (err != io.EOF || line == "") {
 		if err == io.EOF {
 			panic(newError("EOFError", "EOF when reading a line"))

@@ -13,6 +13,7 @@ type CSVReader struct {
 	file   *os.File
 	reader *csv.Reader
 	closed bool
+	line   ioLine
 }
 
 // NewCSVReader opens path for reading rows (csv.Reader(path)).
@@ -38,7 +39,7 @@ func (r *CSVReader) readAll() (*[]any, error) {
 	}
 	var records [][]string
 	var err error
-	yielding(func() { records, err = r.reader.ReadAll() })
+	r.line.yielding(func() { records, err = r.reader.ReadAll() })
 	if err != nil {
 		var parseErr *csv.ParseError
 		if errors.As(err, &parseErr) {
@@ -56,7 +57,7 @@ func (r *CSVReader) readAll() (*[]any, error) {
 	return &rows, r.close()
 }
 
-func (r *CSVReader) close() error { return closeOnce(r.file, r.path, &r.closed) }
+func (r *CSVReader) close() error { return closeOnce(r.file, r.path, &r.closed, &r.line) }
 
 func (r *CSVReader) method(name string, args []any) (any, error) {
 	switch name {
@@ -80,6 +81,7 @@ type CSVWriter struct {
 	file   *os.File
 	writer *csv.Writer
 	closed bool
+	line   ioLine
 }
 
 // NewCSVWriter creates (or empties) path and writes the header row, when there is one
@@ -107,7 +109,7 @@ func (w *CSVWriter) writeRecord(record []string) error {
 		return valueError("I/O operation on closed file.")
 	}
 	var err error
-	yielding(func() {
+	w.line.yielding(func() {
 		if err = w.writer.Write(record); err == nil {
 			w.writer.Flush()
 			err = w.writer.Error()
@@ -165,4 +167,4 @@ func (w *CSVWriter) method(name string, args []any) (any, error) {
 	return nil, noAttribute(w, lowerFirst(name))
 }
 
-func (w *CSVWriter) close() error { return closeOnce(w.file, w.path, &w.closed) }
+func (w *CSVWriter) close() error { return closeOnce(w.file, w.path, &w.closed, &w.line) }

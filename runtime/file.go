@@ -20,6 +20,7 @@ type File struct {
 	readable   bool
 	writable   bool
 	closed     bool
+	line       ioLine // the reads, writes, seeks and the close of tasks sharing the file
 }
 
 // fileModes maps the text modes of open() to the flags of os.OpenFile.
@@ -179,7 +180,7 @@ func (f *File) read(limit int64) (any, error) {
 	}
 	var text string
 	var err error
-	yielding(func() {
+	f.line.yielding(func() {
 		if limit < 0 {
 			var data []byte
 			data, err = io.ReadAll(f.reader)
@@ -218,7 +219,7 @@ func (f *File) readLine() (any, error) {
 	}
 	var line string
 	var err error
-	yielding(func() { line, err = f.nextLine() })
+	f.line.yielding(func() { line, err = f.nextLine() })
 	if err != nil {
 		return nil, fileError(err, f.name)
 	}
@@ -244,7 +245,7 @@ func (f *File) readLines() (*[]any, error) {
 	}
 	lines := []any{}
 	var err error
-	yielding(func() {
+	f.line.yielding(func() {
 		for {
 			var line string
 			if line, err = f.nextLine(); err != nil || line == "" {
@@ -264,7 +265,7 @@ func (f *File) write(s string) error {
 		return err
 	}
 	var err error
-	yielding(func() {
+	f.line.yielding(func() {
 		if buffered := f.reader.Buffered(); buffered > 0 {
 			// Text read ahead but not yet handed out: write where the program's reading stopped.
 			_, err = f.file.Seek(-int64(buffered), io.SeekCurrent)
@@ -289,7 +290,7 @@ func (f *File) seek(offset int64) (any, error) {
 		return nil, valueError("negative seek position %d", offset)
 	}
 	var err error
-	yielding(func() {
+	f.line.yielding(func() {
 		_, err = f.file.Seek(offset, io.SeekStart)
 		f.reader.Reset(f.file)
 	})
@@ -306,23 +307,27 @@ func (f *File) tell() (any, error) {
 	}
 	var pos int64
 	var err error
-	yielding(func() { pos, err = f.file.Seek(0, io.SeekCurrent) })
+	f.line.yielding(func() {
+		pos, err = f.file.Seek(0, io.SeekCurrent)
+		pos -= int64(f.reader.Buffered())
+	})
 	if err != nil {
 		return nil, fileError(err, f.name)
 	}
-	return boxInt(pos - int64(f.reader.Buffered())), nil
+	return boxInt(pos), nil
 }
 
-func (f *File) close() error { return closeOnce(f.file, f.name, &f.closed) }
+func (f *File) close() error { return closeOnce(f.file, f.name, &f.closed, &f.line) }
 
-// closeOnce closes an open file of the program unless closed is already set.
-func closeOnce(file *os.File, path string, closed *bool) error {
+// closeOnce closes an open file of the program unless closed is already set; the close waits
+// for the uses of the file before it.
+func closeOnce(file *os.File, path string, closed *bool, line *ioLine) error {
 	if *closed {
 		return nil
 	}
 	*closed = true
 	var err error
-	yielding(func() { err = file.Close() })
+	line.yielding(func() { err = file.Close() })
 	if err != nil {
 		return fileError(err, path)
 	}

@@ -483,15 +483,10 @@ func timeModule() *Module {
 			if seconds < 0 || math.IsNaN(seconds) {
 				return nil, valueError("sleep length must be non-negative")
 			}
-			sleepFor(time.Duration(seconds * float64(time.Second)))
+			sleepInTurn(time.Duration(seconds * float64(time.Second)))
 			return nil, nil
 		}),
 	}}
-}
-
-// sleepFor waits without holding the task lock, so that other tasks run meanwhile.
-func sleepFor(d time.Duration) {
-	blocking(func() { time.Sleep(d) })
 }
 
 func sysModule() *Module {

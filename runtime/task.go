@@ -1,11 +1,13 @@
 package runtime
 
 import (
+	"container/heap"
 	"os"
 	"runtime/debug"
 	"sort"
 	"sync"
 	"sync/atomic"
+	"time"
 )
 
 // Only one task runs program code at a time: the program's globals, instance fields and lists
@@ -14,9 +16,10 @@ import (
 // other tasks run then. The lock is handed on first come, first served, and the order of turns
 // is fixed wherever the program itself fixes it: a new task asks for its turn when it is
 // started, a task that awaits another gets its turn back when that one ends, and file I/O and
-// input keep their caller's place in the queue. Tasks therefore take their turns in the same
-// order on every run (only sleeping tasks come back in the order in which they wake). The lock
-// is in force from NewCtx until Cancel.
+// input keep their caller's place in the queue, and sleeping tasks come back in the order of
+// the times they sleep until. Tasks therefore take their turns in the same order on every run,
+// as far as the program's own timing allows (a task that sleeps until a later time comes back
+// later). The lock is in force from NewCtx until Cancel.
 var (
 	lock          turnLock
 	programLocked atomic.Bool
@@ -24,19 +27,29 @@ var (
 	fallbackCtx   = &Ctx{tasks: &taskGroup{}}
 )
 
-// turnLock is a lock that is handed on first come, first served.
+// turnLock is a lock that is handed on first come, first served. It knows whose code holds it
+// (current: a task, or nil for the program's main code), so that a task awaiting a task that
+// waits for it is found out.
 type turnLock struct {
-	mu      sync.Mutex
-	held    bool
-	waiting turnQueue
+	mu       sync.Mutex
+	held     bool
+	current  *OrvTask
+	waiting  turnQueue
+	sleepers sleeperQueue
+	// woken is signalled when the first sleeper leaves sleepers; its L is mu.
+	woken sync.Cond
 }
 
+func init() { lock.woken.L = &lock.mu }
+
 // turn is a place in the lock's queue: a goroutine waiting to go on (resume is closed when its
-// turn comes) or a task that has not started yet (start, which starts when its turn comes). A
+// turn comes; task is whose code it runs) or a task that has not started yet (start, which
+// starts when its turn comes). A
 // task gets its goroutine only then, and usually the goroutine of a task that has just ended:
 // starting 2000 tasks before the first await costs a few goroutines, not 2000 parked ones.
 type turn struct {
 	resume chan struct{}
+	task   *OrvTask
 	start  *OrvTask
 }
 
@@ -75,20 +88,20 @@ func (q *turnQueue) pop() (turn, bool) {
 	return t, true
 }
 
-// reserve asks for the lock: the channel is closed when the caller's turn comes.
-func (l *turnLock) reserve() chan struct{} {
+// reserve asks for the lock for the code of task: the channel is closed when its turn comes.
+func (l *turnLock) reserve(task *OrvTask) chan struct{} {
 	l.mu.Lock()
 	defer l.mu.Unlock()
-	return l.reserveLocked()
+	return l.reserveLocked(task)
 }
 
-func (l *turnLock) reserveLocked() chan struct{} {
+func (l *turnLock) reserveLocked(task *OrvTask) chan struct{} {
 	resume := make(chan struct{})
 	if !l.held {
-		l.held = true
+		l.held, l.current = true, task
 		close(resume)
 	} else {
-		l.waiting.push(turn{resume: resume})
+		l.waiting.push(turn{resume: resume, task: task})
 	}
 	return resume
 }
@@ -97,7 +110,7 @@ func (l *turnLock) reserveLocked() chan struct{} {
 // free, and then the task holds it, for the caller to start.
 func (l *turnLock) queueTaskLocked(t *OrvTask) *OrvTask {
 	if !l.held {
-		l.held = true
+		l.held, l.current = true, t
 		return t
 	}
 	l.waiting.push(turn{start: t})
@@ -118,36 +131,99 @@ func (l *turnLock) handOn() {
 func (l *turnLock) handOnLocked() *OrvTask {
 	next, queued := l.waiting.pop()
 	if !queued {
-		l.held = false
+		l.held, l.current = false, nil
 		return nil
 	}
 	if next.start != nil {
+		l.current = next.start
 		return next.start
 	}
+	l.current = next.task
 	close(next.resume)
 	return nil
 }
 
-// acquire takes the program lock before running program code.
-func acquire() {
+// acquire takes the program lock before running the code of task.
+func acquire(task *OrvTask) {
 	if programLocked.Load() {
-		<-lock.reserve()
+		<-lock.reserve(task)
 	}
 }
 
-// release lets go of the program lock while waiting.
-func release() {
+// release lets go of the program lock while waiting; it gives the task whose code held it.
+func release() (task *OrvTask) {
 	if programLocked.Load() {
-		lock.handOn()
+		lock.mu.Lock()
+		task = lock.current
+		next := lock.handOnLocked()
+		lock.mu.Unlock()
+		next.startAlone()
 	}
+	return task
 }
 
-// blocking runs wait (a sleep) without holding the program lock; the caller queues for its
-// next turn when the wait is over.
-func blocking(wait func()) {
-	release()
-	defer acquire()
+// sleeper is a task (or the main code) in time.sleep: it sleeps until wake; number orders the
+// sleepers that wake at the same time by when they began.
+type sleeper struct {
+	wake   time.Time
+	number uint64
+}
+
+// sleeperQueue holds the sleepers in the order they are to wake.
+type sleeperQueue struct {
+	sleepers []*sleeper
+	begun    uint64
+}
+
+func (q *sleeperQueue) Len() int { return len(q.sleepers) }
+func (q *sleeperQueue) Less(i, j int) bool {
+	a, b := q.sleepers[i], q.sleepers[j]
+	return a.wake.Before(b.wake) || (a.wake.Equal(b.wake) && a.number < b.number)
+}
+func (q *sleeperQueue) Swap(i, j int) { q.sleepers[i], q.sleepers[j] = q.sleepers[j], q.sleepers[i] }
+func (q *sleeperQueue) Push(x any)    { q.sleepers = append(q.sleepers, x.(*sleeper)) }
+func (q *sleeperQueue) Pop() any {
+	last := q.sleepers[len(q.sleepers)-1]
+	q.sleepers[len(q.sleepers)-1] = nil
+	q.sleepers = q.sleepers[:len(q.sleepers)-1]
+	return last
+}
+
+// sleepInTurn sleeps for d without holding the program lock.
+func sleepInTurn(d time.Duration) {
+	wake := time.Now().Add(d)
+	waitInTurn(wake, func() { time.Sleep(time.Until(wake)) })
+}
+
+// waitInTurn runs wait, which lasts until wake, without holding the program lock. Waiters queue
+// for their next turn in the order of their wake times, not in the order in which the system
+// happens to wake them: one whose wait is over while a waiter due before it still waits lets
+// that one queue first.
+func waitInTurn(wake time.Time, wait func()) {
+	if !programLocked.Load() {
+		wait()
+		return
+	}
+	lock.mu.Lock()
+	task := lock.current
+	me := &sleeper{wake: wake, number: lock.sleepers.begun}
+	lock.sleepers.begun++
+	heap.Push(&lock.sleepers, me)
+	next := lock.handOnLocked()
+	lock.mu.Unlock()
+	next.startAlone()
+
 	wait()
+
+	lock.mu.Lock()
+	for lock.sleepers.sleepers[0] != me {
+		lock.woken.Wait()
+	}
+	heap.Pop(&lock.sleepers)
+	lock.woken.Broadcast()
+	resume := lock.reserveLocked(task)
+	lock.mu.Unlock()
+	<-resume
 }
 
 // yielding runs wait (file I/O, reading input) without holding the program lock, keeping the
@@ -165,12 +241,38 @@ func yielding(wait func()) {
 		wait()
 		return
 	}
+	task := lock.current
 	next := lock.handOnLocked()
-	resume := lock.reserveLocked()
+	resume := lock.reserveLocked(task)
 	lock.mu.Unlock()
 	next.startAlone()
 	defer func() { <-resume }()
 	wait()
+}
+
+// ioLine puts the uses of one stream (standard input, an open file) in a line: each waits for
+// the use before it to end, so two tasks reading one file never read it at once, and they read
+// in the order in which they asked, which the program lock fixes.
+type ioLine struct {
+	mu   sync.Mutex
+	last chan struct{} // closed when the latest use ends; nil before the first
+}
+
+// yielding is yielding for a use of the stream: its place in the line is taken at once, while
+// the caller still holds the program lock, and wait runs when the uses before it are over.
+func (l *ioLine) yielding(wait func()) {
+	done := make(chan struct{})
+	l.mu.Lock()
+	before := l.last
+	l.last = done
+	l.mu.Unlock()
+	yielding(func() {
+		defer close(done)
+		if before != nil {
+			<-before
+		}
+		wait()
+	})
 }
 
 // Ctx is the concurrency context that generated code passes to every function: it knows the
@@ -185,7 +287,7 @@ type Ctx struct {
 func NewCtx() *Ctx {
 	ctx := &Ctx{tasks: &taskGroup{}}
 	if programLocked.CompareAndSwap(false, true) {
-		<-lock.reserve()
+		<-lock.reserve(nil)
 		ctx.ownsLock = true
 		mainCtx.Store(ctx)
 		tuneCollector()
@@ -248,7 +350,7 @@ func (ctx *Ctx) finish() bool {
 		return false
 	}
 	ctx.finished = true
-	release()
+	task := release()
 	ctx.tasks.wait()
 	failed := false
 	for _, t := range ctx.tasks.unawaitedFailures() {
@@ -259,7 +361,7 @@ func (ctx *Ctx) finish() bool {
 		mainCtx.CompareAndSwap(ctx, nil)
 		programLocked.Store(false)
 	} else {
-		acquire()
+		acquire(task)
 	}
 	return failed
 }
@@ -316,9 +418,11 @@ type OrvTask struct {
 	err     error
 	awaited atomic.Bool
 	number  uint64 // counts the tasks started before this one in its group
-	// ended and awaiters (the turns of the tasks waiting for this one) belong to the lock.
+	// ended, awaiters (the turns of the tasks waiting for this one) and awaiting (the task this
+	// one waits for) belong to the lock.
 	ended    bool
-	awaiters []chan struct{}
+	awaiters []turn
+	awaiting *OrvTask
 }
 
 // NewOrvTask starts fn as a task of ctx.
@@ -379,8 +483,11 @@ func (t *OrvTask) run() (next *OrvTask) {
 		// The tasks awaiting this one queue for their turns now, in the order they awaited.
 		lock.mu.Lock()
 		t.ended = true
-		for _, resume := range t.awaiters {
-			lock.waiting.push(turn{resume: resume})
+		for _, awaiter := range t.awaiters {
+			if awaiter.task != nil {
+				awaiter.task.awaiting = nil
+			}
+			lock.waiting.push(awaiter)
 		}
 		t.awaiters = nil
 		next = lock.handOnLocked()
@@ -391,20 +498,34 @@ func (t *OrvTask) run() (next *OrvTask) {
 	return next
 }
 
-// Await waits for the task and gives its result and error; awaiting again gives the same.
+// Await waits for the task and gives its result and error; awaiting again gives the same. A
+// task that awaits itself, or a task that waits (through others) for the one awaiting it,
+// would never go on: that await raises RuntimeError instead.
 func (t *OrvTask) Await() (any, error) {
-	t.awaited.Store(true)
 	if !programLocked.Load() {
+		t.awaited.Store(true)
 		<-t.done
 		return t.result, t.err
 	}
 	lock.mu.Lock()
 	if t.ended {
 		lock.mu.Unlock()
+		t.awaited.Store(true)
 		return t.result, t.err
 	}
+	me := lock.current
+	for waiter := t; waiter != nil; waiter = waiter.awaiting {
+		if waiter == me {
+			lock.mu.Unlock()
+			return nil, newError("RuntimeError", "task await cycle")
+		}
+	}
+	t.awaited.Store(true)
 	resume := make(chan struct{})
-	t.awaiters = append(t.awaiters, resume)
+	t.awaiters = append(t.awaiters, turn{resume: resume, task: me})
+	if me != nil {
+		me.awaiting = t
+	}
 	next := lock.handOnLocked()
 	lock.mu.Unlock()
 	if next == t {

@@ -1,8 +1,10 @@
 package runtime
 
 import (
+	"bufio"
 	"bytes"
 	goruntime "runtime"
+	"strings"
 	"testing"
 	"time"
 )
@@ -77,7 +79,7 @@ func TestTasksShareStateUnderTheLock(t *testing.T) {
 					globals["n"] = n
 					if j%50 == 0 {
 						// Waiting lets the other tasks run.
-						blocking(func() { time.Sleep(time.Microsecond) })
+						sleepInTurn(time.Microsecond)
 						CallMethod(globals["log"], "Append", ctx, n)
 					}
 				}
@@ -107,7 +109,7 @@ func TestTasksTakingTurnsKeepTheirNumbers(t *testing.T) {
 					v = Must(Add(v, int64(2000+i)))
 					sums[i] = append(sums[i], v)
 					if j%7 == i%7 {
-						blocking(func() { time.Sleep(time.Microsecond) })
+						sleepInTurn(time.Microsecond)
 					}
 				}
 				return nil, nil
@@ -135,7 +137,7 @@ func TestCancelReports(t *testing.T) {
 	}{
 		{"clean end waits for tasks", func(ctx *Ctx) {
 			NewOrvTask(ctx, func() (any, error) {
-				blocking(func() { time.Sleep(10 * time.Millisecond) })
+				sleepInTurn(10 * time.Millisecond)
 				return nil, nil
 			})
 		}, "", -1},
@@ -171,7 +173,7 @@ func TestCancelReports(t *testing.T) {
 		}, "Runtime error: RuntimeError: lost\n", 1},
 		{"unawaited failures in the order the tasks started", func(ctx *Ctx) {
 			NewOrvTask(ctx, func() (any, error) {
-				blocking(func() { time.Sleep(10 * time.Millisecond) })
+				sleepInTurn(10 * time.Millisecond)
 				return nil, NewError("RuntimeError", "first started, failed last")
 			})
 			NewOrvTask(ctx, func() (any, error) { return nil, NewError("RuntimeError", "failed first") })
@@ -209,7 +211,7 @@ func TestExitWaitsForTasks(t *testing.T) {
 		finished = false
 		report, status := runProgram(func(ctx *Ctx) {
 			NewOrvTask(ctx, func() (any, error) {
-				blocking(func() { time.Sleep(5 * time.Millisecond) })
+				sleepInTurn(5 * time.Millisecond)
 				finished = true
 				if c.fail {
 					return nil, NewError("ValueError", "late")
@@ -358,7 +360,7 @@ func TestWaitingForInputKeepsTheTurn(t *testing.T) {
 		note := func(text string) { CallMethod(log, "Append", ctx, text) }
 		woken := make(chan struct{})
 		sleeper := NewOrvTask(ctx, func() (any, error) {
-			blocking(func() { <-woken })
+			waitInTurn(time.Now(), func() { <-woken })
 			note("sleeper")
 			return nil, nil
 		})
@@ -436,4 +438,71 @@ func TestFinishedTasksAreNotKept(t *testing.T) {
 		}
 		t.Error("the result of a finished task that nothing refers to was never collected")
 	})
+}
+
+func TestSleepersComeBackInTheOrderOfTheirWakeTimes(t *testing.T) {
+	// The system wakes the later sleeper first; it still queues behind the one due before it.
+	log := NewList()
+	runProgram(func(ctx *Ctx) {
+		note := func(text string) { CallMethod(log, "Append", ctx, text) }
+		laterWoken := make(chan struct{})
+		now := time.Now()
+		early := NewOrvTask(ctx, func() (any, error) {
+			waitInTurn(now.Add(time.Millisecond), func() { <-laterWoken })
+			note("due first")
+			return nil, nil
+		})
+		late := NewOrvTask(ctx, func() (any, error) {
+			waitInTurn(now.Add(2*time.Millisecond), func() { close(laterWoken) })
+			note("due second")
+			return nil, nil
+		})
+		early.Await()
+		late.Await()
+	})
+	if got, want := textOf(log), "['due first', 'due second']"; got != want {
+		t.Errorf("sleepers: %s", got)
+	}
+}
+
+func TestTasksReadingOneStreamTakeTurns(t *testing.T) {
+	saved := stdin
+	defer func() { stdin = saved }()
+	stdin = bufio.NewReader(strings.NewReader("1\n2\n3\n4\n5\n6\n"))
+	var got [2]string
+	runProgram(func(ctx *Ctx) {
+		var readers []*OrvTask
+		for i := range got {
+			i := i
+			readers = append(readers, NewOrvTask(ctx, func() (any, error) {
+				for j := 0; j < 3; j++ {
+					got[i] += Input().(string)
+				}
+				return nil, nil
+			}))
+		}
+		for _, r := range readers {
+			r.Await()
+		}
+	})
+	if got != [2]string{"135", "246"} {
+		t.Errorf("lines read by two tasks: %q", got)
+	}
+}
+
+func TestAwaitCycles(t *testing.T) {
+	report, _ := runProgram(func(ctx *Ctx) {
+		var tasks [3]*OrvTask
+		tasks[0] = NewOrvTask(ctx, func() (any, error) { return tasks[1].Await() })
+		tasks[1] = NewOrvTask(ctx, func() (any, error) { return tasks[0].Await() })
+		tasks[2] = NewOrvTask(ctx, func() (any, error) { return tasks[2].Await() })
+		for i, task := range tasks {
+			if _, err := task.Await(); err == nil || err.Error() != "RuntimeError: task await cycle" {
+				t.Errorf("task %d: %v", i, err)
+			}
+		}
+	})
+	if report != "" {
+		t.Errorf("awaited failures were reported: %q", report)
+	}
 }
