@@ -334,10 +334,10 @@ func (ctx *Ctx) Cancel() {
 }
 
 // Exit ends the program with status code (a main that returns an int) after the tasks still
-// running have finished; a failed task that nobody awaited is reported and makes a status of 0
-// into 1.
+// running have finished; a failed task that nobody awaited is reported and makes the status 1,
+// as an uncaught error does.
 func (ctx *Ctx) Exit(code int) {
-	if ctx.finish() && code == 0 {
+	if ctx.finish() {
 		code = 1
 	}
 	exitProcess(code)

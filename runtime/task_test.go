@@ -206,7 +206,7 @@ func TestExitWaitsForTasks(t *testing.T) {
 		fail   bool
 		code   int
 		status int
-	}{{false, 3, 3}, {true, 0, 1}, {true, 4, 4}}
+	}{{false, 3, 3}, {true, 0, 1}, {true, 4, 1}}
 	for _, c := range cases {
 		finished = false
 		report, status := runProgram(func(ctx *Ctx) {

@@ -371,6 +371,8 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     write(") (any, error) {");
     end_line();
     ++indent;
+    // The Go main calls main only when the program has not called it already.
+    if (function->name.value == "main") emit_line("runtime.EnterMain()");
     generate_function_body(*function);
     --indent;
     emit_line_then_blank("}");
@@ -412,8 +414,11 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     }
     // An error is raised again so that the deferred Cancel reports it with its error contexts;
     // an exit status goes through the context, which first waits for the program's tasks.
+    // A function that the top level called may have called main already, and main then does
+    // not run a second time.
     emit_line("// Call user's main function");
-    emit_line("if result, err := orvaliteMain(ctx); err != nil {");
+    emit_line("if runtime.MainEntered() {");
+    emit_line("} else if result, err := orvaliteMain(ctx); err != nil {");
     ++indent;
     emit_line("panic(err)");
     --indent;

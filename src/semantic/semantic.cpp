@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 
 #include "ast/name_hash.h"
@@ -31,6 +32,24 @@ constexpr auto ERROR_KINDS = std::to_array<std::string_view>(
     {"Exception", "ValueError", "TypeError", "KeyError", "IndexError", "ZeroDivisionError",
      "AttributeError", "RuntimeError", "OverflowError", "EOFError", "FileNotFoundError",
      "PermissionError", "OSError", "NotImplementedError", "ModuleNotFoundError"});
+
+// The error kinds an `except` clause may name besides the program's classes: every built-in
+// error kind of Python, whether or not the runtime raises it, so that a clause a Python
+// programmer writes is accepted and a misspelled one is not.
+constexpr auto EXCEPT_KINDS = std::to_array<std::string_view>(
+    {"ArithmeticError", "AssertionError", "AttributeError", "BaseException",
+     "BlockingIOError", "BrokenPipeError", "BufferError", "ChildProcessError",
+     "ConnectionAbortedError", "ConnectionError", "ConnectionRefusedError",
+     "ConnectionResetError", "EOFError", "EnvironmentError", "Exception", "FileExistsError",
+     "FileNotFoundError", "FloatingPointError", "GeneratorExit", "IOError", "ImportError",
+     "IndentationError", "IndexError", "InterruptedError", "IsADirectoryError", "KeyError",
+     "KeyboardInterrupt", "LookupError", "MemoryError", "ModuleNotFoundError", "NameError",
+     "NotADirectoryError", "NotImplementedError", "OSError", "OverflowError", "PermissionError",
+     "ProcessLookupError", "RecursionError", "ReferenceError", "RuntimeError",
+     "StopAsyncIteration", "StopIteration", "SyntaxError", "SystemError", "SystemExit",
+     "TabError", "TimeoutError", "TypeError", "UnboundLocalError", "UnicodeDecodeError",
+     "UnicodeEncodeError", "UnicodeError", "UnicodeTranslateError", "UnsupportedOperation",
+     "ValueError", "ZeroDivisionError"});
 
 // A constant is a non-empty name made only of ASCII capitals, digits and underscores.
 bool is_constant_name(std::string_view name) {
@@ -61,6 +80,7 @@ class Walk {
         declare(function->name.value);
       }
     }
+    for (const auto& statement : program.statements) note_error_kinds(statement);
     for (const auto& statement : program.statements) analyze(statement);
     return std::move(errors_);
   }
@@ -78,6 +98,62 @@ class Walk {
     Binding* binding;
     std::size_t innermost;
   };
+
+  // Records the names that an `except` clause may use besides the built-in kinds: the classes
+  // defined anywhere in the program, and the kinds its error contexts give by name. A kind
+  // computed at run time could be any name, and then no clause is checked.
+  void note_error_kinds(const ast::Statement& statement) {
+    std::visit(
+        [this](const auto& node) {
+          using Node = std::decay_t<decltype(node)>;
+          if constexpr (std::is_same_v<Node, ast::ClassStatement>) {
+            program_kinds_.insert(node.name.value);
+            for (const auto& method : node.methods) note_error_kinds(method.body);
+          } else if constexpr (std::is_same_v<Node, ast::FunctionStatement>) {
+            note_error_kinds(node.body);
+          } else if constexpr (std::is_same_v<Node, ast::ErrorContextStatement>) {
+            if (node.context.kind) {
+              const auto* kind = std::get_if<ast::StringLiteral>(&node.context.kind->node);
+              if (kind != nullptr) {
+                program_kinds_.insert(kind->value);
+              } else {
+                computed_kinds_ = true;
+              }
+            }
+            note_error_kinds(*node.body);
+          } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
+            note_error_kinds(node.consequence);
+            for (const auto& clause : node.elif_clauses) note_error_kinds(clause.body);
+            if (node.alternative) note_error_kinds(*node.alternative);
+          } else if constexpr (std::is_same_v<Node, ast::ForStatement> ||
+                               std::is_same_v<Node, ast::WhileStatement> ||
+                               std::is_same_v<Node, ast::WithStatement>) {
+            note_error_kinds(node.body);
+          } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
+            note_error_kinds(node.body);
+            for (const auto& handler : node.handlers) note_error_kinds(handler.body);
+            if (node.else_body) note_error_kinds(*node.else_body);
+            if (node.finally_body) note_error_kinds(*node.finally_body);
+          } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
+            for (const auto& match_case : node.cases) note_error_kinds(match_case.body);
+          }
+        },
+        statement.node);
+  }
+
+  void note_error_kinds(const ast::BlockStatement& block) {
+    for (const auto& statement : block.statements) note_error_kinds(statement);
+  }
+
+  // An `except` clause that names no error kind would never match: most often a misspelling.
+  void check_except_kind(const ast::Identifier& kind) {
+    if (computed_kinds_ || program_kinds_.contains(kind.value) ||
+        std::find(EXCEPT_KINDS.begin(), EXCEPT_KINDS.end(), kind.value) != EXCEPT_KINDS.end()) {
+      return;
+    }
+    errors_.push_back("unknown error kind '" + kind.value + "' in except clause at " +
+                      std::to_string(kind.token.line) + ":" + std::to_string(kind.token.column));
+  }
 
   void declare(std::string_view name) {
     Binding& binding = bindings_[name];
@@ -180,6 +256,7 @@ class Walk {
   void on(const ast::TryStatement& node) {
     analyze(node.body);
     for (const auto& handler : node.handlers) {
+      if (handler.exception_type) check_except_kind(*handler.exception_type);
       analyze_scoped(handler.body, handler.name ? &handler.name->value : nullptr);
     }
     if (node.else_body) analyze(*node.else_body);
@@ -316,6 +393,9 @@ class Walk {
   std::vector<std::size_t> scope_starts_;
   // How many scopes are open.
   std::size_t depth_ = 1;
+  // Classes of the program and kinds named by its error contexts, which `except` may name.
+  std::unordered_set<std::string> program_kinds_;
+  bool computed_kinds_ = false;
   // Names the walk makes itself (enum members), kept for the views that bindings_ holds.
   std::deque<std::string> made_names_;
 };

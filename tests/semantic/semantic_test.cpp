@@ -175,9 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
              "print(PermissionError, OSError, NotImplementedError, ModuleNotFoundError)\n"
              "raise ValueError(\"bad\")\n",
              {}},
-        Case{"except_kind_never_checked",
-             "try:\n    print(1)\nexcept MadeUpError:\n    print(2)\n",
-             {}},
         Case{"imports_bind_names",
              "import math\nimport os as system\nfrom random import choice, randint\n"
              "print(math.pi, system, choice, randint, os, random)\n",
@@ -185,6 +182,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"import_in_function_is_local",
              "def f():\n    import json\n    return json\nprint(json)\n",
              {undefined("json")}}),
+    case_name);
+
+// An except clause names a built-in error kind, a class defined anywhere in the program, or a
+// kind that an error context gives by name; any other name would never match.
+INSTANTIATE_TEST_SUITE_P(
+    ExceptKinds, Analyze,
+    testing::Values(
+        Case{"misspelled_kind_reported_with_its_position",
+             "try:\n    print(1)\nexcept ValueEror:\n    print(2)\n"
+             "except ZeroDivisionError as e:\n    print(e)\n"
+             "def f():\n    try:\n        print(1)\n    except Exeption:\n        print(2)\n",
+             {"unknown error kind 'ValueEror' in except clause at 3:8",
+              "unknown error kind 'Exeption' in except clause at 10:12"}},
+        Case{"builtin_kinds_classes_and_context_kinds",
+             "def f():\n    $(\"SettingError\", \"reading\")\n    x = 1\n"
+             "try:\n    f()\nexcept RecursionError:\n    print(1)\n"
+             "except SettingError:\n    print(2)\nexcept Later as e:\n    print(e)\n"
+             "except UnboundLocalError:\n    print(3)\n"
+             "def g():\n    class Inner:\n        def init(self):\n            self.a = 1\n"
+             "    try:\n        f()\n    except Inner:\n        print(4)\n"
+             "class Later:\n    def init(self):\n        self.a = 1\n",
+             {}},
+        Case{"kind_computed_at_run_time_allows_any_name",
+             "k = \"Custom\"\ndef f():\n    $(k, \"reading\")\n    x = 1\n"
+             "try:\n    f()\nexcept Custom:\n    print(1)\n",
+             {}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(

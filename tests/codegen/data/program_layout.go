@@ -98,6 +98,7 @@ func first(ctx *runtime.Ctx, a any) (any, error) {
 }
 
 func orvaliteMain(ctx *runtime.Ctx) (any, error) {
+	runtime.EnterMain()
 	var c any = NewCounter(ctx, globals.v_limit)
 	_ = c
 	if _, err := _call1(c, ctx, int64(2)); err != nil { panic(err) }
@@ -117,7 +118,8 @@ func main() {
 	globals.v_limit = int64(10)
 	
 	// Call user's main function
-	if result, err := orvaliteMain(ctx); err != nil {
+	if runtime.MainEntered() {
+	} else if result, err := orvaliteMain(ctx); err != nil {
 		panic(err)
 	} else if exitCode, ok := result.(int64); ok {
 		ctx.Exit(int(exitCode))
