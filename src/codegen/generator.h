@@ -320,6 +320,10 @@ bool is_length_call(const ast::CallExpression& call);
 // `globals` are the top-level variables, which a function's assignments write.
 FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins,
                               const NameSet& globals);
+// The variables that a function's own code binds and that are its own, whatever top-level
+// variables there are: loop variables, `as` names, match captures, imports, nested definitions,
+// and names assigned before the function reads them. Views of the tree.
+std::vector<std::string_view> own_variables(const ast::FunctionStatement& function);
 // For the top level, `used_by_definitions` are the top-level variables that the functions and
 // classes at the top level use, as their code has been written before main.
 FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins,

@@ -529,7 +529,89 @@ class LocalsScan {
   Reads nested_{&watched_, &kept_};
 };
 
+// The variables a function's own code binds that are its own: those bound as a loop variable,
+// an `as` name, a match capture, an import or a nested definition, and those assigned before
+// anything in the function reads them. A name that the function reads before it assigns it
+// (`calls = calls + 1`) is the top-level variable of that name, when there is one.
+class OwnVariables {
+ public:
+  std::vector<std::string_view> run(std::span<const ast::Statement> statements) {
+    for (const ast::Statement& statement : statements) {
+      for_each_binding(statement, true, true,
+                       [&](std::string_view name, bool) { watched_.add(name); });
+    }
+    if (watched_.empty()) return {};
+    walk(statements);
+    std::vector<std::string_view> own;
+    for (const auto& [name, nothing] : own_) own.push_back(name);
+    return own;
+  }
+
+ private:
+  void walk(std::span<const ast::Statement> statements) {
+    for (const ast::Statement& statement : statements) {
+      if (is_definition(statement)) {
+        for_each_binding(statement, true, false, [&](std::string_view name, bool) { own(name); });
+        // What a nested definition reads counts as read where it is defined.
+        for_each_block(statement, [&](std::span<const ast::Statement> block) { read_all(block); });
+        continue;
+      }
+      Reads reads{&watched_, &kept_};
+      collect_statement_reads(statement, reads);
+      for (const auto& [name, nothing] : reads.names) seen_.find_or_add(name);
+      std::visit(
+          [&](const auto& node) {
+            using Node = std::decay_t<decltype(node)>;
+            if constexpr (std::is_same_v<Node, ast::AssignStatement>) {
+              if (!seen_.contains(node.name.value)) own(node.name.value);
+            } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
+              own(node.variable.value);
+            } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
+              if (node.target) own(node.target->value);
+            } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
+              for (const ast::ExceptClause& clause : node.handlers) {
+                if (clause.name) own(clause.name->value);
+              }
+            } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
+              for (const ast::MatchCase& match_case : node.cases) {
+                const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern);
+                if (capture != nullptr) own(capture->name.value);
+              }
+            } else if constexpr (std::is_same_v<Node, ast::ImportStatement>) {
+              for_each_binding(statement, true, false,
+                               [&](std::string_view name, bool) { own(name); });
+            }
+          },
+          statement.node);
+      for_each_block(statement, [&](std::span<const ast::Statement> block) { walk(block); });
+    }
+  }
+
+  void read_all(std::span<const ast::Statement> statements) {
+    for (const ast::Statement& statement : statements) {
+      Reads reads{&watched_, &kept_};
+      collect_statement_reads(statement, reads);
+      for (const auto& [name, nothing] : reads.names) seen_.find_or_add(name);
+      for_each_block(statement, [&](std::span<const ast::Statement> block) { read_all(block); });
+    }
+  }
+
+  void own(std::string_view name) {
+    seen_.find_or_add(name);
+    own_.find_or_add(name);
+  }
+
+  Watched watched_;
+  std::list<std::string> kept_;
+  NameList seen_;
+  NameList own_;
+};
+
 }  // namespace
+
+std::vector<std::string_view> own_variables(const ast::FunctionStatement& function) {
+  return OwnVariables().run(function.body.statements);
+}
 
 FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins,
                               const NameSet& globals) {

@@ -771,6 +771,16 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
       if (bound.insert(name).second) first_bindings.emplace_back(name, direct);
     });
   }
+  // The function's own variables hide the top-level ones of their names while it is written.
+  std::vector<std::string> hidden_globals;
+  if (!first_bindings.empty()) {
+    for (std::string_view name : own_variables(function)) {
+      if (const auto found = global_names.find(name); found != global_names.end()) {
+        hidden_globals.push_back(*found);
+        global_names.erase(found);
+      }
+    }
+  }
   // A function that binds no name has no locals to type (many methods only set fields).
   FunctionLocals enclosing_locals = std::move(locals);
   locals =
@@ -794,6 +804,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   flow = std::move(enclosing_flow);
   except_depth = enclosing_except_depth;
   locals = std::move(enclosing_locals);
+  for (std::string& name : hidden_globals) global_names.insert(std::move(name));
 }
 
 }  // namespace orvalite::codegen

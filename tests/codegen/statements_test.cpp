@@ -64,13 +64,25 @@ def run(c):
     _ = b
     return b, nil
 )"},
-    {"FunctionsWriteTopLevelNamesThroughGlobals", R"(
+    // A function that reads a top-level variable before assigning it writes that variable; one
+    // that assigns the name first has a local of its own.
+    {"FunctionsWriteTopLevelNamesReadFirst", R"(
+total = 0
+def run(total2):
+    total = total + total2
+)",
+     "func run(", R"(
+    globals.v_total = runtime.Must(runtime.Add(globals.v_total, total2))
+    return nil, nil
+)"},
+    {"FunctionsOwnNamesAssignedFirst", R"(
 total = 0
 def run(total2):
     total = total2
 )",
      "func run(", R"(
-    globals.v_total = total2
+    var total any = total2
+    _ = total
     return nil, nil
 )"},
     {"TopLevelBindingsLiveInGlobals", R"(
@@ -91,7 +103,7 @@ for i in [x]:
     }
     
 )"},
-    {"LoopVariablesOutliveTheLoopExceptTopLevelNames", R"(
+    {"LoopVariablesOutliveTheLoop", R"(
 g = 0
 def run(xs, n):
     for x in xs:
@@ -109,6 +121,8 @@ def run(xs, n):
     _ = x
     var pass_ any
     _ = pass_
+    var g any
+    _ = g
     for _loop1 := runtime.Iterate(xs); _loop1.Next(); {
         x = _loop1.Value
         pass_ = x
@@ -120,9 +134,8 @@ def run(xs, n):
     for _loop3 := runtime.Iterate(xs); _loop3.Advance(); {
         pass_ = int64(0)
     }
-    for _loop4, g := runtime.Iterate(xs), any(nil); _loop4.Next(); {
+    for _loop4 := runtime.Iterate(xs); _loop4.Next(); {
         g = _loop4.Value
-        _ = g
         pass_ = g
     }
     return x, nil
