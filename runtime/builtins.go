@@ -9,6 +9,7 @@ import (
 	"strings"
 	"sync"
 	"unicode"
+	"unicode/utf8"
 )
 
 // stdout and stdin are the program's standard streams; tests replace them. stdinLine orders
@@ -183,13 +184,37 @@ func truncToInt(f float64) (any, error) {
 }
 
 // trimSpace strips the white space that number conversions ignore around their text.
-func trimSpace(s string) string { return strings.TrimFunc(s, unicode.IsSpace) }
+// Text that starts and ends with a visible ASCII character is handed back as it is.
+func trimSpace(s string) string {
+	if s != "" && isVisibleASCII(s[0]) && isVisibleASCII(s[len(s)-1]) {
+		return s
+	}
+	return strings.TrimFunc(s, unicode.IsSpace)
+}
+
+func isVisibleASCII(c byte) bool { return c > ' ' && c < utf8.RuneSelf }
+
+// prefixBase is the base that the letter after a leading 0 names (0x, 0o, 0b), or 0.
+func prefixBase(letter byte) int {
+	switch letter {
+	case 'x', 'X':
+		return 16
+	case 'o', 'O':
+		return 8
+	case 'b', 'B':
+		return 2
+	}
+	return 0
+}
 
 // parseInt reads an integer literal the way int() does: blanks around it, a sign, digits of the
 // base with single underscores between them, and for base 0 (or a matching base) a 0x, 0o or
 // 0b prefix.
 func parseInt(text string, base int) (any, error) {
-	invalid := valueError("invalid literal for int() with base %d: %s", base, reprString(text))
+	givenBase := base
+	invalid := func() error {
+		return valueError("invalid literal for int() with base %d: %s", givenBase, reprString(text))
+	}
 	s := trimSpace(text)
 	negative := false
 	if s != "" && (s[0] == '+' || s[0] == '-') {
@@ -197,7 +222,7 @@ func parseInt(text string, base int) (any, error) {
 		s = s[1:]
 	}
 	if len(s) >= 2 && s[0] == '0' {
-		prefixBase := map[byte]int{'x': 16, 'X': 16, 'o': 8, 'O': 8, 'b': 2, 'B': 2}[s[1]]
+		prefixBase := prefixBase(s[1])
 		if prefixBase != 0 && (base == 0 || base == prefixBase) {
 			base, s = prefixBase, s[2:]
 			if strings.HasPrefix(s, "_") {
@@ -208,19 +233,25 @@ func parseInt(text string, base int) (any, error) {
 	if base == 0 {
 		base = 10
 		if strings.TrimLeft(s, "0_") != "" && strings.HasPrefix(s, "0") {
-			return nil, invalid
+			return nil, invalid()
 		}
 	}
-	if s == "" || s[0] == '_' || s[len(s)-1] == '_' || strings.Contains(s, "__") {
-		return nil, invalid
+	if s == "" || s[0] == '_' || s[len(s)-1] == '_' {
+		return nil, invalid()
 	}
-	digits := strings.ReplaceAll(s, "_", "")
+	digits := s
+	if strings.IndexByte(s, '_') >= 0 {
+		if strings.Contains(s, "__") {
+			return nil, invalid()
+		}
+		digits = strings.ReplaceAll(s, "_", "")
+	}
 	n, err := strconv.ParseUint(digits, base, 64)
 	if err != nil {
 		if numErr, ok := err.(*strconv.NumError); ok && numErr.Err == strconv.ErrRange {
 			return nil, overflowError()
 		}
-		return nil, invalid
+		return nil, invalid()
 	}
 	switch {
 	case negative && n <= 1<<63:
@@ -258,11 +289,11 @@ func ToFloat(args ...any) (any, error) {
 // parseFloat reads a float literal the way float() does: decimal digits with single
 // underscores between them, an optional exponent, or inf, infinity and nan in any case.
 func parseFloat(text string) (any, error) {
-	invalid := valueError("could not convert string to float: %s", reprString(text))
+	invalid := func() error { return valueError("could not convert string to float: %s", reprString(text)) }
 	s := trimSpace(text)
 	unsigned := strings.TrimLeft(s, "+-")
 	if len(s)-len(unsigned) > 1 {
-		return nil, invalid
+		return nil, invalid()
 	}
 	switch strings.ToLower(unsigned) {
 	case "nan":
@@ -279,17 +310,21 @@ func parseFloat(text string) (any, error) {
 		c := unsigned[i]
 		isDigit := c >= '0' && c <= '9'
 		if c == '_' && !(prev >= '0' && prev <= '9' && i+1 < len(unsigned) && unsigned[i+1] >= '0' && unsigned[i+1] <= '9') {
-			return nil, invalid
+			return nil, invalid()
 		}
 		if !isDigit && c != '_' && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-' {
-			return nil, invalid
+			return nil, invalid()
 		}
 		prev = c
 	}
-	f, err := strconv.ParseFloat(strings.ReplaceAll(s, "_", ""), 64)
+	digits := s
+	if strings.IndexByte(s, '_') >= 0 {
+		digits = strings.ReplaceAll(s, "_", "")
+	}
+	f, err := strconv.ParseFloat(digits, 64)
 	if err != nil {
 		if numErr, ok := err.(*strconv.NumError); !ok || numErr.Err != strconv.ErrRange {
-			return nil, invalid
+			return nil, invalid()
 		}
 	}
 	return f, nil

@@ -71,7 +71,9 @@ type formatSpec struct {
 
 func parseFormatSpec(spec, typeName string) (formatSpec, error) {
 	f := formatSpec{precision: -1}
-	invalid := valueError("Invalid format specifier '%s' for object of type '%s'", spec, typeName)
+	invalid := func() error {
+		return valueError("Invalid format specifier '%s' for object of type '%s'", spec, typeName)
+	}
 	i := 0
 	if r, size := utf8.DecodeRuneInString(spec); size < len(spec) && strings.IndexByte("<>=^", spec[size]) >= 0 {
 		f.fill, f.align = r, spec[size]
@@ -137,7 +139,7 @@ func parseFormatSpec(spec, typeName string) (formatSpec, error) {
 	case 1:
 		f.kind = spec[i]
 	default:
-		return f, invalid
+		return f, invalid()
 	}
 	if f.grouping != 0 {
 		allowed := "deEfFgG%"
@@ -413,7 +415,7 @@ func floatBody(x float64, f formatSpec) string {
 			}
 			suffix = "%"
 		}
-		s := strconv.FormatFloat(x, 'f', p, 64)
+		s := fixedFloat(x, p)
 		if f.alternate && p == 0 {
 			s += "."
 		}
@@ -495,6 +497,66 @@ func expNotation(digits string, decpt int, alternate bool) string {
 		e = "0" + e
 	}
 	return s + "e" + sign + e
+}
+
+// fixedFloat is x with p decimals, as strconv's 'f' form writes it. strconv makes that form by a
+// slow exact method at every precision, but its 'e' form of up to 18 digits by a fast exact one;
+// so when at most 18 digits are needed, they are taken from the 'e' form.
+func fixedFloat(x float64, p int) string {
+	a := math.Abs(x)
+	if !(a > 0 && a < 1e18) || p > 17 {
+		return strconv.FormatFloat(x, 'f', p, 64)
+	}
+	var buf [32]byte
+	// Seventeen digits never round up to the next power of ten, so they give the exponent.
+	e := expOfE(strconv.AppendFloat(buf[:0], a, 'e', 16, 64))
+	n := e + 1 + p
+	if n < 1 || n > 18 {
+		return strconv.FormatFloat(x, 'f', p, 64)
+	}
+	m := strconv.AppendFloat(buf[:0], a, 'e', n-1, 64)
+	intDigits := expOfE(m) + 1 // one more than e+1 when rounding gave the next power of ten
+	var digits [24]byte
+	d := append(digits[:0], m[0])
+	if n > 1 {
+		d = append(d, m[2:2+n-1]...)
+	}
+	if intDigits == e+2 {
+		d = append(d, '0')
+	}
+	out := make([]byte, 0, len(d)+p+3)
+	if x < 0 {
+		out = append(out, '-')
+	}
+	if intDigits <= 0 {
+		out = append(out, '0', '.')
+		for i := intDigits; i < 0; i++ {
+			out = append(out, '0')
+		}
+		out = append(out, d...)
+	} else {
+		out = append(out, d[:intDigits]...)
+		if p > 0 {
+			out = append(append(out, '.'), d[intDigits:]...)
+		}
+	}
+	return string(out)
+}
+
+// expOfE reads the exponent of strconv's 'e' form.
+func expOfE(s []byte) int {
+	i := len(s) - 1
+	for s[i] != 'e' {
+		i--
+	}
+	exp := 0
+	for _, c := range s[i+2:] {
+		exp = exp*10 + int(c-'0')
+	}
+	if s[i+1] == '-' {
+		return -exp
+	}
+	return exp
 }
 
 func fixedNotation(digits string, decpt int) string {

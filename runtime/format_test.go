@@ -2,6 +2,8 @@ package runtime
 
 import (
 	"math"
+	"math/rand"
+	"strconv"
 	"testing"
 )
 
@@ -336,6 +338,23 @@ func TestFormatConversions(t *testing.T) {
 		}()
 		if got != c.want {
 			t.Errorf("Format(%s, %q, %q) = %q, want %q", reprOf(c.value), c.conversion, c.spec, got, c.want)
+		}
+	}
+}
+
+// The fast fixed form equals strconv's at every precision, on random numbers of every size and
+// on the numbers that round up to a power of ten.
+func TestFixedFloatMatchesStrconv(t *testing.T) {
+	rng := rand.New(rand.NewSource(7))
+	values := []float64{0.5, 0.05, 0.005, 0.0999, 9.9996, 99.995, 0.125, 2.675, 1e17, 9.999999999999999e17, 123456789.987654321, 1e-20, -0.0049, -2.5}
+	for i := 0; i < 3000; i++ {
+		values = append(values, math.Float64frombits(rng.Uint64()), rng.Float64()*math.Pow(10, float64(rng.Intn(40)-20)))
+	}
+	for _, x := range values {
+		for p := 0; p <= 20; p++ {
+			if got, want := fixedFloat(x, p), strconv.FormatFloat(x, 'f', p, 64); got != want {
+				t.Fatalf("fixedFloat(%v, %d) = %s, want %s", x, p, got, want)
+			}
 		}
 	}
 }

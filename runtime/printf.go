@@ -127,6 +127,19 @@ func percentNumber(text string, i *int, take func() (any, error)) (string, error
 // percentPiece lays out one value as the format-spec mini-language does, from the printf
 // conversion, flags, width and precision.
 func percentPiece(v any, conv byte, flags, width, precision string, at int) (string, error) {
+	if flags == "" && width == "" && precision == "" {
+		// The common bare conversions need no format spec.
+		switch conv {
+		case 's':
+			return textOf(v), nil
+		case 'r':
+			return reprOf(v), nil
+		case 'd', 'i', 'u':
+			if n, ok := v.(int64); ok {
+				return strconv.FormatInt(n, 10), nil
+			}
+		}
+	}
 	left := strings.Contains(flags, "-")
 	sign := ""
 	if strings.Contains(flags, "+") {

@@ -1,7 +1,6 @@
 package runtime
 
 import (
-	"sync"
 	"sync/atomic"
 	"unicode/utf8"
 	"unsafe"
@@ -19,7 +18,7 @@ import (
 // behind the end of the last string of its buffer).
 
 // Strings shorter than this are scanned on every call: a scan of them costs less than a lookup.
-const indexedTextMinimum = 64
+const indexedTextMinimum = 128
 
 // runeStride is how many characters lie between two kept offsets.
 const runeStride = 64
@@ -41,8 +40,7 @@ type textIndex struct {
 
 type textIndexTable struct {
 	slots [textIndexSlots]atomic.Pointer[textIndex]
-	mu    sync.Mutex // held while a slot is written, for the count of kept bytes
-	kept  int
+	kept  atomic.Int64 // bytes of the strings in the slots
 }
 
 var textIndexes textIndexTable
@@ -63,28 +61,27 @@ func indexText(s string) *textIndex {
 	return x
 }
 
-// keep stores x in the emptier slot of its pair (the second when both are full, moving the
-// first one there), dropping every other entry when the kept bytes would pass the budget.
+// keep stores x in the first slot of its pair, moving what was there to the second, and drops
+// every entry when the kept bytes would pass the budget. Each entry's bytes are counted in when
+// it is stored and out by the one swap that takes it out, so goroutines may keep at once.
 func (t *textIndexTable) keep(slot int, x *textIndex) {
 	if len(x.text) > textIndexBudget {
 		return
 	}
-	t.mu.Lock()
-	defer t.mu.Unlock()
-	if t.kept+len(x.text) > textIndexBudget {
+	if t.kept.Add(int64(len(x.text))) > textIndexBudget {
 		for i := range t.slots {
-			t.slots[i].Store(nil)
+			t.drop(t.slots[i].Swap(nil))
 		}
-		t.kept = 0
 	}
-	old := t.slots[slot].Swap(x)
-	if old != nil {
-		old = t.slots[slot+1].Swap(old)
+	if old := t.slots[slot].Swap(x); old != nil {
+		t.drop(t.slots[slot+1].Swap(old))
 	}
-	if old != nil {
-		t.kept -= len(old.text)
+}
+
+func (t *textIndexTable) drop(x *textIndex) {
+	if x != nil {
+		t.kept.Add(-int64(len(x.text)))
 	}
-	t.kept += len(x.text)
 }
 
 // knownText is the kept index of s, or nil when s has none.

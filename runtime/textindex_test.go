@@ -81,3 +81,23 @@ func TestTextIndexFollowsConcatenation(t *testing.T) {
 		}
 	}
 }
+
+// Past the budget of kept bytes the table starts afresh, and its count of bytes stays true.
+func TestTextIndexBudget(t *testing.T) {
+	big := strings.Repeat("é", textIndexBudget/8)
+	for i := 0; i < 20; i++ {
+		s := big[:len(big)-2*i]
+		if got, want := runeLen(s), utf8.RuneCountInString(s); got != want {
+			t.Fatalf("runeLen = %d, want %d", got, want)
+		}
+	}
+	kept := int64(0)
+	for i := range textIndexes.slots {
+		if x := textIndexes.slots[i].Load(); x != nil {
+			kept += int64(len(x.text))
+		}
+	}
+	if kept != textIndexes.kept.Load() || kept > textIndexBudget {
+		t.Fatalf("kept %d bytes, counted %d, budget %d", kept, textIndexes.kept.Load(), textIndexBudget)
+	}
+}
