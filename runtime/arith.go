@@ -5,6 +5,7 @@ import (
 	"math/big"
 	"strings"
 	"sync/atomic"
+	"unsafe"
 )
 
 // Integers from smallIntMin to smallIntMax are kept boxed once, so that arithmetic on small
@@ -32,8 +33,8 @@ func boxInt(n int64) any {
 	return boxLarge(n)
 }
 
-// Larger ints are boxed into shared slabs: one allocation holds intSlabSize of them, which
-// makes arithmetic on large values several times cheaper than a Go allocation per result. A
+// Larger ints, and floats, are boxed into shared slabs: one allocation holds intSlabSize of them,
+// which makes arithmetic on such values several times cheaper than a Go allocation per result. A
 // slab is freed once none of its numbers is in use; the size bounds the memory that one
 // long-lived number can keep.
 const intSlabSize = 32
@@ -54,10 +55,21 @@ var lockedSlab struct {
 	used    int
 }
 
-// boxLarge boxes n into a slab, starting a new slab when that one is full: the slab of the
-// lock holder while the program lock is in force, else the slab that all goroutines share. A
-// slot is written once, before the value that points to it exists.
-func boxLarge(n int64) any {
+// boxLarge boxes n into a slab.
+func boxLarge(n int64) any { return intAt(slabSlot(n)) }
+
+// boxFloat gives a float as a value, boxed into a slab as the large ints are: the slot holds
+// the float's bits, and the value's type word says float.
+func boxFloat(f float64) any {
+	return *(*any)(unsafe.Pointer(&eface{float64Type, unsafe.Pointer(slabSlot(int64(math.Float64bits(f))))}))
+}
+
+var float64Type = typeWord(float64(0.5))
+
+// slabSlot is a slot of a slab holding n, starting a new slab when that one is full: the slab of
+// the lock holder while the program lock is in force, else the slab that all goroutines share.
+// A slot is written once, before the value that points to it exists.
+func slabSlot(n int64) *int64 {
 	if programLocked.Load() {
 		s := &lockedSlab
 		if s.numbers == nil || s.used == intSlabSize {
@@ -66,21 +78,21 @@ func boxLarge(n int64) any {
 		slot := &s.numbers[s.used]
 		s.used++
 		*slot = n
-		return intAt(slot)
+		return slot
 	}
 	for {
 		slab := currentSlab.Load()
 		if slab != nil {
 			if i := slab.used.Add(1) - 1; i < intSlabSize {
 				slab.numbers[i] = n
-				return intAt(&slab.numbers[i])
+				return &slab.numbers[i]
 			}
 		}
 		fresh := &intSlab{}
 		fresh.used.Store(1)
 		fresh.numbers[0] = n
 		if currentSlab.CompareAndSwap(slab, fresh) {
-			return intAt(&fresh.numbers[0])
+			return &fresh.numbers[0]
 		}
 	}
 }
@@ -195,7 +207,7 @@ func add(a, b any) (any, error) {
 	switch x := a.(type) {
 	case float64:
 		if y, ok := b.(float64); ok {
-			return x + y, nil
+			return boxFloat(x + y), nil
 		}
 	case string:
 		if y, ok := b.(string); ok {
@@ -205,7 +217,7 @@ func add(a, b any) (any, error) {
 	ia, ib, x, y, isFloat, both := numbers2(a, b)
 	if both {
 		if isFloat {
-			return x + y, nil
+			return boxFloat(x + y), nil
 		}
 		if s, ok := addInt(ia, ib); ok {
 			return boxInt(s), nil
@@ -243,7 +255,7 @@ func Sub(a, b any) (any, error) {
 		return nil, unsupported("-", a, b)
 	}
 	if isFloat {
-		return x - y, nil
+		return boxFloat(x - y), nil
 	}
 	if d, ok := subInt(ia, ib); ok {
 		return boxInt(d), nil
@@ -264,7 +276,7 @@ func Mul(a, b any) (any, error) {
 	ia, ib, x, y, isFloat, both := numbers2(a, b)
 	if both {
 		if isFloat {
-			return x * y, nil
+			return boxFloat(x * y), nil
 		}
 		if p, ok := mulInt(ia, ib); ok {
 			return boxInt(p), nil
@@ -331,12 +343,12 @@ func Div(a, b any) (any, error) {
 		if y == 0 {
 			return nil, zeroDivision("float division by zero")
 		}
-		return x / y, nil
+		return boxFloat(x / y), nil
 	}
 	if ib == 0 {
 		return nil, zeroDivision("division by zero")
 	}
-	return trueDivide(ia, ib), nil
+	return boxFloat(trueDivide(ia, ib)), nil
 }
 
 // trueDivide divides two ints to the nearest float, exactly rounded also when the operands are
@@ -361,7 +373,7 @@ func FloorDiv(a, b any) (any, error) {
 			return nil, zeroDivision("float floor division by zero")
 		}
 		q, _ := floatDivmod(x, y)
-		return q, nil
+		return boxFloat(q), nil
 	}
 	if ib == 0 {
 		return nil, zeroDivision("integer division or modulo by zero")
@@ -395,7 +407,7 @@ func Mod(a, b any) (any, error) {
 			return nil, zeroDivision("float modulo")
 		}
 		_, m := floatDivmod(x, y)
-		return m, nil
+		return boxFloat(m), nil
 	}
 	if ib == 0 {
 		return nil, zeroDivision("integer modulo by zero")
@@ -454,7 +466,7 @@ func Pow(a, b any) (any, error) {
 	if math.IsInf(r, 0) && !math.IsInf(x, 0) && !math.IsInf(y, 0) {
 		return nil, newError("OverflowError", "(34, 'Numerical result out of range')")
 	}
-	return r, nil
+	return boxFloat(r), nil
 }
 
 func powInt(base, exp int64) (any, error) {
@@ -487,7 +499,7 @@ func Negate(v any) (any, error) {
 		}
 		return boxInt(-i), nil
 	case floatNumber:
-		return -f, nil
+		return boxFloat(-f), nil
 	}
 	return nil, typeError("bad operand type for unary -: '%s'", typeNameOf(v))
 }
@@ -499,7 +511,7 @@ func Positive(v any) (any, error) {
 	case intNumber:
 		return boxInt(i), nil
 	case floatNumber:
-		return f, nil
+		return boxFloat(f), nil
 	}
 	return nil, typeError("bad operand type for unary +: '%s'", typeNameOf(v))
 }

@@ -273,15 +273,15 @@ func ToFloat(args ...any) (any, error) {
 	}
 	switch x := args[0].(type) {
 	case float64:
-		return x, nil
+		return args[0], nil
 	case string:
 		return parseFloat(x)
 	}
 	switch i, f, kind := numberOf(args[0]); kind {
 	case intNumber:
-		return float64(i), nil
+		return boxFloat(float64(i)), nil
 	case floatNumber:
-		return f, nil
+		return boxFloat(f), nil
 	}
 	return nil, typeError("float() argument must be a string or a real number, not '%s'", typeNameOf(args[0]))
 }
@@ -327,7 +327,7 @@ func parseFloat(text string) (any, error) {
 			return nil, invalid()
 		}
 	}
-	return f, nil
+	return boxFloat(f), nil
 }
 
 // ToBool is bool(x).

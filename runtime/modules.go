@@ -118,7 +118,7 @@ func (f *FloatFunction) apply(v any) (any, error) {
 	if math.IsInf(r, 0) && !math.IsInf(x, 0) {
 		return nil, rangeError()
 	}
-	return r, nil
+	return boxFloat(r), nil
 }
 
 // member is the function as a member of the module.
