@@ -380,16 +380,47 @@ func Enumerate(args ...any) any {
 	}
 	start := int64(0)
 	if len(args) == 2 {
-		var ok bool
-		if start, ok = indexOf(args[1]); !ok {
-			panic(typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[1])))
-		}
+		start = enumerateStart(args[1])
 	}
 	pairs := make([]any, len(elems))
 	for i, e := range elems {
 		pairs[i] = NewList(boxInt(start+int64(i)), e)
 	}
 	return &pairs
+}
+
+func enumerateStart(v any) int64 {
+	start, ok := indexOf(v)
+	if !ok {
+		panic(typeError("'%s' object cannot be interpreted as an integer", typeNameOf(v)))
+	}
+	return start
+}
+
+// Zip is zip(xs, ys, ...): a list of lists of the elements at each position, as long as the
+// shortest.
+func Zip(args ...any) any {
+	columns := make([][]any, len(args))
+	shortest := 0
+	for i, v := range args {
+		elems, err := iterate(v)
+		if err != nil {
+			panic(err)
+		}
+		columns[i] = elems
+		if i == 0 || len(elems) < shortest {
+			shortest = len(elems)
+		}
+	}
+	rows := make([]any, shortest)
+	for r := range rows {
+		row := make([]any, len(args))
+		for i := range columns {
+			row[i] = columns[i][r]
+		}
+		rows[r] = &row
+	}
+	return &rows
 }
 
 // Abs is abs(x).

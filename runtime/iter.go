@@ -223,12 +223,17 @@ func ToIterable(v any) []any {
 //	for it := runtime.Iterate(v); it.Next(); { x = it.Value; ... }
 //
 // A range gives its numbers one at a time, so that a loop over a large range holds no list of
-// them; any other iterable is walked over the elements that it has when the loop starts.
+// them. A list is read at its current length on every step, as Python's list iterator reads
+// it: elements appended during the loop are visited, and a loop over a list that shrinks ends
+// sooner. Any other iterable is walked over the elements that it has when the loop starts.
+// `enumerate` and `zip` in a for loop walk the loops of what they enumerate or zip, one element
+// at a time, and make each pair only when it is asked for.
 type Loop struct {
 	Value     any
+	kind      loopKind
 	elems     []any
+	list      *[]any
 	next      int
-	counting  bool
 	at, step  int64
 	remaining uint64
 	// A range's numbers outside the small-int table are boxed into a slab of the loop's own:
@@ -237,19 +242,75 @@ type Loop struct {
 	slabUsed int
 	// The number NextInt gave.
 	Int int64
+	// What enumerate and zip walk, and enumerate's next index.
+	parts []*Loop
+	index int64
+	// The two halves of the pair that NextPair gave, for a loop whose variable is read only as
+	// its [0] and its [1].
+	First, Second any
 }
+
+type loopKind uint8
+
+const (
+	elementsLoop loopKind = iota
+	listLoop
+	countingLoop
+	enumerateLoop
+	zipLoop
+)
 
 // Iterate starts a for loop over v, raising TypeError when v cannot be iterated.
 func Iterate(v any) *Loop {
-	if r, ok := v.(*rangeObj); ok {
-		return &Loop{counting: true, at: r.start, step: r.step, remaining: r.size()}
+	switch t := v.(type) {
+	case *rangeObj:
+		return &Loop{kind: countingLoop, at: t.start, step: t.step, remaining: t.size()}
+	case *[]any:
+		return &Loop{kind: listLoop, list: t}
 	}
 	return &Loop{elems: ToIterable(v)}
 }
 
+// IterateEnumerate starts a for loop over enumerate(args...), raising what enumerate raises.
+func IterateEnumerate(args ...any) *Loop {
+	if err := arity("enumerate", args, 1, 2); err != nil {
+		panic(err)
+	}
+	of := Iterate(args[0])
+	start := int64(0)
+	if len(args) == 2 {
+		start = enumerateStart(args[1])
+	}
+	return &Loop{kind: enumerateLoop, parts: []*Loop{of}, index: start}
+}
+
+// IterateZip starts a for loop over zip(args...), raising what zip raises.
+func IterateZip(args ...any) *Loop {
+	parts := make([]*Loop, len(args))
+	for i, v := range args {
+		parts[i] = Iterate(v)
+	}
+	return &Loop{kind: zipLoop, parts: parts}
+}
+
 // Next moves to the next element, in Value; false when there is none.
 func (l *Loop) Next() bool {
-	if l.counting {
+	switch l.kind {
+	case listLoop:
+		if l.next >= len(*l.list) {
+			return false
+		}
+		l.Value = (*l.list)[l.next]
+		l.next++
+		return true
+	case elementsLoop:
+		if l.next == len(l.elems) {
+			return false
+		}
+		l.Value = l.elems[l.next]
+		l.next++
+		return true
+	case countingLoop:
 		if l.remaining == 0 {
 			return false
 		}
@@ -270,18 +331,71 @@ func (l *Loop) Next() bool {
 		}
 		return true
 	}
-	if l.next == len(l.elems) {
+	if l.kind == enumerateLoop {
+		if !l.NextPair() {
+			return false
+		}
+		l.Value = NewList(l.First, l.Second)
+		return true
+	}
+	if len(l.parts) == 2 {
+		if !l.NextPair() {
+			return false
+		}
+		l.Value = NewList(l.First, l.Second)
+		return true
+	}
+	// zip of any other count: a loop over zip() ends at once, as Python's does.
+	if len(l.parts) == 0 {
 		return false
 	}
-	l.Value = l.elems[l.next]
-	l.next++
+	items := make([]any, len(l.parts))
+	for i, part := range l.parts {
+		if !part.Next() {
+			return false
+		}
+		items[i] = part.Value
+	}
+	l.Value = &items
+	return true
+}
+
+// NextPair moves a loop over enumerate or over zip of two iterables to its next pair, in First
+// and Second, without making a list of them; false when there is none.
+func (l *Loop) NextPair() bool {
+	if l.kind == enumerateLoop {
+		if !l.parts[0].Next() {
+			return false
+		}
+		l.First, l.Second = boxInt(l.index), l.parts[0].Value
+		l.index++
+		return true
+	}
+	// As Python's zip, the second is not moved once the first has ended.
+	if !l.parts[0].Next() || !l.parts[1].Next() {
+		return false
+	}
+	l.First, l.Second = l.parts[0].Value, l.parts[1].Value
 	return true
 }
 
 // Advance moves to the next element without making it a value, for a loop whose variable
 // nothing reads; false when there is none.
 func (l *Loop) Advance() bool {
-	if l.counting {
+	switch l.kind {
+	case listLoop:
+		if l.next >= len(*l.list) {
+			return false
+		}
+		l.next++
+		return true
+	case elementsLoop:
+		if l.next == len(l.elems) {
+			return false
+		}
+		l.next++
+		return true
+	case countingLoop:
 		if l.remaining == 0 {
 			return false
 		}
@@ -290,11 +404,12 @@ func (l *Loop) Advance() bool {
 		}
 		return true
 	}
-	if l.next == len(l.elems) {
-		return false
+	for _, part := range l.parts {
+		if !part.Advance() {
+			return false
+		}
 	}
-	l.next++
-	return true
+	return len(l.parts) != 0
 }
 
 // NextInt moves to the next number of a loop over a range, in Int unboxed, for a loop variable

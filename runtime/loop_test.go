@@ -73,14 +73,66 @@ func TestLoopWalksRangesAndIterables(t *testing.T) {
 	}
 }
 
-func TestLoopSeesTheListAsItWasWhenStarted(t *testing.T) {
-	list := NewList(int64(1), int64(2))
-	n := 0
-	for loop := Iterate(list); loop.Next(); n++ {
-		*list = append(*list, loop.Value)
+func TestLoopReadsTheListAtItsCurrentLength(t *testing.T) {
+	cases := []struct {
+		name   string
+		change func(list *[]any, step int)
+		walked []any
+	}{
+		{"append while walking", func(list *[]any, step int) {
+			if step < 2 {
+				*list = append(*list, int64(10+step))
+			}
+		}, []any{int64(1), int64(2), int64(10), int64(11)}},
+		{"shrink while walking", func(list *[]any, step int) {
+			*list = (*list)[:len(*list)-1]
+		}, []any{int64(1)}},
+		{"empty while walking", func(list *[]any, step int) { *list = (*list)[:0] }, []any{int64(1)}},
 	}
-	if n != 2 || len(*list) != 4 {
-		t.Errorf("walked %d elements, list has %d", n, len(*list))
+	for _, c := range cases {
+		list := NewList(int64(1), int64(2))
+		var walked []any
+		for loop := Iterate(list); loop.Next(); {
+			walked = append(walked, loop.Value)
+			c.change(list, len(walked)-1)
+		}
+		if !reflect.DeepEqual(walked, c.walked) {
+			t.Errorf("%s: walked %v, want %v", c.name, walked, c.walked)
+		}
+	}
+}
+
+func TestLoopsOverEnumerateAndZipMakePairsOneAtATime(t *testing.T) {
+	pairs := func(loop *Loop) []string {
+		var texts []string
+		for loop.Next() {
+			texts = append(texts, textOf(loop.Value))
+		}
+		return texts
+	}
+	cases := []struct {
+		name string
+		loop *Loop
+		want []string
+	}{
+		{"enumerate", IterateEnumerate(NewList("a", "b")), []string{"[0, 'a']", "[1, 'b']"}},
+		{"enumerate from", IterateEnumerate("xy", int64(5)), []string{"[5, 'x']", "[6, 'y']"}},
+		{"enumerate empty", IterateEnumerate(NewList()), nil},
+		{"zip shortest first", IterateZip(NewList(int64(1)), "ab"), []string{"[1, 'a']"}},
+		{"zip shortest second", IterateZip(Range(int64(3)), NewList()), nil},
+		{"zip three", IterateZip("ab", "cd", "ef"), []string{"['a', 'c', 'e']", "['b', 'd', 'f']"}},
+		{"zip one", IterateZip("ab"), []string{"['a']", "['b']"}},
+		{"zip nothing", IterateZip(), nil},
+	}
+	for _, c := range cases {
+		if got := pairs(c.loop); !reflect.DeepEqual(got, c.want) {
+			t.Errorf("%s: %v, want %v", c.name, got, c.want)
+		}
+	}
+	// The halves of a pair, without the pair.
+	loop := IterateEnumerate(NewList("a"), int64(2))
+	if !loop.NextPair() || loop.First != int64(2) || loop.Second != "a" || loop.NextPair() {
+		t.Errorf("NextPair gave %v, %v", loop.First, loop.Second)
 	}
 }
 

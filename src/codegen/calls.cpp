@@ -188,6 +188,7 @@ enum class TargetKind {
   Len,
   Range,
   Enumerate,
+  Zip,
   Open,
   Converting,        // name: the runtime function
   StringFunction,    // name: the runtime function; the receiver, if any, comes first
@@ -225,6 +226,7 @@ std::optional<CallTarget> builtin_target(std::string_view name) {
       {"len", TargetKind::Len},
       {"range", TargetKind::Range},
       {"enumerate", TargetKind::Enumerate},
+      {"zip", TargetKind::Zip},
       {"open", TargetKind::Open},
   };
   if (const auto found = fixed.find(name); found != fixed.end()) {
@@ -411,6 +413,7 @@ CallShape shape_of(TargetKind kind) {
     case TargetKind::Input:
     case TargetKind::Range:
     case TargetKind::Enumerate:
+    case TargetKind::Zip:
     case TargetKind::Constructor:
     case TargetKind::EnumMember:
     case TargetKind::ErrorKind:
@@ -506,6 +509,9 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       break;
     case TargetKind::Enumerate:
       out += "runtime.Enumerate(";
+      break;
+    case TargetKind::Zip:
+      out += "runtime.Zip(";
       break;
     case TargetKind::Open:
       out += "runtime.OpenFile(";
@@ -772,6 +778,21 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
   }
   out_ += "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{" +
           joined(evaluated) + "}; return func() (any, error) { return " + body + " } }())";
+}
+
+const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expression& iterable) {
+  const auto* call = std::get_if<ast::CallExpression>(&iterable.node);
+  if (call == nullptr || !std::holds_alternative<ast::Identifier>(call->function->node)) {
+    return nullptr;
+  }
+  switch (resolve_call(generator, in_main, *call).kind) {
+    case TargetKind::Enumerate:
+      return "runtime.IterateEnumerate";
+    case TargetKind::Zip:
+      return "runtime.IterateZip";
+    default:
+      return nullptr;
+  }
 }
 
 bool ExpressionWriter::type_test(const ast::InfixExpression& infix) {

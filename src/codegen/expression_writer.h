@@ -87,6 +87,11 @@ bool names_variable(const CodeGenerator& generator, const std::string& name, boo
 // stands for when it is not called: a function value, or for an error kind the error itself.
 std::optional<std::string> named_value(const CodeGenerator& generator, const std::string& name);
 
+// The runtime function that starts a for loop over `iterable` itself, when it is a call of the
+// built-in enumerate or zip ("runtime.IterateEnumerate", taking the call's arguments), which
+// then makes no list of pairs; null for any other iterable.
+const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expression& iterable);
+
 // Whether the first character of a name is an upper-case letter.
 bool starts_upper_case(std::string_view name);
 

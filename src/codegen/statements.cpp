@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codegen/blocks.h"
+#include "codegen/expression_writer.h"
 #include "codegen/generator.h"
 
 namespace orvalite::codegen {
@@ -371,11 +372,25 @@ class StatementWriter {
     const std::string_view next =
         unread ? ".Advance(); {" : (counter ? ".NextInt(); {" : ".Next(); {");
     const std::string_view value = counter ? ".Int" : ".Value";
-    if (scoped_local) {
-      line("for _loop", walker, ", ", GoName{name}, " := runtime.Iterate(", *node.iterable,
-           "), any(nil); _loop", walker, next);
+    // enumerate(...) and zip(...) are walked by the loop itself, which makes no list of pairs.
+    std::string start;
+    if (const char* function = loop_start(g_, in_main_, *node.iterable)) {
+      start = function;
+      start += '(';
+      const auto& call = std::get<ast::CallExpression>(node.iterable->node);
+      for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+        if (i > 0) start += ", ";
+        start += text(call.arguments[i]);
+      }
+      start += ')';
     } else {
-      line("for _loop", walker, " := runtime.Iterate(", *node.iterable, "); _loop", walker, next);
+      start = "runtime.Iterate(" + text(*node.iterable) + ")";
+    }
+    if (scoped_local) {
+      line("for _loop", walker, ", ", GoName{name}, " := ", start, ", any(nil); _loop", walker,
+           next);
+    } else {
+      line("for _loop", walker, " := ", start, "; _loop", walker, next);
     }
     ++g_.indent;
     if (unread) {

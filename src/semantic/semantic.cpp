@@ -17,7 +17,7 @@ namespace {
 // Declared in this order into every program's global scope.
 constexpr auto BUILTIN_NAMES = std::to_array<std::string_view>(
     {// Functions and types.
-     "print", "input", "range", "len", "enumerate", "open", "int", "str", "float", "bool", "list",
+     "print", "input", "range", "len", "enumerate", "zip", "open", "int", "str", "float", "bool", "list",
      "dict", "set", "type", "abs", "min", "max", "sum", "sorted", "reversed",
      // String-method names.
      "upper", "lower", "title", "capitalize", "strip", "lstrip", "rstrip", "split", "join", "words",
@@ -25,7 +25,7 @@ constexpr auto BUILTIN_NAMES = std::to_array<std::string_view>(
      "is_digit", "is_alpha", "is_alnum", "reverse", "repeat", "squeeze", "slugify", "center",
      "pad_left", "pad_right", "truncate", "wrap", "indent", "dedent", "between", "mask",
      "ordinalize", "pluralize"});
-static_assert(BUILTIN_NAMES.size() == 56);
+static_assert(BUILTIN_NAMES.size() == 57);
 
 // The error kinds the runtime raises; `raise ValueError("...")` and `except ValueError` name them.
 constexpr auto ERROR_KINDS = std::to_array<std::string_view>(
