@@ -69,6 +69,18 @@ func NewError(kind string, args ...any) *PError {
 	return e
 }
 
+// Raise is the value that `raise v` raises: v itself when it is an error or an instance of a
+// class of the program, else the TypeError that Python raises for it (for None, say).
+func Raise(v any) any {
+	if _, isError := v.(*PError); isError {
+		return v
+	}
+	if _, isInstance := instanceClass(v); isInstance {
+		return v
+	}
+	return typeError("exceptions must derive from BaseException")
+}
+
 // NewPError builds the error of an error-context statement: kind and message name what was
 // being done, location is where in the source, cause is the error that happened meanwhile.
 func NewPError(kind string, message any, location string, cause any) *PError {

@@ -35,6 +35,28 @@ var fileModes = map[string]int{
 	"x+": os.O_RDWR | os.O_CREATE | os.O_EXCL,
 }
 
+// Open is open(file, mode="r", ...) with Python's checks of the arguments; those after the mode
+// (buffering, encoding and the others) are taken and change nothing.
+func Open(args ...any) (*File, error) {
+	switch {
+	case len(args) == 0:
+		return nil, typeError("open() missing required argument 'file' (pos 1)")
+	case len(args) > 8:
+		return nil, typeError("open() takes at most 8 arguments (%d given)", len(args))
+	}
+	path, ok := args[0].(string)
+	if !ok {
+		return nil, typeError("expected str, bytes or os.PathLike object, not %s", typeNameOf(args[0]))
+	}
+	mode := "r"
+	if len(args) > 1 {
+		if mode, ok = args[1].(string); !ok {
+			return nil, typeError("open() argument 'mode' must be str, not %s", typeNameOf(args[1]))
+		}
+	}
+	return OpenFile(path, mode)
+}
+
 // OpenFile is open(path, mode): modes r, w, a, x, each optionally with + (and t).
 func OpenFile(path, mode string) (*File, error) {
 	flags, ok := fileModes[strings.Replace(mode, "t", "", 1)]

@@ -155,3 +155,25 @@ func mustReader(t *testing.T, path string) *CSVReader {
 	}
 	return r
 }
+
+// open() checks the count and types of its arguments before it looks for a file.
+func TestOpenArguments(t *testing.T) {
+	cases := []struct {
+		args []any
+		want any
+	}{
+		{nil, perr("TypeError", "open() missing required argument 'file' (pos 1)")},
+		{[]any{"a", "r", nil, nil, nil, nil, nil, nil, nil}, perr("TypeError", "open() takes at most 8 arguments (9 given)")},
+		{[]any{nil}, perr("TypeError", "expected str, bytes or os.PathLike object, not NoneType")},
+		{[]any{"a", int64(5)}, perr("TypeError", "open() argument 'mode' must be str, not int")},
+		{[]any{"a", "q"}, perr("ValueError", "invalid mode: 'q'")},
+	}
+	for _, c := range cases {
+		f, err := Open(c.args...)
+		var got any
+		if f != nil {
+			got = f
+		}
+		check(t, "open"+reprOf(NewList(c.args...)), got, err, c.want)
+	}
+}

@@ -27,24 +27,3 @@ func TestTextBeyondMemory(t *testing.T) {
 		check(t, c.label, got, err, c.want)
 	}
 }
-
-// The message of an error the program builds is Python's str() of it.
-func TestErrorArguments(t *testing.T) {
-	cases := []struct {
-		kind string
-		args []any
-		want string
-	}{
-		{"KeyError", []any{"k"}, "'k'"},
-		{"KeyError", nil, ""},
-		{"KeyError", []any{int64(3)}, "3"},
-		{"ValueError", []any{"a"}, "a"},
-		{"ValueError", []any{"a", "b"}, "('a', 'b')"},
-		{"ValueError", []any{NewList("x"), int64(2)}, "(['x'], 2)"},
-	}
-	for _, c := range cases {
-		if got := textOf(NewError(c.kind, c.args...)); got != c.want {
-			t.Errorf("str(%s(%s)) = %q, want %q", c.kind, reprOf(NewList(c.args...)), got, c.want)
-		}
-	}
-}

@@ -268,20 +268,46 @@ func reprOf(v any) string {
 type reprWriter struct {
 	strings.Builder
 	open []unsafe.Pointer
+	// openSet holds the containers of open once there are more than a few, so that the text of
+	// a deeply nested list costs time in proportion to its length.
+	openSet map[unsafe.Pointer]bool
 }
+
+// openScanLimit is how many containers deep the writer looks through open one by one.
+const openScanLimit = 32
 
 // enter notes that the container at p is being written; false when it already is.
 func (b *reprWriter) enter(p unsafe.Pointer) bool {
-	for _, q := range b.open {
-		if q == p {
+	if b.openSet != nil {
+		if b.openSet[p] {
 			return false
+		}
+		b.openSet[p] = true
+	} else {
+		for _, q := range b.open {
+			if q == p {
+				return false
+			}
+		}
+		if len(b.open) == openScanLimit {
+			b.openSet = make(map[unsafe.Pointer]bool, 2*openScanLimit)
+			for _, q := range b.open {
+				b.openSet[q] = true
+			}
+			b.openSet[p] = true
 		}
 	}
 	b.open = append(b.open, p)
 	return true
 }
 
-func (b *reprWriter) leave() { b.open = b.open[:len(b.open)-1] }
+func (b *reprWriter) leave() {
+	last := len(b.open) - 1
+	if b.openSet != nil {
+		delete(b.openSet, b.open[last])
+	}
+	b.open = b.open[:last]
+}
 
 // items writes values separated by commas.
 func (b *reprWriter) items(elems []any) {
@@ -293,55 +319,100 @@ func (b *reprWriter) items(elems []any) {
 	}
 }
 
+// reprFrame is a list or dict whose text is being written: its elements (or its dict and sorted
+// keys), how many are written, and the bracket that closes it.
+type reprFrame struct {
+	elems   []any
+	dict    *Dict
+	keys    []string
+	next    int
+	close   byte
+	entered bool
+}
+
+func (f *reprFrame) size() int {
+	if f.dict != nil {
+		return len(f.keys)
+	}
+	return len(f.elems)
+}
+
+// write writes the text of v. The lists and dicts inside it are walked with a stack of their
+// own instead of Go calls, so that a list nested a million deep is written in linear time and
+// without exhausting the Go stack.
 func (b *reprWriter) write(v any) {
+	var stack []reprFrame
+	if frame, opened := b.begin(v); opened {
+		stack = append(stack, frame)
+	}
+	for len(stack) > 0 {
+		top := &stack[len(stack)-1]
+		if top.next == top.size() {
+			b.WriteByte(top.close)
+			if top.entered {
+				b.leave()
+			}
+			stack = stack[:len(stack)-1]
+			continue
+		}
+		if top.next > 0 {
+			b.WriteString(", ")
+		}
+		var item any
+		if top.dict != nil {
+			key := top.keys[top.next]
+			b.WriteString(reprString(key))
+			b.WriteString(": ")
+			item, _ = top.dict.Lookup(key)
+		} else {
+			item = top.elems[top.next]
+		}
+		top.next++
+		if frame, opened := b.begin(item); opened {
+			stack = append(stack, frame)
+		}
+	}
+}
+
+// begin writes v whole when it is no list or dict, or one that is already being written; for
+// any other list or dict it writes the opening bracket and gives the frame of its elements.
+func (b *reprWriter) begin(v any) (reprFrame, bool) {
 	switch t := v.(type) {
 	case string:
 		b.WriteString(reprString(t))
-		return
+		return reprFrame{}, false
 	case nil, bool, int64, int, float64:
 		b.WriteString(textOf(t))
-		return
+		return reprFrame{}, false
 	case stringer:
 		b.WriteString(t.OrvStr())
-		return
+		return reprFrame{}, false
 	case *rangeObj:
 		b.WriteString(t.String())
-		return
+		return reprFrame{}, false
 	case *PError:
 		if t.Value != nil {
 			b.write(t.Value)
 		} else {
 			b.WriteString(t.Kind + "(" + reprString(t.Message) + ")")
 		}
-		return
+		return reprFrame{}, false
 	case *boundMethod:
 		b.WriteString("<bound method " + t.method.display + ">")
-		return
+		return reprFrame{}, false
 	case *File:
 		b.WriteString("<file '" + t.name + "' mode '" + t.mode + "'>")
-		return
+		return reprFrame{}, false
 	case *Module:
 		b.WriteString("<module '" + t.Name + "'>")
-		return
+		return reprFrame{}, false
 	case *Dict:
 		if !b.enter(dataPointer(v)) {
 			b.WriteString("{...}")
-			return
+			return reprFrame{}, false
 		}
-		defer b.leave()
-		keys := sortedKeys(t)
 		b.WriteByte('{')
-		for i, k := range keys {
-			if i > 0 {
-				b.WriteString(", ")
-			}
-			b.WriteString(reprString(k))
-			b.WriteString(": ")
-			v, _ := t.Lookup(k)
-			b.write(v)
-		}
-		b.WriteByte('}')
-		return
+		return reprFrame{dict: t, keys: sortedKeys(t), close: '}', entered: true}, true
 	case []string:
 		b.WriteByte('[')
 		for i, s := range t {
@@ -351,36 +422,32 @@ func (b *reprWriter) write(v any) {
 			b.WriteString(reprString(s))
 		}
 		b.WriteByte(']')
-		return
+		return reprFrame{}, false
 	}
 	if elems, ok := listOf(v); ok {
-		if l, shared := v.(*[]any); shared {
-			if !b.enter(unsafe.Pointer(l)) {
-				b.WriteString("[...]")
-				return
-			}
-			defer b.leave()
+		l, shared := v.(*[]any)
+		if shared && !b.enter(unsafe.Pointer(l)) {
+			b.WriteString("[...]")
+			return reprFrame{}, false
 		}
 		b.WriteByte('[')
-		b.items(elems)
-		b.WriteByte(']')
-		return
+		return reprFrame{elems: elems, close: ']', entered: shared}, true
 	}
 	if n, ok := intOf(v); ok {
 		b.WriteString(strconv.FormatInt(n, 10))
-		return
+		return reprFrame{}, false
 	}
 	if text, ok := instanceText(v); ok {
 		b.WriteString(text)
-		return
+		return reprFrame{}, false
 	}
 	if d, ok := dictOf(v); ok {
-		b.write(d)
-		return
+		return b.begin(d)
 	}
 	if f, ok := floatOf(v); ok {
 		b.WriteString(formatFloat(f))
-		return
+		return reprFrame{}, false
 	}
 	b.WriteString("<" + typeNameOf(v) + " object>")
+	return reprFrame{}, false
 }

@@ -437,26 +437,6 @@ CallShape shape_of(TargetKind kind) {
   return {Results::Pair};
 }
 
-void write_open_arguments(std::string& out, const CallInputs& inputs) {
-  if (inputs.count() == 0) {
-    out += "any(\"\").(string), ";
-  } else {
-    out += "any(";
-    inputs.write_argument(out, 0);
-    out += ").(string), ";
-  }
-  if (inputs.count() >= 2) {
-    out += "any(";
-    inputs.write_argument(out, 1);
-    out += ").(string)";
-  } else {
-    out += "\"r\"";
-  }
-  // Further arguments are not passed, but still generated, so that a fault in one is reported.
-  std::string dropped;
-  for (std::size_t i = 2; i < inputs.count(); ++i) inputs.write_argument(dropped, i);
-}
-
 // The runtime's call of the method go_name on any object. Up to two arguments, a call of fixed
 // count needs no argument slice.
 void write_runtime_method_call(std::string& out, std::string_view go_name,
@@ -514,10 +494,8 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       out += "runtime.Zip(";
       break;
     case TargetKind::Open:
-      out += "runtime.OpenFile(";
-      write_open_arguments(out, inputs);
-      out += ')';
-      return;
+      out += "runtime.Open(";
+      break;
     case TargetKind::Converting:
       out += "runtime.";
       out += target.name;
@@ -645,18 +623,13 @@ std::optional<std::string> named_value(const CodeGenerator& generator, const std
     return std::nullopt;
   }
   // A function value that passes its arguments on as the call would.
-  static const std::vector<std::string> open_parameters = {"args[0]", "args[1]"};
   static const std::vector<std::string> parameters = {"args..."};
-  const CallInputs inputs(std::nullopt,
-                          target->kind == TargetKind::Open ? open_parameters : parameters);
+  const CallInputs inputs(std::nullopt, parameters);
   target->one_value_everywhere = starts_upper_case(name);
   std::string body;
   append_in_mode(body, *target, inputs, GenerationMode::Orv);
   if (target->one_value_everywhere) body += ", nil";
-  std::string value = "func(ctx *runtime.Ctx, args ...any) (any, error) { ";
-  if (target->kind == TargetKind::Open)
-    value += "if len(args) == 1 { args = append(args, \"r\") }; ";
-  return value + "return " + body + " }";
+  return "func(ctx *runtime.Ctx, args ...any) (any, error) { return " + body + " }";
 }
 
 bool starts_upper_case(std::string_view name) {

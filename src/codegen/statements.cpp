@@ -491,7 +491,8 @@ class StatementWriter {
       // Raising a class raises a new instance of it.
       line("panic(New", name->value, "(ctx))");
     } else if (node.value) {
-      line("panic(", *node.value, ")");
+      // The runtime checks that the value is an error; `raise None` is a TypeError.
+      line("panic(runtime.Raise(", *node.value, "))");
     } else if (g_.except_depth > 0) {
       g_.emit_line("panic(r)");
     } else {

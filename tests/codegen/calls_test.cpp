@@ -75,13 +75,10 @@ TEST_F(ExpressionTest, BuiltinFunctions) {
       {"range(1, n, 2)", "runtime.Range(int64(1), n, int64(2))"},
       {"range(n)", "func() (any, error) { return runtime.Range(n), nil }()", IN_FUNCTION, ORV},
       {"enumerate(xs)", "runtime.Enumerate(xs)"},
-      {"open(\"f.txt\")",
-       checked_as("*runtime.File", "f", "runtime.OpenFile(any(\"f.txt\").(string), \"r\")")},
-      {"open(name, \"w\", x)",
-       checked_as("*runtime.File", "f",
-                  "runtime.OpenFile(any(name).(string), any(\"w\").(string))")},
-      {"open()", checked_as("*runtime.File", "f", "runtime.OpenFile(any(\"\").(string), \"r\")")},
-      {"open(name)", "runtime.OpenFile(any(name).(string), \"r\")", IN_FUNCTION, ORV},
+      {"open(\"f.txt\")", checked_as("*runtime.File", "f", "runtime.Open(\"f.txt\")")},
+      {"open(name, \"w\", x)", checked_as("*runtime.File", "f", "runtime.Open(name, \"w\", x)")},
+      {"open()", checked_as("*runtime.File", "f", "runtime.Open()")},
+      {"open(name)", "runtime.Open(name)", IN_FUNCTION, ORV},
   });
 }
 

@@ -41,8 +41,7 @@ TEST_F(ExpressionTest, DefinitionsAndBuiltinsAreValues) {
       {"range", value + "return func() (any, error) { return runtime.Range(args...), nil }() }"},
       {"print",
        value + "return func() (any, error) { runtime.Print(args...); return nil, nil }() }"},
-      {"open", value + "if len(args) == 1 { args = append(args, \"r\") }; return "
-                       "runtime.OpenFile(any(args[0]).(string), any(args[1]).(string)) }"},
+      {"open", value + "return runtime.Open(args...) }"},
       {"Point", value + "return NewPoint(ctx, args...), nil }"},
       {"Color", "&[]any{Color_Red, Color_GREEN}"},
       // `raise ValueError` raises the kind itself.

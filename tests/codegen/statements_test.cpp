@@ -632,7 +632,7 @@ def run(e):
 )",
      "func run(", R"(
     if runtime.IsTruthy(e) {
-        panic(e)
+        panic(runtime.Raise(e))
     }
     if runtime.IsTruthy(e) {
         panic(NewOops(ctx))
