@@ -25,6 +25,40 @@ type PError struct {
 	trace []uintptr
 	// args are the arguments the program built the error with, which e.args gives.
 	args []any
+	// exitStatus is the status a SystemExit ends the program with.
+	exitStatus int
+}
+
+// systemExitKind is the kind of the error that sys.exit raises. It unwinds like any error, so
+// that finally bodies run and with statements close, and ends the program when nobody catches
+// it; `except Exception` does not catch it.
+const systemExitKind = "SystemExit"
+
+// newSystemExit is the error of sys.exit(code): no code or None is status 0, an int that
+// status, anything else status 1 with its text written to standard error at the end.
+func newSystemExit(code any) *PError {
+	e := &PError{Kind: systemExitKind, trace: callerTrace()}
+	if code == nil {
+		return e
+	}
+	e.args = []any{code}
+	e.Message = textOf(code)
+	if n, ok := intOf(code); ok {
+		e.exitStatus = int(n)
+	} else {
+		e.exitStatus = 1
+	}
+	return e
+}
+
+// writeFarewell writes what an uncaught SystemExit leaves on standard error: the text of a
+// code that is not an int.
+func (e *PError) writeFarewell() {
+	if len(e.args) == 1 {
+		if _, isInt := intOf(e.args[0]); !isInt {
+			io.WriteString(stderr, e.Message+"\n")
+		}
+	}
 }
 
 func (e *PError) Error() string {
@@ -50,6 +84,9 @@ func valueError(format string, args ...any) *PError { return newError("ValueErro
 // arguments, the text of a single one (quoted for a KeyError, whose argument is the missing
 // key), and the parenthesized, quoted list of several.
 func NewError(kind string, args ...any) *PError {
+	if kind == systemExitKind && len(args) <= 1 {
+		return newSystemExit(optArg(args, 0))
+	}
 	e := &PError{Kind: kind, trace: callerTrace()}
 	if len(args) > 0 {
 		e.args = append([]any(nil), args...)
@@ -84,6 +121,10 @@ func Raise(v any) any {
 // NewPError builds the error of an error-context statement: kind and message name what was
 // being done, location is where in the source, cause is the error that happened meanwhile.
 func NewPError(kind string, message any, location string, cause any) *PError {
+	if e, ok := cause.(*PError); ok && e.Kind == systemExitKind {
+		// Ending the program is no failure of the statement: it goes on as it is.
+		return e
+	}
 	if _, ok := cause.(*PError); !ok && cause != nil {
 		// The cause is being recovered now, which is when its stack can be known.
 		recoveredTrace(cause)
@@ -94,7 +135,7 @@ func NewPError(kind string, message any, location string, cause any) *PError {
 // LogError records an error-context error for the report of an uncaught error, so that the
 // report says what the program was doing when the error happened.
 func LogError(e any, location string) {
-	if pe, ok := e.(*PError); ok {
+	if pe, ok := e.(*PError); ok && pe.Kind != systemExitKind {
 		pe.context = true
 		if pe.Location == "" {
 			pe.Location = location
@@ -131,7 +172,7 @@ func kindMatches(kind, name string) bool {
 
 // ExceptionMatches decides an `except Name:` clause for the recovered value r: a runtime
 // error of that kind (or of a narrower kind), a raised user instance of the class of that
-// name, and for Exception anything at all. The error it gives wraps a user instance.
+// name, for Exception anything but SystemExit, and for BaseException anything at all. The error it gives wraps a user instance.
 //
 // An error context without a kind of its own (`$ "loading settings"`) only says what the
 // program was doing: clauses see the error it wraps.
@@ -143,7 +184,7 @@ func ExceptionMatches(r any, name string) (*PError, bool) {
 	for e.context && e.Kind == plainContextKind && e.Cause != nil {
 		e = asPError(e.Cause)
 	}
-	if name == "Exception" || name == "BaseException" || kindMatches(e.Kind, name) {
+	if name == "Exception" && e.Kind != systemExitKind || name == "BaseException" || kindMatches(e.Kind, name) {
 		return e, true
 	}
 	return nil, false

@@ -166,6 +166,10 @@ func getField(obj any, name string) (any, error) {
 			return o.Message, nil
 		case "kind":
 			return o.Kind, nil
+		case "code":
+			if o.Kind == systemExitKind {
+				return optArg(o.args, 0), nil
+			}
 		case "args":
 			if o.args != nil {
 				return NewList(o.args...), nil

@@ -496,22 +496,7 @@ func sysModule() *Module {
 			if err := checkCount("exit", args, 0, 1); err != nil {
 				return nil, err
 			}
-			code := 0
-			switch c := optArg(args, 0).(type) {
-			case nil:
-			case string:
-				os.Stderr.WriteString(c + "\n")
-				code = 1
-			default:
-				n, ok := intOf(c)
-				if !ok {
-					os.Stderr.WriteString(textOf(c) + "\n")
-					n = 1
-				}
-				code = int(n)
-			}
-			os.Exit(code)
-			return nil, nil
+			return nil, newSystemExit(optArg(args, 0))
 		}),
 	}}
 }

@@ -322,7 +322,13 @@ func currentCtx() *Ctx {
 func (ctx *Ctx) Cancel() {
 	failed := false
 	if r := recover(); r != nil {
-		reportError(asPError(r))
+		e := asPError(r)
+		if e.Kind == systemExitKind {
+			e.writeFarewell()
+			ctx.Exit(e.exitStatus)
+			return
+		}
+		reportError(e)
 		failed = true
 	}
 	if ctx.finish() {
@@ -476,7 +482,13 @@ func (t *OrvTask) run() (next *OrvTask) {
 		t.result, t.err = fn()
 	}()
 	if t.err != nil {
-		t.err = asPError(t.err)
+		e := asPError(t.err)
+		if e.Kind == systemExitKind {
+			// sys.exit in a task ends the whole program at once.
+			e.writeFarewell()
+			exitProcess(e.exitStatus)
+		}
+		t.err = e
 		t.group.keepFailed(t)
 	}
 	if programLocked.Load() {

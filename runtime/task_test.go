@@ -141,6 +141,17 @@ func TestCancelReports(t *testing.T) {
 				return nil, nil
 			})
 		}, "", -1},
+		{"sys.exit with a status", func(ctx *Ctx) {
+			panic(newSystemExit(int64(3)))
+		}, "", 3},
+		{"sys.exit with a message", func(ctx *Ctx) {
+			panic(newSystemExit("bye"))
+		}, "bye\n", 1},
+		{"sys.exit through an error context", func(ctx *Ctx) {
+			wrapped := NewPError("SettingError", "reading", "p.orv:1", newSystemExit(nil))
+			LogError(wrapped, "p.orv:1")
+			panic(wrapped)
+		}, "", 0},
 		{"uncaught error", func(ctx *Ctx) {
 			_, err := Mul(int64(9223372036854), int64(10000000))
 			panic(err)
@@ -248,6 +259,9 @@ func TestExceptionMatches(t *testing.T) {
 		{NewPError("SettingError", "reading", "p.orv:1", NewError("KeyError")), "SettingError", true},
 		{"re-raised exception", "RuntimeError", true},
 		{nil, "Exception", false},
+		{newSystemExit(int64(2)), "Exception", false},
+		{newSystemExit(int64(2)), "BaseException", true},
+		{newSystemExit(int64(2)), "SystemExit", true},
 	}
 	for _, c := range cases {
 		if _, ok := ExceptionMatches(c.r, c.name); ok != c.match {

@@ -172,12 +172,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> CONVERTI
 }};
 
 // The error kinds the runtime raises; calling one that the program does not define builds it.
-constexpr std::array<std::string_view, 15> ERROR_KINDS = {
+constexpr std::array<std::string_view, 16> ERROR_KINDS = {
     "Exception",      "ValueError",          "TypeError",
     "KeyError",       "IndexError",          "ZeroDivisionError",
     "AttributeError", "RuntimeError",        "OverflowError",
     "EOFError",       "FileNotFoundError",   "PermissionError",
-    "OSError",        "NotImplementedError", "ModuleNotFoundError"};
+    "OSError",        "NotImplementedError", "ModuleNotFoundError",
+    "SystemExit"};
 
 static_assert(!CONVERTING_BUILTINS.back().first.empty() && !ERROR_KINDS.back().empty(),
               "every entry is filled");

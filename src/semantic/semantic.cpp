@@ -31,7 +31,7 @@ static_assert(BUILTIN_NAMES.size() == 57);
 constexpr auto ERROR_KINDS = std::to_array<std::string_view>(
     {"Exception", "ValueError", "TypeError", "KeyError", "IndexError", "ZeroDivisionError",
      "AttributeError", "RuntimeError", "OverflowError", "EOFError", "FileNotFoundError",
-     "PermissionError", "OSError", "NotImplementedError", "ModuleNotFoundError"});
+     "PermissionError", "OSError", "NotImplementedError", "ModuleNotFoundError", "SystemExit"});
 
 // The error kinds an `except` clause may name besides the program's classes: every built-in
 // error kind of Python, whether or not the runtime raises it, so that a clause a Python
