@@ -22,8 +22,4 @@ struct GenerateOptions {
 std::variant<std::string, CompilerError> generate_go(const ast::Program& program,
                                                      const GenerateOptions& options);
 
-// Generates main.go into ".orval_build" in the working directory and returns the file's path.
-std::variant<std::string, CompilerError> generate(const ast::Program& program,
-                                                  const GenerateOptions& options);
-
 }  // namespace orvalite

@@ -1,6 +1,7 @@
 #include "orvalite/entry.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "orvalite/cli.h"
@@ -26,12 +27,9 @@ Outcome from_status(Status status) {
 
 Outcome dispatch(const Command& command, const InstallLayout& layout) {
   return std::visit(Overloaded{
-                        [](const CompileCommand& c) -> Outcome {
-                          auto compiled =
-                              compile_source(c.source, c.output, c.verbose, c.keep_temp);
-                          if (auto* failure = std::get_if<BoxedError>(&compiled))
-                            return std::move(*failure);
-                          return 0;
+                        [](const CompileCommand& c) {
+                          return from_status(
+                              compile_source(c.source, c.output, c.verbose, c.keep_temp));
                         },
                         [](const RunCommand& c) -> Outcome {
                           auto ran = run_source(c.source, c.verbose, c.args);
@@ -65,7 +63,17 @@ int entry(int argc, char** argv, const std::string& install_dir) {
     report_failure("No command provided. Use 'orvalite --help' for usage.");
     return 1;
   }
-  Outcome outcome = dispatch(*args.command, InstallLayout{install_dir});
+  // From here an ending signal lets the command finish its child and remove its temporary
+  // files; the compiler then ends with 128 + the signal's number and no message of its own.
+  platform::forward_ending_signals();
+  Outcome outcome = 0;
+  try {
+    outcome = dispatch(*args.command, InstallLayout{install_dir});
+  } catch (const std::bad_alloc&) {
+    report_failure("out of memory");
+    return 1;
+  }
+  if (auto signal = platform::received_signal()) return 128 + *signal;
   if (auto* failure = std::get_if<BoxedError>(&outcome)) {
     report_failure(failure->display());
     return 1;

@@ -1,8 +1,12 @@
 #include "orvalite/go_build.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include "orvalite/console.h"
 #include "orvalite/platform.h"
 #include "orvalite/runtime_dir.h"
+#include "orvalite/user_cache.h"
 #include "orvalite/utf8.h"
 
 namespace orvalite {
@@ -11,6 +15,68 @@ namespace {
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
+}
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// A fresh private folder for one build, removed with everything in it when the build is over
+// unless it is to be kept.
+class BuildFolder {
+ public:
+  explicit BuildFolder(std::string path) : path_(std::move(path)) {}
+  BuildFolder(const BuildFolder&) = delete;
+  BuildFolder& operator=(const BuildFolder&) = delete;
+  ~BuildFolder() {
+    if (!kept_) platform::remove_tree(path_);
+  }
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return platform::join(path_, name); }
+  void keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+Result<std::string> make_build_folder() {
+  auto parent = temporary_parent_folder();
+  if (auto* failure = std::get_if<BoxedError>(&parent)) return std::move(*failure);
+  const std::string& temp = std::get<std::string>(parent);
+  auto made = platform::make_unique_folder(temp, "orvalite-build-");
+  if (auto* failure = std::get_if<IoError>(&made)) {
+    return BoxedError(MessageError{"cannot create a build folder in '" + temp +
+                                   "': " + failure->text});
+  }
+  return std::get<std::string>(made);
+}
+
+// Runs the toolchain, with the retries of a locked output file.
+Status run_go(const platform::ChildProcess& go, const std::string& target, bool verbose) {
+  for (int attempt = 1;; ++attempt) {
+    if (verbose && attempt > 1) {
+      print_line("Retry attempt " + std::to_string(attempt) + "/" +
+                 std::to_string(MAX_BUILD_ATTEMPTS) + "...");
+    }
+    auto outcome = platform::run_child(go);
+    if (auto* failure = std::get_if<IoError>(&outcome)) {
+      return BoxedError(MessageError{"Failed to execute Go compiler: " + failure->display()});
+    }
+    const platform::ChildResult& finished = std::get<platform::ChildResult>(outcome);
+    if (finished.status == 0) return std::nullopt;
+    const std::string go_errors = lossy_utf8(finished.stderr_text);
+    if (verbose) print_line("Go build output: " + go_errors);
+    if (platform::received_signal()) return BoxedError(MessageError{"interrupted"});
+    if (should_retry_build(go_errors, attempt)) {
+      platform::sleep_ms(1000);
+      continue;
+    }
+    return BoxedError(MessageError{classify_build_failure(go_errors, target)});
+  }
 }
 
 }  // namespace
@@ -35,63 +101,108 @@ std::string classify_build_failure(std::string_view go_errors, const std::string
   return "Compilation failed: " + std::string(go_errors);
 }
 
-Result<std::string> build_with_go(const std::string& output_name, const std::string& generated_path,
-                                  bool verbose, bool keep_temp) {
-  if (verbose) {
-    print_line("Generated Go code: " + generated_path);
+std::string trusted_go_settings_file() {
+  std::string file;
+  if (auto chosen = environment("GOENV")) {
+    file = *chosen;
+  } else if (auto config = environment("XDG_CONFIG_HOME"); config && config->front() == '/') {
+    file = platform::join(*config, "go/env");
+  } else if (auto home = environment("HOME")) {
+    file = platform::join(*home, ".config/go/env");
+  } else {
+    return "off";
+  }
+  auto info = platform::target_info(file);
+  const auto* entry = std::get_if<platform::EntryInfo>(&info);
+  if (entry == nullptr || entry->kind != platform::EntryInfo::Kind::File ||
+      entry->owner != platform::current_user() || (entry->mode & 022) != 0) {
+    return "off";
+  }
+  return file;
+}
+
+Result<std::vector<std::pair<std::string, std::string>>> go_environment(
+    const std::string& build_folder) {
+  std::vector<std::pair<std::string, std::string>> variables;
+  if (auto own = environment("GOCACHE")) {
+    auto info = platform::entry_info(*own);
+    const auto* entry = std::get_if<platform::EntryInfo>(&info);
+    if (entry != nullptr && entry->owner != platform::current_user()) {
+      return BoxedError(MessageError{"refusing Go build cache '" + *own +
+                                     "' (GOCACHE): it belongs to another user"});
+    }
+  } else {
+    auto cache = user_cache_folder("go-build");
+    if (auto* failure = std::get_if<BoxedError>(&cache)) return std::move(*failure);
+    variables.emplace_back("GOCACHE", std::get<std::string>(cache));
+  }
+  variables.emplace_back("GOTMPDIR", build_folder);
+  variables.emplace_back("GOWORK", "off");
+  variables.emplace_back("GOFLAGS", "-mod=mod");
+  variables.emplace_back("GOENV", trusted_go_settings_file());
+  variables.emplace_back("CGO_ENABLED", "0");
+  return variables;
+}
+
+Status build_with_go(const std::string& go_text, const BuildOutput& build) {
+  auto made = make_build_folder();
+  if (auto* failure = std::get_if<BoxedError>(&made)) return std::move(*failure);
+  BuildFolder folder(std::get<std::string>(made));
+  if (build.keep_temp) folder.keep();
+
+  const std::string generated = folder.file("main.go");
+  if (auto failure = platform::write_new_file(generated, go_text, 0600)) {
+    return BoxedError(
+        MessageError{"cannot write generated Go file '" + generated + "': " + failure->text});
+  }
+  if (build.verbose) {
+    print_line("Generated Go code: " + generated);
     print_line(paint("Compiling with Go...", Style::Progress));
   }
-  const std::string executable_name = output_name + platform::EXECUTABLE_SUFFIX;
-  auto cwd = platform::current_dir();
-  if (auto* failure = std::get_if<IoError>(&cwd)) return BoxedError(*failure);
-  const std::string executable_path = platform::join(std::get<std::string>(cwd), executable_name);
-  const std::string generated_full_path =
-      platform::join(std::get<std::string>(cwd), generated_path);
+  auto variables = go_environment(folder.path());
+  if (auto* failure = std::get_if<BoxedError>(&variables)) return std::move(*failure);
 
-  const std::string temp = platform::temp_dir();
+  const std::string built = folder.file("program");
   platform::ChildProcess go;
-  go.argv = {"go", "build", "-o", executable_path, generated_full_path};
+  go.argv = {"go", "build", "-o", built, GO_LINK_FLAGS, generated};
   go.working_dir = locate_runtime_dir();
-  go.extra_env = {{"GOCACHE", platform::join(temp, GO_CACHE_DIR_NAME)}, {"GOTMPDIR", temp}};
+  go.extra_env = std::move(std::get<0>(variables));
   go.stdin_mode = platform::Stdin::Empty;
   go.output_mode = platform::Output::Capture;
-
-  for (int attempt = 1;; ++attempt) {
-    if (verbose && attempt > 1) {
-      print_line("Retry attempt " + std::to_string(attempt) + "/" +
-                 std::to_string(MAX_BUILD_ATTEMPTS) + "...");
-    }
-    auto outcome = platform::run_child(go);
-    if (auto* failure = std::get_if<IoError>(&outcome)) {
-      return BoxedError(MessageError{"Failed to execute Go compiler: " + failure->display()});
-    }
-    const platform::ChildResult& finished = std::get<platform::ChildResult>(outcome);
-    if (finished.status == 0) break;
-    const std::string go_errors = lossy_utf8(finished.stderr_text);
-    if (verbose) print_line("Go build output: " + go_errors);
-    if (should_retry_build(go_errors, attempt)) {
-      platform::sleep_ms(1000);
-      continue;
-    }
-    return BoxedError(MessageError{classify_build_failure(go_errors, executable_path)});
+  go.own_process_group = true;
+  auto kept_line = [&] {
+    if (build.keep_temp) print_line("Temporary Go files kept in: " + folder.path());
+  };
+  if (auto failure = run_go(go, build.target, build.verbose)) {
+    kept_line();
+    return failure;
   }
-
-  if (!platform::exists(executable_path)) {
-    return BoxedError(MessageError{"Compilation appeared to succeed but '" + executable_path +
+  if (!platform::exists(built)) {
+    kept_line();
+    return BoxedError(MessageError{"Compilation appeared to succeed but '" + built +
                                    "' was not created."});
   }
-  if (keep_temp) {
-    print_line(std::string("Temporary Go files kept in: ") + BUILD_DIR);
-  } else {
-    if (verbose) print_line(std::string("Cleaning up temporary files in ") + BUILD_DIR);
-    platform::remove_tree(BUILD_DIR);
+
+  const std::string cannot_write = "cannot write executable '" + build.shown_name + "': ";
+  if (auto parent = platform::parent_dir(build.target); parent && !platform::exists(*parent)) {
+    if (auto failure = platform::create_dirs(*parent)) {
+      return BoxedError(MessageError{cannot_write + "cannot create its folder: " + failure->text});
+    }
   }
-  if (verbose) {
-    print_line(paint("Successfully compiled to:", Style::SuccessBold) + " " + executable_name);
-  } else {
-    print_line(paint("Compiled successfully:", Style::SuccessBold) + " " + executable_name);
+  if (auto failure = platform::move_into_place(built, build.target)) {
+    return BoxedError(MessageError{cannot_write + failure->text});
   }
-  return lossy_utf8(executable_path);
+  if (build.keep_temp) {
+    kept_line();
+  } else if (build.verbose) {
+    print_line("Cleaning up temporary files in " + folder.path());
+  }
+  if (build.verbose) {
+    print_line(paint("Successfully compiled to:", Style::SuccessBold) + " " + build.shown_name);
+  } else if (build.announce) {
+    print_line(paint("Compiled successfully:", Style::SuccessBold) + " " + build.shown_name);
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvalite

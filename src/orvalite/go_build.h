@@ -1,19 +1,20 @@
 #pragma once
 
-// Turning the generated main.go into an executable with the Go toolchain.
+// Turning generated Go text into an executable with the Go toolchain, in a private build folder.
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "orvalite/errors.h"
 
 namespace orvalite {
 
-// The build folder, relative to the working directory; the generator writes main.go into it.
-inline constexpr const char* BUILD_DIR = ".orval_build";
 inline constexpr int MAX_BUILD_ATTEMPTS = 3;
-// The Go build cache, inside the system's temporary folder, shared by every build of the user.
-inline constexpr const char* GO_CACHE_DIR_NAME = "orvalite-gocache";
+// The linker flags of every program: no symbol table and no debugging information. Tracebacks
+// need neither; they read the function and line tables, which stay.
+inline constexpr const char* GO_LINK_FLAGS = "-ldflags=-s -w";
 
 // Whether a failed attempt is a transient file lock worth another attempt.
 bool should_retry_build(std::string_view go_errors, int attempt);
@@ -21,9 +22,33 @@ bool should_retry_build(std::string_view go_errors, int attempt);
 // The message for a failed build, from the toolchain's standard error text.
 std::string classify_build_failure(std::string_view go_errors, const std::string& executable_path);
 
-// Runs `go build` in the runtime folder on the generated file and returns the executable's full
-// path. Prints the progress lines (verbose), the kept-in or clean-up line and the success line.
-Result<std::string> build_with_go(const std::string& output_name, const std::string& generated_path,
-                                  bool verbose, bool keep_temp);
+// The variables set for `go build` on top of the user's environment: the build cache (the
+// user's own GOCACHE, or the compiler's in the user's cache folder), its temporary files in the
+// build folder, no workspace file, module mode, no cgo (so programs link statically), and the
+// user's Go settings file only when it is the user's own.
+Result<std::vector<std::pair<std::string, std::string>>> go_environment(
+    const std::string& build_folder);
+
+// The Go settings file that `go` would read (GOENV, else the user's configuration folder) when
+// it belongs to the user and nobody else can write to it; otherwise "off", so that `go` reads
+// none.
+std::string trusted_go_settings_file();
+
+// Where a build puts the executable and what it prints on the way.
+struct BuildOutput {
+  // Where the executable goes, and the name the success line shows.
+  std::string target;
+  std::string shown_name;
+  bool verbose = false;
+  bool keep_temp = false;
+  // Whether a quiet build prints its success line.
+  bool announce = true;
+};
+
+// Writes main.go into a fresh private folder (under TMPDIR), runs `go build` in the runtime
+// folder, and moves the executable to the target in one step; the folder is removed afterwards
+// unless keep_temp. Prints the progress lines (verbose), the kept-in or clean-up line and the
+// success line.
+Status build_with_go(const std::string& go_text, const BuildOutput& build);
 
 }  // namespace orvalite

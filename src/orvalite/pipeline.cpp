@@ -1,6 +1,7 @@
 #include "orvalite/pipeline.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -35,10 +36,16 @@ void print_error_block(const char* heading, const std::vector<std::string>& mess
   }
 }
 
-// The Go toolchain writes a program into a folder named by -o as "main", and replaces whatever
-// file the name points at; neither a folder nor the source itself may be the output.
+bool has_source_extension(const std::string& source) {
+  const auto extension = source_extension(source);
+  return extension && (*extension == "orv" || *extension == "orval");
+}
+
+// The executable may not be a folder or the source itself; it may replace an entry only when
+// that is a regular file or a link, and, when the name comes from the source's name, only an
+// executable: a data file that happens to share the name is never replaced unless -o names it.
 std::optional<MessageError> refuse_output_name(const std::string& source,
-                                               const std::string& output_name) {
+                                               const std::string& output_name, bool named) {
   const std::string executable = output_name + platform::EXECUTABLE_SUFFIX;
   std::error_code error;
   if (output_name.empty() || std::filesystem::is_directory(executable, error)) {
@@ -47,21 +54,18 @@ std::optional<MessageError> refuse_output_name(const std::string& source,
   if (std::filesystem::equivalent(source, executable, error)) {
     return MessageError{"output '" + executable + "' is the source file itself"};
   }
-  return std::nullopt;
-}
-
-// The path that the generated line directives name: absolute, with "/./" where the name the
-// user gave starts, so that a traceback shows that name. Go source is UTF-8, so a path that is
-// not gets no directives.
-std::string directive_path(const std::string& source) {
-  if (!is_valid_utf8(source)) return "";
-  if (std::filesystem::path(source).is_absolute()) {
-    if (source.find("/./") == std::string::npos) return source;
-    return std::filesystem::path(source).lexically_normal().string();
+  auto existing = platform::entry_info(executable);
+  const auto* entry = std::get_if<platform::EntryInfo>(&existing);
+  if (entry == nullptr) return std::nullopt;
+  using Kind = platform::EntryInfo::Kind;
+  if (entry->kind != Kind::File && entry->kind != Kind::Link) {
+    return MessageError{"cannot write executable '" + executable + "': it is not a regular file"};
   }
-  auto cwd = platform::current_dir();
-  if (std::holds_alternative<IoError>(cwd)) return "";
-  return std::get<std::string>(cwd) + "/./" + source;
+  if (!named && (entry->kind == Kind::Link || (entry->mode & 0111) == 0)) {
+    return MessageError{"'" + executable +
+                        "' exists and is not an executable; name it with -o to replace it"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -80,28 +84,42 @@ std::string default_output_name(const std::string& source) {
   return is_valid_utf8(stem) ? stem : "output";
 }
 
-Result<std::string> compile_source(const std::string& source,
-                                   const std::optional<std::string>& output, bool verbose,
-                                   bool keep_temp) {
-  const auto extension = source_extension(source);
-  if (!extension || (*extension != "orv" && *extension != "orval")) {
+// Go source is UTF-8, so a path that is not gets no directives.
+std::string directive_path(const std::string& source) {
+  if (!is_valid_utf8(source)) return "";
+  if (std::filesystem::path(source).is_absolute()) {
+    if (source.find("/./") == std::string::npos) return source;
+    return std::filesystem::path(source).lexically_normal().string();
+  }
+  auto cwd = platform::current_dir();
+  if (std::holds_alternative<IoError>(cwd)) return "";
+  return std::get<std::string>(cwd) + "/./" + source;
+}
+
+Result<std::string> read_source(const std::string& source) {
+  if (!has_source_extension(source)) {
     return BoxedError(MessageError{"source file must have .orv or .orval extension"});
   }
-  const std::string output_name = output.value_or(default_output_name(source));
-  if (auto refused = refuse_output_name(source, output_name)) return BoxedError(*refused);
-  if (verbose) {
-    print_line(paint("Compiling", Style::ProgressBold) + " " + source + " to " + output_name);
+  auto read = platform::read_regular_file(source, MAX_SOURCE_BYTES);
+  if (auto* failure = std::get_if<IoError>(&read)) {
+    std::string reason = failure->text;
+    if (failure->code == EINVAL) reason = "not a regular file";
+    if (failure->code == EFBIG) {
+      reason = "larger than the limit of " + std::to_string(MAX_SOURCE_BYTES >> 20) + " MB";
+    }
+    return BoxedError(MessageError{"cannot read source '" + lossy_utf8(source) + "': " + reason});
   }
-
-  auto read = platform::read_file(source);
-  if (auto* failure = std::get_if<IoError>(&read)) return BoxedError(*failure);
-  const std::string& text = std::get<std::string>(read);
+  std::string& text = std::get<std::string>(read);
   if (!is_valid_utf8(text)) {
     return BoxedError(IoError::with_text("stream did not contain valid UTF-8"));
   }
+  return std::move(text);
+}
 
+Status build_program(const std::string& source, const std::string& text,
+                     const BuildOutput& output) {
   // The lexer runs on demand inside the parser, so both lines come before the first token.
-  if (verbose) {
+  if (output.verbose) {
     print_line(paint("Lexical analysis...", Style::Progress));
     print_line(paint("Parsing...", Style::Progress));
   }
@@ -111,19 +129,44 @@ Result<std::string> compile_source(const std::string& source,
     return BoxedError(MessageError{"parsing failed"});
   }
 
-  if (verbose) print_line(paint("Semantic analysis...", Style::Progress));
+  if (output.verbose) print_line(paint("Semantic analysis...", Style::Progress));
   const std::vector<std::string> semantic_errors = SemanticAnalyzer().analyze(parsed.program);
   if (!semantic_errors.empty()) {
     print_error_block("Semantic errors:", semantic_errors);
     return BoxedError(MessageError{"semantic analysis failed"});
   }
 
-  if (verbose) print_line(paint("Generating Go code...", Style::Progress));
-  auto generated = generate(parsed.program, GenerateOptions{source, directive_path(source)});
+  if (output.verbose) print_line(paint("Generating Go code...", Style::Progress));
+  auto generated =
+      generate_go(parsed.program, GenerateOptions{source, directive_path(source)});
   if (auto* failure = std::get_if<CompilerError>(&generated)) {
     return BoxedError(std::move(*failure));
   }
-  return build_with_go(output_name, std::get<std::string>(generated), verbose, keep_temp);
+  return build_with_go(std::get<std::string>(generated), output);
+}
+
+Status compile_source(const std::string& source, const std::optional<std::string>& output,
+                      bool verbose, bool keep_temp) {
+  if (!has_source_extension(source)) {
+    return BoxedError(MessageError{"source file must have .orv or .orval extension"});
+  }
+  const std::string output_name = output.value_or(default_output_name(source));
+  if (auto refused = refuse_output_name(source, output_name, output.has_value())) {
+    return BoxedError(*refused);
+  }
+  if (verbose) {
+    print_line(paint("Compiling", Style::ProgressBold) + " " + source + " to " + output_name);
+  }
+  auto text = read_source(source);
+  if (auto* failure = std::get_if<BoxedError>(&text)) return std::move(*failure);
+  auto cwd = platform::current_dir();
+  if (auto* failure = std::get_if<IoError>(&cwd)) {
+    return BoxedError(MessageError{"cannot find the working folder: " + failure->text});
+  }
+  const std::string executable = output_name + platform::EXECUTABLE_SUFFIX;
+  return build_program(source, std::get<std::string>(text),
+                       BuildOutput{platform::join(std::get<std::string>(cwd), executable),
+                                   executable, verbose, keep_temp});
 }
 
 }  // namespace orvalite

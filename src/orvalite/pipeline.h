@@ -1,13 +1,18 @@
 #pragma once
 
-// compile_source: one source file through every phase to an executable.
+// From a source file to an executable: reading the source, every phase, and the Go build.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "orvalite/errors.h"
+#include "orvalite/go_build.h"
 
 namespace orvalite {
+
+// The largest source the compiler reads.
+inline constexpr std::uint64_t MAX_SOURCE_BYTES = std::uint64_t{256} * 1024 * 1024;
 
 // The extension of the path's file name: the text after its last dot, when that dot is not the
 // file name's first character. ".." has none.
@@ -17,11 +22,21 @@ std::optional<std::string> source_extension(const std::string& source);
 // "output" when that is not valid text.
 std::string default_output_name(const std::string& source);
 
-// Checks the extension, reads the source, parses, analyzes, generates .orval_build/main.go and
-// builds it; returns the executable's full path. Error lists of the parser and the analyzer are
-// printed here; every other failure is returned for the entry point to print.
-Result<std::string> compile_source(const std::string& source,
-                                   const std::optional<std::string>& output, bool verbose,
-                                   bool keep_temp);
+// The path that the generated line directives name: absolute, with "/./" where the name the
+// user gave starts, so that a traceback shows that name; empty when it is not valid UTF-8.
+std::string directive_path(const std::string& source);
+
+// Checks the extension and reads the source: a regular file of at most MAX_SOURCE_BYTES, in
+// UTF-8. Returns its text.
+Result<std::string> read_source(const std::string& source);
+
+// Parses, analyzes, generates Go and builds it into the target. Error lists of the parser and
+// the analyzer are printed here; every other failure is returned for the entry point to print.
+Status build_program(const std::string& source, const std::string& text,
+                     const BuildOutput& output);
+
+// The compile command: checks the output name, reads the source and builds the executable.
+Status compile_source(const std::string& source, const std::optional<std::string>& output,
+                      bool verbose, bool keep_temp);
 
 }  // namespace orvalite

@@ -1,5 +1,6 @@
 #include "orvalite/platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -45,9 +47,11 @@ class Descriptor {
   ~Descriptor() { close(); }
 
   int get() const { return fd_; }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
+  // Closes now; the result tells whether the last writes reached the file.
+  int close() {
+    const int result = fd_ >= 0 ? ::close(fd_) : 0;
     fd_ = -1;
+    return result;
   }
 
  private:
@@ -125,6 +129,49 @@ IoStatus drain(Descriptor& out, Descriptor& err, std::string& out_text, std::str
   return std::nullopt;
 }
 
+// The state the signal handler reads: the running child, and whether it has a group of its own.
+volatile sig_atomic_t received_ending_signal = 0;
+volatile sig_atomic_t running_child = 0;
+volatile sig_atomic_t running_child_has_group = 0;
+// Which ending signals have the handler; one that was ignored when the compiler started (as
+// under nohup) stays ignored, for the compiler and its children.
+bool handled[std::size(ENDING_SIGNALS)] = {};
+
+void on_ending_signal(int number, siginfo_t* info, void*) {
+  const pid_t child = running_child;
+  // The terminal sends its signals to the whole foreground group: a child in the compiler's own
+  // group has its copy already, and it alone decides what the signal means.
+  if (child != 0 && !running_child_has_group && info != nullptr && info->si_code == SI_KERNEL) {
+    return;
+  }
+  if (received_ending_signal == 0) received_ending_signal = number;
+  if (child != 0) kill(running_child_has_group ? -child : child, number);
+}
+
+sigset_t ending_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : ENDING_SIGNALS) sigaddset(&set, number);
+  return set;
+}
+
+// Blocks the ending signals for its lifetime, so that starting and reaping a child are not cut
+// in two by the handler.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    const sigset_t set = ending_signal_set();
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+  ~SignalBlock() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  const sigset_t& saved() const { return saved_; }
+
+ private:
+  sigset_t saved_;
+};
+
 IoResult<int> wait_for(pid_t pid) {
   int raw = 0;
   while (waitpid(pid, &raw, 0) < 0) {
@@ -134,30 +181,20 @@ IoResult<int> wait_for(pid_t pid) {
   return WEXITSTATUS(raw);
 }
 
-// Ignores SIGINT and SIGQUIT for its lifetime, as a shell does while it waits for a job.
-class InterruptShield {
- public:
-  explicit InterruptShield(bool active) : active_(active) {
-    if (!active_) return;
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &saved_int_);
-    sigaction(SIGQUIT, &ignore, &saved_quit_);
+// Waits for the running child to end, then forgets it before reaping it: until it is reaped its
+// process id cannot be taken by another process, so the handler never signals a stranger.
+IoResult<int> wait_for_running_child(pid_t pid) {
+  siginfo_t info;
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
+    if (errno != EINTR) break;
   }
-  InterruptShield(const InterruptShield&) = delete;
-  InterruptShield& operator=(const InterruptShield&) = delete;
-  ~InterruptShield() {
-    if (!active_) return;
-    sigaction(SIGINT, &saved_int_, nullptr);
-    sigaction(SIGQUIT, &saved_quit_, nullptr);
+  {
+    SignalBlock block;
+    running_child = 0;
+    running_child_has_group = 0;
   }
-
- private:
-  bool active_;
-  struct sigaction saved_int_ = {};
-  struct sigaction saved_quit_ = {};
-};
+  return wait_for(pid);
+}
 
 // In the forked child: sends errno to the parent through `report` and ends.
 [[noreturn]] void report_start_failure(int report) {
@@ -168,12 +205,16 @@ class InterruptShield {
 }
 
 // In the forked child: only async-signal-safe calls until exec.
+// The ending signals are blocked on entry: their handlers are reset before they are unblocked,
+// so that one arriving now ends the child instead of being lost in the compiler's handler.
 [[noreturn]] void exec_child(const ChildProcess& child, const char* program, char** argv,
-                             char** envp, int stdin_fd, int stdout_fd, int stderr_fd, int report) {
-  if (child.shield_from_interrupts) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
+                             char** envp, int stdin_fd, int stdout_fd, int stderr_fd, int report,
+                             const sigset_t& mask) {
+  for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+    if (handled[i]) signal(ENDING_SIGNALS[i], SIG_DFL);
   }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (child.own_process_group && setpgid(0, 0) != 0) report_start_failure(report);
   if (child.working_dir && chdir(child.working_dir->c_str()) != 0) report_start_failure(report);
   if (stdin_fd >= 0 && dup2(stdin_fd, STDIN_FILENO) < 0) report_start_failure(report);
   if (stdout_fd >= 0 && dup2(stdout_fd, STDOUT_FILENO) < 0) report_start_failure(report);
@@ -238,30 +279,171 @@ bool same_file(const std::string& first, const std::string& second) {
          a.st_ino == b.st_ino;
 }
 
-IoResult<std::string> read_file(const std::string& path) {
-  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return last_error();
+namespace {
+
+// Reads the descriptor to its end; more than `limit` bytes fail with EFBIG.
+IoResult<std::string> read_to_end(int fd, std::uint64_t limit, std::size_t expected_size) {
   std::string content;
+  content.reserve(expected_size);
   char buffer[65536];
   for (;;) {
-    const ssize_t count = read(file.get(), buffer, sizeof buffer);
+    const ssize_t count = read(fd, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return last_error();
     if (count == 0) return content;
+    if (content.size() + static_cast<std::size_t>(count) > limit) {
+      return IoError::from_errno(EFBIG);
+    }
     content.append(buffer, static_cast<std::size_t>(count));
   }
 }
 
-IoStatus write_file(const std::string& path, const std::string& content) {
-  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}  // namespace
+
+IoResult<std::string> read_file(const std::string& path) {
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return last_error();
+  return read_to_end(file.get(), UINT64_MAX, 0);
+}
+
+IoResult<std::string> read_regular_file(const std::string& path, std::uint64_t limit) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be refused.
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) return last_error();
+  struct stat info;
+  if (fstat(file.get(), &info) != 0) return last_error();
+  if (S_ISDIR(info.st_mode)) return IoError::from_errno(EISDIR);
+  if (!S_ISREG(info.st_mode)) return IoError::from_errno(EINVAL);
+  if (static_cast<std::uint64_t>(info.st_size) > limit) return IoError::from_errno(EFBIG);
+  // A file that grows while it is read is held to the same limit.
+  return read_to_end(file.get(), limit, static_cast<std::size_t>(info.st_size));
+}
+
+namespace {
+
+IoStatus write_all(int fd, const std::string& content) {
   std::size_t written = 0;
   while (written < content.size()) {
-    const ssize_t count = write(file.get(), content.data() + written, content.size() - written);
+    const ssize_t count = write(fd, content.data() + written, content.size() - written);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return last_error();
     written += static_cast<std::size_t>(count);
   }
+  return std::nullopt;
+}
+
+EntryInfo info_of(const struct stat& status) {
+  EntryInfo info;
+  if (S_ISREG(status.st_mode)) {
+    info.kind = EntryInfo::Kind::File;
+  } else if (S_ISDIR(status.st_mode)) {
+    info.kind = EntryInfo::Kind::Folder;
+  } else if (S_ISLNK(status.st_mode)) {
+    info.kind = EntryInfo::Kind::Link;
+  }
+  info.owner = status.st_uid;
+  info.mode = status.st_mode & 07777;
+  info.size = static_cast<std::uint64_t>(status.st_size);
+  info.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                     status.st_mtim.tv_nsec;
+  info.device = status.st_dev;
+  info.inode = status.st_ino;
+  return info;
+}
+
+// Copies `from` into a new file of a unique name in the folder of `to` and renames it onto `to`.
+IoStatus copy_into_place(const std::string& from, const std::string& to) {
+  Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (source.get() < 0) return last_error();
+  struct stat status;
+  if (fstat(source.get(), &status) != 0) return last_error();
+  std::string temporary = to + ".orvalite-XXXXXX";
+  Descriptor target(mkostemp(temporary.data(), O_CLOEXEC));
+  if (target.get() < 0) return last_error();
+  auto failed = [&](int code) {
+    unlink(temporary.c_str());
+    return IoError::from_errno(code);
+  };
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = read(source.get(), buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return failed(errno);
+    if (count == 0) break;
+    if (auto failure = write_all(target.get(), std::string(buffer, static_cast<std::size_t>(count)))) {
+      return failed(failure->code.value_or(EIO));
+    }
+  }
+  if (fchmod(target.get(), status.st_mode & 0777) != 0) return failed(errno);
+  if (target.close() != 0) return failed(errno);
+  if (rename(temporary.c_str(), to.c_str()) != 0) return failed(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+IoStatus write_file(const std::string& path, const std::string& content) {
+  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (file.get() < 0) return last_error();
+  return write_all(file.get(), content);
+}
+
+IoStatus write_new_file(const std::string& path, const std::string& content, mode_t mode) {
+  Descriptor file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (file.get() < 0) return last_error();
+  if (auto failure = write_all(file.get(), content)) return failure;
+  if (file.close() != 0) return last_error();
+  return std::nullopt;
+}
+
+IoResult<EntryInfo> entry_info(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return last_error();
+  return info_of(status);
+}
+
+IoResult<EntryInfo> target_info(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return last_error();
+  return info_of(status);
+}
+
+uid_t current_user() { return geteuid(); }
+
+IoStatus make_private_folder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return last_error();
+  return std::nullopt;
+}
+
+IoResult<std::string> make_unique_folder(const std::string& parent, const std::string& prefix) {
+  std::string pattern = join(parent, prefix + "XXXXXX");
+  if (mkdtemp(pattern.data()) == nullptr) return last_error();
+  return pattern;
+}
+
+IoResult<std::vector<std::string>> list_folder(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return last_error();
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(folder);
+  return names;
+}
+
+IoStatus touch(const std::string& path) {
+  if (utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0) return last_error();
+  return std::nullopt;
+}
+
+IoStatus move_into_place(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
+  if (errno != EXDEV) return last_error();
+  if (auto failure = copy_into_place(from, to)) return failure;
+  unlink(from.c_str());
   return std::nullopt;
 }
 
@@ -342,9 +524,30 @@ std::vector<std::string> find_all_in_path(const std::string& name) {
   return found;
 }
 
+void forward_ending_signals() {
+  struct sigaction action = {};
+  action.sa_sigaction = on_ending_signal;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  // While one is being passed on, the others wait: the child is signalled in order.
+  action.sa_mask = ending_signal_set();
+  for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+    struct sigaction previous = {};
+    sigaction(ENDING_SIGNALS[i], nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;
+    sigaction(ENDING_SIGNALS[i], &action, nullptr);
+    handled[i] = true;
+  }
+}
+
+std::optional<int> received_signal() {
+  const int number = received_ending_signal;
+  if (number == 0) return std::nullopt;
+  return number;
+}
+
 IoResult<ChildResult> run_child(const ChildProcess& child) {
   if (child.argv.empty()) return IoError::from_errno(EINVAL);
-  auto program = resolve_program(child.argv.front());
+  auto program = resolve_program(child.executable.value_or(child.argv.front()));
   if (auto* failure = std::get_if<IoError>(&program)) return *failure;
 
   std::vector<std::string> argv_texts = child.argv;
@@ -371,13 +574,21 @@ IoResult<ChildResult> run_child(const ChildProcess& child) {
   if (auto* failure = std::get_if<IoError>(&report)) return *failure;
   Pipe start_report = std::move(std::get<Pipe>(report));
 
-  InterruptShield shield(child.shield_from_interrupts);
-  const pid_t pid = fork();
-  if (pid < 0) return last_error();
-  if (pid == 0) {
-    exec_child(child, std::get<std::string>(program).c_str(), argv.data(), envp.data(),
-               empty_input.get(), out_pipe.write_end.get(), err_pipe.write_end.get(),
-               start_report.write_end.get());
+  pid_t pid = 0;
+  {
+    SignalBlock block;
+    if (received_ending_signal != 0) return IoError::from_errno(EINTR);
+    pid = fork();
+    if (pid < 0) return last_error();
+    if (pid == 0) {
+      exec_child(child, std::get<std::string>(program).c_str(), argv.data(), envp.data(),
+                 empty_input.get(), out_pipe.write_end.get(), err_pipe.write_end.get(),
+                 start_report.write_end.get(), block.saved());
+    }
+    // Set on both sides, so that the group exists before either goes on.
+    if (child.own_process_group) setpgid(pid, pid);
+    running_child = pid;
+    running_child_has_group = child.own_process_group ? 1 : 0;
   }
   start_report.write_end.close();
   out_pipe.write_end.close();
@@ -389,7 +600,7 @@ IoResult<ChildResult> run_child(const ChildProcess& child) {
     count = read(start_report.read_end.get(), &start_error, sizeof start_error);
   } while (count < 0 && errno == EINTR);
   if (count == static_cast<ssize_t>(sizeof start_error)) {
-    wait_for(pid);
+    wait_for_running_child(pid);
     return IoError::from_errno(start_error);
   }
 
@@ -399,7 +610,7 @@ IoResult<ChildResult> run_child(const ChildProcess& child) {
     read_failure =
         drain(out_pipe.read_end, err_pipe.read_end, result.stdout_text, result.stderr_text);
   }
-  auto status = wait_for(pid);
+  auto status = wait_for_running_child(pid);
   if (auto* failure = std::get_if<IoError>(&status)) return *failure;
   if (read_failure) return *read_failure;
   result.status = std::get<int>(status);

@@ -3,6 +3,9 @@
 // The operating-system services the driver needs, over the C++ standard library and POSIX.
 // Failures come back as IoError values carrying the system's error code.
 
+#include <sys/types.h>
+
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,8 +48,43 @@ bool is_directory(const std::string& path);
 bool same_file(const std::string& first, const std::string& second);
 
 IoResult<std::string> read_file(const std::string& path);
+// Reads a source file: only a regular file (a link to one is followed), of at most `limit`
+// bytes; anything else fails with EINVAL (not a regular file) or EFBIG (too large).
+IoResult<std::string> read_regular_file(const std::string& path, std::uint64_t limit);
 // Creates or truncates the file and writes all of `content`.
 IoStatus write_file(const std::string& path, const std::string& content);
+// Creates a new file with `mode` and writes all of `content`. An entry already at the path, a
+// link included, is never opened: the call fails with EEXIST instead.
+IoStatus write_new_file(const std::string& path, const std::string& content, mode_t mode);
+
+// What lstat tells about an entry: a link is reported as a link, never followed.
+struct EntryInfo {
+  enum class Kind { File, Folder, Link, Other } kind = Kind::Other;
+  uid_t owner = 0;
+  mode_t mode = 0;  // the permission bits, sticky bit included
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+IoResult<EntryInfo> entry_info(const std::string& path);
+// The same, with links followed.
+IoResult<EntryInfo> target_info(const std::string& path);
+// The effective user id of this process.
+uid_t current_user();
+// Creates a folder with mode 0700 (less the umask's bits never matter: the mode is set
+// explicitly); an entry already there is left as it is and is no error.
+IoStatus make_private_folder(const std::string& path);
+// Creates a fresh folder `{parent}/{prefix}XXXXXX` with mode 0700 (mkdtemp) and returns its path.
+IoResult<std::string> make_unique_folder(const std::string& parent, const std::string& prefix);
+// The names in a folder, "." and ".." left out.
+IoResult<std::vector<std::string>> list_folder(const std::string& path);
+// Sets the entry's modification time to now.
+IoStatus touch(const std::string& path);
+// Puts the file `from` at `to` in one step, replacing whatever entry is at `to` (a link is
+// replaced, never followed). Across file systems the content is first copied to a new file of
+// a unique name beside `to`, with `from`'s permissions, and that is renamed.
+IoStatus move_into_place(const std::string& from, const std::string& to);
 
 IoStatus create_dirs(const std::string& path);
 IoStatus remove_file(const std::string& path);
@@ -71,15 +109,18 @@ enum class Output { Capture, Inherit };
 struct ChildProcess {
   // argv[0] is the program: a path when it holds a '/', otherwise searched on PATH.
   std::vector<std::string> argv;
+  // The file to start, when argv[0] is only the name the program is shown.
+  std::optional<std::string> executable;
   std::optional<std::string> working_dir;
   // Set for the child only, replacing inherited values of the same name.
   std::vector<std::pair<std::string, std::string>> extra_env;
   Stdin stdin_mode = Stdin::Inherit;
   Output output_mode = Output::Inherit;
-  // While waiting, the compiler ignores the terminal's interrupt and quit signals (the child
-  // keeps the default handling), so that it outlives a program stopped with Ctrl-C and can
-  // clean up and pass its status on.
-  bool shield_from_interrupts = false;
+  // A child in a process group of its own (the Go toolchain and the processes it starts) is
+  // sent every ending signal that the compiler gets. A child in the compiler's group (a program
+  // on the terminal) gets the terminal's own signals directly, and only those sent to the
+  // compiler by another process are passed on.
+  bool own_process_group = false;
 };
 
 struct ChildResult {
@@ -89,8 +130,19 @@ struct ChildResult {
   std::string stderr_text;
 };
 
+// The signals that end the compiler: INT, TERM, HUP and QUIT.
+inline constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// From here on an ending signal no longer stops the compiler at once: it is passed on to the
+// running child (see ChildProcess::own_process_group) and recorded, so that the compiler can
+// wait for the child, remove its temporary files and end with 128 + the signal's number.
+void forward_ending_signals();
+// The first ending signal that was sent to the compiler (not one meant for its program alone).
+std::optional<int> received_signal();
+
 // Starts the child (never through a shell), waits for it and reads captured output to the end.
-// Fails when the program cannot be found or started.
+// Fails when the program cannot be found or started, or with EINTR, without starting it, once
+// an ending signal has been received.
 IoResult<ChildResult> run_child(const ChildProcess& child);
 
 }  // namespace orvalite::platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,9 +66,10 @@ std::string comments_of_size(std::size_t size) {
 // What each case prepares in the scratch folder besides the source.
 enum class Setup {
   None,
-  BuildFolderIsAFile,   // a regular file named .orval_build stands where generation writes
-  OutputParentIsAFile,  // a regular file named blocker stands where -o wants a folder
-  OutputIsAFolder,      // a folder named folder stands where -o names the executable
+  OldBuildFolderIsALink,  // .orval_build, where builds once wrote, links to the folder victim
+  OutputParentIsAFile,    // a regular file named blocker stands where -o wants a folder
+  OutputIsAFolder,        // a folder named folder stands where -o names the executable
+  DataFileAtOutput,       // a data file named hello stands where the executable goes
 };
 
 struct BadInputCase {
@@ -312,7 +314,7 @@ std::vector<BadInputCase> cases() {
        {"compile", "{source}", "-o", "blocker/app"},
        1,
        "",
-       "Error: Compilation failed: ",
+       "Error: cannot write executable 'blocker/app': Not a directory\n",
        std::nullopt,
        "",
        Setup::OutputParentIsAFile},
@@ -345,33 +347,61 @@ std::vector<BadInputCase> cases() {
        "Error: output '' is a folder; name a file with -o\n",
        std::nullopt,
        ""},
-      {"BuildFolderBlockedByAFile",
+      {"OldBuildFolderLinkIsNeverFollowed",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: hello\n",
+       "",
+       "hello",
+       "hello\n",
+       Setup::OldBuildFolderIsALink},
+      {"DataFileIsNotReplaced",
        "hello.orv",
        [] { return HELLO; },
        {"compile", "{source}"},
        1,
        "",
-       "Error: Code generation error: failed to create output directory: Not a directory\n",
+       "Error: 'hello' exists and is not an executable; name it with -o to replace it\n",
        std::nullopt,
        "",
-       Setup::BuildFolderIsAFile},
-      {"RunWithBuildFolderBlockedByAFile",
+       Setup::DataFileAtOutput},
+      {"DataFileNamedByTheOutputIsReplaced",
        "hello.orv",
        [] { return HELLO; },
-       {"run", "{source}"},
+       {"compile", "{source}", "-o", "hello"},
+       0,
+       "Compiled successfully: hello\n",
+       "",
+       "hello",
+       "hello\n",
+       Setup::DataFileAtOutput},
+      {"OutputIsADevice",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}", "-o", "/dev/full"},
        1,
        "",
-       "Error: Code generation error: failed to create output directory: Not a directory\n",
+       "Error: cannot write executable '/dev/full': it is not a regular file\n",
        std::nullopt,
+       ""},
+      {"OutputNameTooLong",
+       "hello.orv",
+       [] { return HELLO; },
+       {"compile", "{source}", "-o", std::string(300, 'x')},
+       1,
        "",
-       Setup::BuildFolderIsAFile},
+       "Error: cannot write executable '" + std::string(300, 'x') + "': File name too long\n",
+       std::nullopt,
+       ""},
       {"SourceIsAFolder",
        "folder.orv/",
        [] { return std::string(); },
        {"compile", "folder.orv"},
        1,
        "",
-       "Error: Is a directory (os error 21)\n",
+       "Error: cannot read source 'folder.orv': Is a directory\n",
        std::nullopt,
        ""},
       {"MissingSource",
@@ -380,7 +410,7 @@ std::vector<BadInputCase> cases() {
        {"compile", "absent.orv"},
        1,
        "",
-       "Error: No such file or directory (os error 2)\n",
+       "Error: cannot read source 'absent.orv': No such file or directory\n",
        std::nullopt,
        ""},
   };
@@ -422,8 +452,12 @@ TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
   switch (c.setup) {
     case Setup::None:
       break;
-    case Setup::BuildFolderIsAFile:
-      dir.write(fs::relative(source_dir / ".orval_build", dir.path()).string(), "in the way\n");
+    case Setup::OldBuildFolderIsALink:
+      fs::create_directory(source_dir / "victim");
+      fs::create_directory_symlink(source_dir / "victim", source_dir / ".orval_build");
+      break;
+    case Setup::DataFileAtOutput:
+      dir.write(fs::relative(source_dir / "hello", dir.path()).string(), "notes\n");
       break;
     case Setup::OutputParentIsAFile:
       dir.write(fs::relative(source_dir / "blocker", dir.path()).string(), "in the way\n");
@@ -465,6 +499,12 @@ TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
     EXPECT_LT(peak, memory_bound);
   }
 
+  if (c.setup == Setup::OldBuildFolderIsALink) {
+    EXPECT_TRUE(fs::is_empty(source_dir / "victim"));
+  }
+  if (c.setup == Setup::DataFileAtOutput && compiled.status != 0) {
+    EXPECT_EQ(read_all((source_dir / "hello").string()), "notes\n");
+  }
   if (compiled.status != 0) {
     EXPECT_FALSE(fs::exists(work_dir / "main")) << "a refused compile wrote an executable";
     EXPECT_FALSE(fs::exists(work_dir / "folder" / "main"))
@@ -485,7 +525,6 @@ TEST_P(BadInput, AnswersWithItsMessageAndKeepsTheSource) {
         testing::run_binary(program, Invocation{{}, {}, work_dir.string()});
     EXPECT_EQ(ran.status, 0) << ran.stderr_text;
     EXPECT_EQ(ran.stdout_text, c.program_output);
-    EXPECT_FALSE(fs::exists(work_dir / ".orval_build")) << "the build folder was left behind";
   }
 }
 
@@ -518,40 +557,125 @@ TEST(BadInputMessages, OneNestingMistakeGivesFiftyMessages) {
   EXPECT_EQ(lines.back(), "Error: parsing failed");
 }
 
-// A working folder the compiler may not write to. Permission bits do not stop root, so a run as
-// root drops to the unprivileged user first.
+// Runs the compiler as the unprivileged user nobody, which a test running as root uses as a
+// second local user; nullopt when the test does not run as root or nobody cannot start it.
+std::optional<platform::ChildResult> as_nobody(const std::vector<std::string>& args,
+                                               const std::vector<std::pair<std::string, std::string>>& env,
+                                               const std::string& cwd) {
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (geteuid() != 0 || !fs::exists(setpriv)) return std::nullopt;
+  std::vector<std::string> command = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  std::vector<std::string> probe = command;
+  probe.insert(probe.end(), {"test", "-x", ORVALITE_BINARY});
+  if (testing::run_binary(setpriv, Invocation{probe, {}, cwd}).status != 0) return std::nullopt;
+  command.push_back(ORVALITE_BINARY);
+  command.insert(command.end(), args.begin(), args.end());
+  return testing::run_binary(setpriv, Invocation{command, env, cwd});
+}
+
+// A working folder the compiler may not write to: compile says which file it cannot write, and
+// run, which builds elsewhere, works. Permission bits do not stop root, so a run as root drops
+// to the unprivileged user first.
 TEST(BadInputFolder, WorkingFolderNotWritable) {
   if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
   TempDir dir;
   const std::string work = dir.file("work");
   dir.write("work/hello.orv", HELLO);
+  fs::create_directories(dir.file("cache"));
+  const bool root = geteuid() == 0;
+  if (root) chown(dir.file("cache").c_str(), 65534, 65534);
   fs::permissions(dir.path(),
                   fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(work, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
-  platform::ChildResult compiled;
-  if (geteuid() == 0) {
-    const std::string setpriv = "/usr/bin/setpriv";
-    const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-    std::vector<std::string> probe = as_nobody;
-    probe.insert(probe.end(), {"test", "-x", ORVALITE_BINARY});
-    if (!fs::exists(setpriv) ||
-        testing::run_binary(setpriv, Invocation{probe, {}, work}).status != 0) {
-      GTEST_SKIP() << "running as root, and the unprivileged user cannot start the compiler";
-    }
-    std::vector<std::string> args = as_nobody;
-    args.insert(args.end(), {ORVALITE_BINARY, "compile", "hello.orv"});
-    compiled = testing::run_binary(setpriv, Invocation{args, {}, work});
-  } else {
+  const std::vector<std::pair<std::string, std::string>> env = {
+      {"XDG_CACHE_HOME", dir.file("cache")}};
+  auto compiler = [&](const std::vector<std::string>& args) {
+    if (root) return as_nobody(args, env, work);
     fs::permissions(work, fs::perms::owner_write, fs::perm_options::remove);
-    compiled = testing::run_orvalite(Invocation{{"compile", "hello.orv"}, {}, work});
+    auto result = testing::run_orvalite(Invocation{args, env, work});
     fs::permissions(work, fs::perms::owner_write, fs::perm_options::add);
-  }
-  EXPECT_EQ(compiled.status, 1);
-  EXPECT_EQ(compiled.stdout_text, "");
-  EXPECT_EQ(compiled.stderr_text,
-            "Error: Code generation error: failed to create output directory: Permission denied\n");
+    return std::optional(result);
+  };
+  const auto compiled = compiler({"compile", "hello.orv"});
+  if (!compiled) GTEST_SKIP() << "running as root, and the unprivileged user cannot start the compiler";
+  EXPECT_EQ(compiled->status, 1);
+  EXPECT_EQ(compiled->stdout_text, "");
+  EXPECT_EQ(compiled->stderr_text, "Error: cannot write executable 'hello': Permission denied\n");
+  const auto ran = compiler({"run", "hello.orv"});
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(ran->status, 0) << ran->stderr_text;
+  EXPECT_EQ(ran->stdout_text, "hello\n");
   EXPECT_EQ(read_all(work + "/hello.orv"), HELLO);
+  EXPECT_EQ(std::vector<std::string>{"hello.orv"},
+            std::get<std::vector<std::string>>(platform::list_folder(work)));
+}
+
+// A cache folder that another user made, where the victim's cache would be, could hand the
+// victim that user's programs or Go archives: it is refused, and nothing is built or run.
+TEST(SecondUser, CacheFolderOfAnotherUserIsRefused) {
+  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
+  TempDir dir;
+  dir.write("hello.orv", HELLO);
+  fs::create_directories(dir.file("shared/orvalite"));
+  fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  const std::vector<std::pair<std::string, std::string>> env = {
+      {"XDG_CACHE_HOME", dir.file("shared")}};
+  const auto compiled = as_nobody({"compile", "hello.orv", "-o", "/tmp/never"}, env, dir.path());
+  if (!compiled) GTEST_SKIP() << "needs root, to act as a second user";
+  const std::string refused = "Error: refusing cache folder '" + dir.file("shared/orvalite") +
+                              "': it belongs to another user\n";
+  EXPECT_EQ(compiled->stderr_text, refused);
+  EXPECT_EQ(compiled->status, 1);
+  const auto ran = as_nobody({"run", "hello.orv"}, env, dir.path());
+  EXPECT_EQ(ran->stderr_text, refused);
+  EXPECT_EQ(ran->status, 1);
+  EXPECT_TRUE(fs::is_empty(dir.file("shared/orvalite")));
+}
+
+// A Go settings file of another user could change what go builds (here the target machine,
+// so that the program could not start): it is not read.
+TEST(SecondUser, GoSettingsOfAnotherUserAreNotRead) {
+  if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant a file of a second user";
+  TempDir dir;
+  dir.write("hello.orv", HELLO);
+  const std::string settings = dir.write("planted/env", "GOARCH=arm64\n");
+  chown(settings.c_str(), 65534, 65534);
+  const auto compiled =
+      testing::run_orvalite(Invocation{{"compile", "hello.orv"}, {{"GOENV", settings}}, dir.path()});
+  ASSERT_EQ(compiled.status, 0) << compiled.stderr_text;
+  EXPECT_EQ(testing::run_binary(dir.file("hello"), Invocation{{}, {}, dir.path()}).stdout_text,
+            "hello\n");
+}
+
+// Only a regular file of at most 256 MB is read as a source; a link to one is followed.
+TEST(BadInputSource, NotARegularFileOrTooLarge) {
+  TempDir dir;
+  fs::create_symlink("/dev/zero", dir.file("zero.orv"));
+  ASSERT_EQ(mkfifo(dir.file("pipe.orv").c_str(), 0600), 0);
+  {
+    std::ofstream big(dir.file("big.orv"));
+  }
+  fs::resize_file(dir.file("big.orv"), 256 * MEGABYTE + 1);
+  struct Case {
+    const char* source;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"zero.orv", "not a regular file"},
+      {"pipe.orv", "not a regular file"},
+      {"big.orv", "larger than the limit of 256 MB"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"compile", "run"}) {
+      const auto result = testing::run_orvalite(Invocation{{command, c.source}, {}, dir.path()});
+      EXPECT_EQ(result.status, 1) << c.source;
+      EXPECT_EQ(result.stderr_text,
+                std::string("Error: cannot read source '") + c.source + "': " + c.reason + "\n");
+    }
+  }
 }
 
 }  // namespace

@@ -215,42 +215,6 @@ TEST(GoNames, ClashingNamesGetAnUnderscore) {
   EXPECT_EQ(codegen::go_function_name("type"), "type_");
 }
 
-TEST(OutputFile, IsWrittenAndOverwritten) {
-  ScratchFolder folder;
-  ParseResult first = parse_source("x = 1\n");
-  auto path = generate(first.program, GenerateOptions{"a.orv"});
-  ASSERT_TRUE(std::holds_alternative<std::string>(path));
-  EXPECT_EQ(std::get<std::string>(path), (fs::path(".orval_build") / "main.go").string());
-  EXPECT_NE(read_file(".orval_build/main.go").find("globals.v_x = int64(1)"), std::string::npos);
-
-  ParseResult second = parse_source("y = 2\n");
-  ASSERT_TRUE(std::holds_alternative<std::string>(generate(second.program, {"a.orv"})));
-  std::string text = read_file(".orval_build/main.go");
-  EXPECT_EQ(text.find("globals.v_x"), std::string::npos);
-  EXPECT_NE(text.find("globals.v_y = int64(2)"), std::string::npos);
-}
-
-TEST(OutputFile, FailuresAreCodeGenErrors) {
-  ParseResult parsed = parse_source("x = 1\n");
-  auto message_of = [&] {
-    auto result = generate(parsed.program, {"a.orv"});
-    const auto* failure = std::get_if<CompilerError>(&result);
-    if (!failure) return std::string("no failure");
-    EXPECT_TRUE(std::holds_alternative<CodeGenError>(failure->value));
-    return std::get<CodeGenError>(failure->value).message;
-  };
-  {
-    ScratchFolder folder;
-    write_file(".orval_build", "not a folder");
-    EXPECT_EQ(message_of().rfind("failed to create output directory: ", 0), 0u) << message_of();
-  }
-  {
-    ScratchFolder folder;
-    fs::create_directories(".orval_build/main.go");
-    EXPECT_EQ(message_of().rfind("failed to write output file: ", 0), 0u) << message_of();
-  }
-}
-
 std::vector<std::string> program_stems() {
   std::vector<std::string> stems;
   for (const fs::directory_entry& entry : fs::directory_iterator(DATA)) {

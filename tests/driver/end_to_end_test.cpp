@@ -23,7 +23,13 @@ class EndToEnd : public ::testing::Test {
 
   platform::ChildResult orvalite(std::vector<std::string> args,
                                  std::vector<std::pair<std::string, std::string>> env = {}) {
+    env.insert(env.begin(), caches_.begin(), caches_.end());
     return testing::run_orvalite(Invocation{std::move(args), std::move(env), dir_.path()});
+  }
+
+  // Whatever the compiler left in the temporary folder.
+  std::vector<std::string> temporary_entries() const {
+    return std::get<std::vector<std::string>>(platform::list_folder(tmp_.path()));
   }
 
   // Runs a compiled program from the scratch folder.
@@ -50,6 +56,10 @@ class EndToEnd : public ::testing::Test {
   }
 
   TempDir dir_;
+  TempDir tmp_;
+  TempDir cache_;
+  const std::vector<std::pair<std::string, std::string>> caches_ =
+      testing::scratch_caches(tmp_, cache_);
 };
 
 TEST_F(EndToEnd, QuietCompileLeavesOnlyTheExecutable) {
@@ -65,27 +75,31 @@ TEST_F(EndToEnd, QuietCompileLeavesOnlyTheExecutable) {
 TEST_F(EndToEnd, VerboseCompileWithOutputNameAndKeptFiles) {
   dir_.write("a.b.orval", HELLO);
   const auto compiled = orvalite({"compile", "a.b.orval", "-v", "--out", "app", "--keep-temp"});
-  EXPECT_EQ(compiled.stdout_text,
-            "Compiling a.b.orval to app\n"
-            "Lexical analysis...\n"
-            "Parsing...\n"
-            "Semantic analysis...\n"
-            "Generating Go code...\n"
-            "Generated Go code: .orval_build/main.go\n"
-            "Compiling with Go...\n"
-            "Temporary Go files kept in: .orval_build\n"
-            "Successfully compiled to: app\n");
+  const std::string folder = tmp_.path() + "/orvalite-build-\\w{6}";
+  EXPECT_TRUE(std::regex_match(compiled.stdout_text,
+                               std::regex("Compiling a\\.b\\.orval to app\n"
+                                          "Lexical analysis\\.\\.\\.\n"
+                                          "Parsing\\.\\.\\.\n"
+                                          "Semantic analysis\\.\\.\\.\n"
+                                          "Generating Go code\\.\\.\\.\n"
+                                          "Generated Go code: " + folder + "/main\\.go\n"
+                                          "Compiling with Go\\.\\.\\.\n"
+                                          "Temporary Go files kept in: " + folder + "\n"
+                                          "Successfully compiled to: app\n")))
+      << compiled.stdout_text;
   ASSERT_EQ(compiled.status, 0) << compiled.stderr_text;
-  EXPECT_TRUE(platform::exists(dir_.file(".orval_build/main.go")));
+  ASSERT_EQ(temporary_entries().size(), 1u);
+  EXPECT_TRUE(platform::exists(tmp_.file(temporary_entries().front() + "/main.go")));
   EXPECT_EQ(program("app").stdout_text, "hello 42\n");
+  platform::remove_tree(tmp_.file(temporary_entries().front()));
 
   const auto default_name = orvalite({"compile", "-v", "a.b.orval"});
-  EXPECT_NE(default_name.stdout_text.find("Cleaning up temporary files in .orval_build\n"
-                                          "Successfully compiled to: a.b\n"),
-            std::string::npos)
+  EXPECT_TRUE(std::regex_search(default_name.stdout_text,
+                                std::regex("\nCleaning up temporary files in " + folder +
+                                           "\nSuccessfully compiled to: a\\.b\n$")))
       << default_name.stdout_text;
-  EXPECT_FALSE(platform::exists(dir_.file(".orval_build")));
-  EXPECT_TRUE(platform::exists(dir_.file("a.b")));
+  EXPECT_EQ(temporary_entries(), std::vector<std::string>{});
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a.b", "a.b.orval", "app"}));
 }
 
 TEST_F(EndToEnd, SourceAndPhaseFailures) {
@@ -100,7 +114,10 @@ TEST_F(EndToEnd, SourceAndPhaseFailures) {
   const Case cases[] = {
       {{"compile", "-v", "missing.orv"},
        "Compiling missing.orv to missing\n",
-       "Error: No such file or directory (os error 2)\n"},
+       "Error: cannot read source 'missing.orv': No such file or directory\n"},
+      {{"run", "missing.orv"},
+       "",
+       "Error: cannot read source 'missing.orv': No such file or directory\n"},
       {{"compile", "bad.orv"}, "", "Error: stream did not contain valid UTF-8\n"},
       {{"compile", "-v", "syntax.orv"},
        "Compiling syntax.orv to syntax\nLexical analysis...\nParsing...\n",
@@ -126,67 +143,89 @@ TEST_F(EndToEnd, SourceAndPhaseFailures) {
   }
   // Nothing is written before code generation.
   EXPECT_EQ(entries(), (std::vector<std::string>{"bad.orv", "names.orv", "syntax.orv"}));
+  EXPECT_EQ(temporary_entries(), std::vector<std::string>{});
 }
 
-TEST_F(EndToEnd, ToolchainFailuresKeepTheBuildFolder) {
+TEST_F(EndToEnd, ToolchainFailuresLeaveNothingBehind) {
   dir_.write("hello.orv", HELLO);
   platform::create_dirs(dir_.file("empty"));
   const auto no_go = orvalite({"compile", "hello.orv"}, {{"PATH", dir_.file("empty")}});
   EXPECT_EQ(no_go.stderr_text,
             "Error: Failed to execute Go compiler: No such file or directory (os error 2)\n");
   EXPECT_EQ(no_go.status, 1);
-  EXPECT_TRUE(platform::exists(dir_.file(".orval_build/main.go")));
-  platform::remove_tree(dir_.file(".orval_build"));
 
   // Neither beside the compiler nor in the working directory: Go looks in the working directory.
-  const auto lonely = testing::run_binary(relocated_compiler("lonely"),
-                                          Invocation{{"compile", "hello.orv"}, {}, dir_.path()});
+  auto lonely_env = caches_;
+  const auto lonely = testing::run_binary(
+      relocated_compiler("lonely"), Invocation{{"compile", "hello.orv"}, lonely_env, dir_.path()});
   EXPECT_EQ(lonely.stderr_text,
             "Error: Orvalite runtime modules not found. Try reinstalling Orvalite.\n");
   EXPECT_EQ(lonely.status, 1);
-  EXPECT_TRUE(platform::exists(dir_.file(".orval_build/main.go")));
 
   // A runtime module that does not compile: Go's own report follows the prefix.
   const std::string broken = relocated_compiler("broken");
   dir_.write("broken/runtime/go.mod", "module orvalite/runtime\n\ngo 1.19\n");
   dir_.write("broken/runtime/broken.go", "package runtime\n\nfunc Broken( {\n");
-  const auto failed =
-      testing::run_binary(broken, Invocation{{"compile", "-v", "hello.orv"}, {}, dir_.path()});
+  const auto failed = testing::run_binary(
+      broken, Invocation{{"compile", "-v", "hello.orv"}, caches_, dir_.path()});
   EXPECT_EQ(failed.status, 1);
   EXPECT_TRUE(failed.stderr_text.starts_with("Error: Compilation failed: # orvalite/runtime\n"))
       << failed.stderr_text;
   EXPECT_NE(failed.stdout_text.find("Compiling with Go...\nGo build output: # orvalite/runtime\n"),
             std::string::npos)
       << failed.stdout_text;
-  EXPECT_TRUE(platform::exists(dir_.file(".orval_build/main.go")));
+  EXPECT_EQ(temporary_entries(), std::vector<std::string>{});
+  EXPECT_FALSE(platform::exists(dir_.file("hello")));
 }
 
-TEST_F(EndToEnd, RunPassesArgumentsAndStatusAndCleansUp) {
+// A go.work in a folder above the runtime would take part in every build: it is not read.
+TEST_F(EndToEnd, WorkspaceFileAboveTheRuntimeIsIgnored) {
+  dir_.write("hello.orv", HELLO);
+  const std::string compiler = relocated_compiler("installed");
+  ASSERT_FALSE(platform::copy_tree(std::string(ORVALITE_SOURCE_DIR) + "/runtime",
+                                   dir_.file("installed/runtime")));
+  dir_.write("go.work", "go 1.19\n\nuse ./planted\n");
+  const auto compiled =
+      testing::run_binary(compiler, Invocation{{"compile", "hello.orv"}, caches_, dir_.path()});
+  EXPECT_EQ(compiled.stderr_text, "");
+  ASSERT_EQ(compiled.status, 0);
+  EXPECT_EQ(program("hello").stdout_text, "hello 42\n");
+}
+
+TEST_F(EndToEnd, RunPassesArgumentsAndStatusAndReusesItsBuild) {
   dir_.write("echo.orv",
              "import sys\n\n"
              "def main():\n"
-             "    i = 1\n"
+             "    i = 0\n"
              "    while i < len(sys.argv):\n"
              "        print(sys.argv[i])\n"
              "        i = i + 1\n"
              "    return len(sys.argv) + 1\n");
+  const std::string cached = cache_.path() + "/orvalite/run/[0-9a-f]{64}";
   const auto ran = orvalite({"run", "echo.orv", "first", "-v", "--", "two words"});
   EXPECT_EQ(ran.status, 6) << ran.stderr_text;
-  EXPECT_TRUE(
-      std::regex_match(ran.stdout_text, std::regex("Compiled successfully: \\.orval_run_[0-9]+\n"
-                                                   "first\n-v\n--\ntwo words\n")))
+  EXPECT_TRUE(std::regex_match(ran.stdout_text,
+                               std::regex("echo\\.orv\nfirst\n-v\n--\ntwo words\n")))
       << ran.stdout_text;
   EXPECT_EQ(entries(), std::vector<std::string>{"echo.orv"});
+  EXPECT_EQ(temporary_entries(), std::vector<std::string>{});
 
-  const auto verbose = orvalite({"run", "echo.orv", "-v"});
-  EXPECT_EQ(verbose.status, 2);
-  EXPECT_TRUE(verbose.stdout_text.ends_with("\nRunning...\n")) << verbose.stdout_text;
+  // Unchanged: the same executable runs again, without a build.
+  const auto verbose = orvalite({"run", "echo.orv", "-v", "x"});
+  EXPECT_EQ(verbose.status, 3);
+  EXPECT_TRUE(std::regex_match(verbose.stdout_text,
+                               std::regex("Reusing the executable built before: " + cached +
+                                          "\nRunning\\.\\.\\.\necho\\.orv\nx\n")))
+      << verbose.stdout_text;
   EXPECT_EQ(entries(), std::vector<std::string>{"echo.orv"});
 
-  dir_.write("hello.orv", HELLO);
-  const auto plain = orvalite({"run", "hello.orv"});
-  EXPECT_EQ(plain.status, 0);
-  EXPECT_TRUE(plain.stdout_text.ends_with("\nhello 42\n")) << plain.stdout_text;
+  dir_.write("echo.orv", HELLO);
+  const auto changed = orvalite({"run", "echo.orv"});
+  EXPECT_EQ(changed.status, 0);
+  EXPECT_EQ(changed.stdout_text, "hello 42\n");
+  EXPECT_EQ(std::get<std::vector<std::string>>(platform::list_folder(cache_.file("orvalite/run")))
+                .size(),
+            2u);
 }
 
 }  // namespace

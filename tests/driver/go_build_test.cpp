@@ -1,11 +1,15 @@
 // build_with_go against a fake toolchain: a script named `go` first on PATH that logs how it was
-// started and fails with a given error text, so retries and classification run without Go.
+// started and fails with a given error text, so the build folder, the environment, retries and
+// classification are checked without Go.
 
 #include "orvalite/go_build.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "helpers.h"
 #include "orvalite/runtime_dir.h"
@@ -13,65 +17,107 @@
 namespace orvalite {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ScopedCwd;
 using testing::ScopedEnv;
 using testing::TempDir;
+
+// One line of the fake toolchain's log.
+struct GoCall {
+  std::string working_dir;
+  std::string args;
+  std::string cache;
+  std::string temp;
+  std::string rest;  // GOWORK GOFLAGS GOENV CGO_ENABLED
+};
 
 class FakeGo : public ::testing::Test {
  protected:
   FakeGo()
       : path_(std::string("PATH"), dir_.file("bin")),
         tmp_("TMPDIR", dir_.file("tmp")),
+        cache_home_("XDG_CACHE_HOME", dir_.file("cache")),
+        go_cache_("GOCACHE", std::nullopt),
+        go_env_("GOENV", std::nullopt),
         log_("FAKE_GO_LOG", dir_.file("go.log")),
         cwd_(dir_.file("work")) {}
 
   static std::string prepare(const TempDir& dir) {
     testing::write_script(
         dir.file("bin/go"),
-        "printf '%s|%s|%s|%s\\n' \"$(pwd -P)\" \"$*\" \"$GOCACHE\" \"$GOTMPDIR\" "
-        ">>\"$FAKE_GO_LOG\"\n"
+        "printf '%s|%s|%s|%s|%s %s %s %s\\n' \"$(pwd -P)\" \"$*\" \"$GOCACHE\" \"$GOTMPDIR\" "
+        "\"$GOWORK\" \"$GOFLAGS\" \"$GOENV\" \"$CGO_ENABLED\" >>\"$FAKE_GO_LOG\"\n"
+        "/bin/cp \"$5\" \"$FAKE_GO_LOG.main.go\"\n"
         "if [ -n \"$FAKE_GO_STDERR\" ]; then printf '%s' \"$FAKE_GO_STDERR\" >&2; "
         "exit 1; fi\n"
-        "if [ -n \"$FAKE_GO_CREATE\" ]; then : >\"$3\"; fi\n");
+        "if [ -n \"$FAKE_GO_CREATE\" ]; then echo built >\"$3\"; /bin/chmod 755 \"$3\"; fi\n");
     platform::create_dirs(dir.file("tmp"));
-    dir.write("work/.orval_build/main.go", "package main\n");
+    platform::create_dirs(dir.file("work"));
     return dir.file("work");
   }
 
-  std::vector<std::string> log_lines() const {
-    std::vector<std::string> lines;
+  std::vector<GoCall> calls() const {
+    std::vector<GoCall> found;
     auto text = platform::read_file(dir_.file("go.log"));
-    if (!std::holds_alternative<std::string>(text)) return lines;
+    if (!std::holds_alternative<std::string>(text)) return found;
     const std::string& all = std::get<std::string>(text);
     for (std::size_t start = 0; start < all.size();) {
       const std::size_t end = all.find('\n', start);
-      lines.push_back(all.substr(start, end - start));
+      std::vector<std::string> fields;
+      std::string line = all.substr(start, end - start);
+      for (std::size_t at = 0;;) {
+        const std::size_t bar = line.find('|', at);
+        fields.push_back(line.substr(at, bar - at));
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+      }
+      if (fields.size() == 5) found.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
       start = end + 1;
     }
-    return lines;
+    return found;
   }
 
-  // Runs the build with stdout captured; returns the result and the printed text.
-  std::pair<Result<std::string>, std::string> build(const std::string& output, bool verbose,
-                                                    bool keep_temp) {
+  // Runs the build with stdout captured; returns the outcome and the printed text, with the
+  // build folder's path written as {folder}.
+  std::pair<Status, std::string> build(const std::string& output, bool verbose, bool keep_temp) {
+    platform::remove_file(dir_.file("go.log"));
     ::testing::internal::CaptureStdout();
-    Result<std::string> result = build_with_go(output, ".orval_build/main.go", verbose, keep_temp);
-    return {std::move(result), ::testing::internal::GetCapturedStdout()};
+    Status result =
+        build_with_go("package main\n", BuildOutput{work(output), output, verbose, keep_temp});
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    const auto logged = calls();
+    if (!logged.empty()) {
+      for (std::size_t at; (at = printed.find(logged.back().temp)) != std::string::npos;) {
+        printed.replace(at, logged.back().temp.size(), "{folder}");
+      }
+    }
+    return {std::move(result), printed};
   }
 
   std::string work(const std::string& name) const { return dir_.file("work/" + name); }
+
+  // The build folders left in TMPDIR.
+  std::vector<std::string> build_folders() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.file("tmp"))) {
+      names.push_back(entry.path().string());
+    }
+    return names;
+  }
 
   TempDir dir_;
   const std::string work_dir_ = prepare(dir_);
   ScopedEnv path_;
   ScopedEnv tmp_;
+  ScopedEnv cache_home_;
+  ScopedEnv go_cache_;
+  ScopedEnv go_env_;
   ScopedEnv log_;
   ScopedCwd cwd_;
 };
 
-std::string failure_text(const Result<std::string>& result) {
-  if (const auto* failure = std::get_if<BoxedError>(&result)) return failure->display();
-  return "(succeeded)";
+std::string failure_text(const Status& result) {
+  return result ? result->display() : "(succeeded)";
 }
 
 TEST_F(FakeGo, LockedFileIsRetriedThreeTimesThenReported) {
@@ -81,14 +127,14 @@ TEST_F(FakeGo, LockedFileIsRetriedThreeTimesThenReported) {
             "Cannot create '" + work("app") +
                 "' - Windows file access issue.\nTry running as administrator or temporarily "
                 "disabling real-time protection.");
-  EXPECT_EQ(log_lines().size(), 3u);
+  EXPECT_EQ(calls().size(), 3u);
   const std::string output = "Go build output: copying /tmp/b001/exe/a.out: Access is denied.\n";
-  EXPECT_EQ(printed, "Generated Go code: .orval_build/main.go\nCompiling with Go...\n" + output +
+  EXPECT_EQ(printed, "Generated Go code: {folder}/main.go\nCompiling with Go...\n" + output +
                          "Retry attempt 2/3...\n" + output + "Retry attempt 3/3...\n" + output);
-  EXPECT_TRUE(platform::exists(work(".orval_build/main.go")));
+  EXPECT_EQ(build_folders(), std::vector<std::string>{});
 }
 
-TEST_F(FakeGo, OtherFailuresAreReportedAfterOneAttempt) {
+TEST_F(FakeGo, OtherFailuresAreReportedAfterOneAttemptAndLeaveNothing) {
   struct Case {
     const char* go_errors;
     std::string message;
@@ -100,66 +146,142 @@ TEST_F(FakeGo, OtherFailuresAreReportedAfterOneAttempt) {
       {"main.go:9:2: undefined: foo\n", "Compilation failed: main.go:9:2: undefined: foo\n"},
   };
   for (const Case& c : cases) {
-    platform::remove_file(dir_.file("go.log"));
     ScopedEnv text("FAKE_GO_STDERR", c.go_errors);
     auto [result, printed] = build("app", false, false);
     EXPECT_TRUE(failure_text(result).starts_with(c.message)) << failure_text(result);
-    EXPECT_EQ(log_lines().size(), 1u) << c.go_errors;
+    EXPECT_EQ(calls().size(), 1u) << c.go_errors;
     EXPECT_EQ(printed, "");
-    EXPECT_TRUE(platform::exists(work(".orval_build/main.go")));
+    EXPECT_EQ(build_folders(), std::vector<std::string>{});
+    EXPECT_FALSE(platform::exists(work("app")));
   }
 }
 
-TEST_F(FakeGo, CommandLineEnvironmentAndWorkingDirectory) {
+TEST_F(FakeGo, BuildsInAPrivateFolderWithItsOwnEnvironment) {
   ScopedEnv create("FAKE_GO_CREATE", "1");
   auto [result, printed] = build("app", false, false);
   ASSERT_EQ(failure_text(result), "(succeeded)");
-  EXPECT_EQ(std::get<std::string>(result), work("app"));
   EXPECT_EQ(printed, "Compiled successfully: app\n");
-  const std::string runtime = std::filesystem::canonical(locate_runtime_dir()).string();
-  EXPECT_EQ(log_lines(),
-            std::vector<std::string>{runtime + "|build -o " + work("app") + " " +
-                                     work(".orval_build/main.go") + "|" +
-                                     dir_.file("tmp/orvalite-gocache") + "|" + dir_.file("tmp")});
-  EXPECT_FALSE(platform::exists(work(".orval_build")));
+  const auto logged = calls();
+  ASSERT_EQ(logged.size(), 1u);
+  const GoCall& call = logged.front();
+  EXPECT_EQ(call.working_dir, fs::canonical(locate_runtime_dir()).string());
+  EXPECT_TRUE(std::regex_match(call.temp, std::regex(dir_.file("tmp") + "/orvalite-build-\\w{6}")))
+      << call.temp;
+  EXPECT_EQ(call.args,
+            "build -o " + call.temp + "/program -ldflags=-s -w " + call.temp + "/main.go");
+  EXPECT_EQ(call.cache, dir_.file("cache/orvalite/go-build"));
+  EXPECT_EQ(call.rest, "off -mod=mod off 0");
+  EXPECT_EQ(std::get<std::string>(platform::read_file(dir_.file("go.log.main.go"))),
+            "package main\n");
+  EXPECT_EQ(std::get<std::string>(platform::read_file(work("app"))), "built\n");
+  EXPECT_EQ(build_folders(), std::vector<std::string>{});
+  for (const char* folder : {"cache", "cache/orvalite", "cache/orvalite/go-build"}) {
+    struct stat info;
+    ASSERT_EQ(stat(dir_.file(folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
 }
 
-TEST_F(FakeGo, SuccessLinesAndBuildFolder) {
+TEST_F(FakeGo, ExecutableReplacesALinkWithoutFollowingIt) {
+  ScopedEnv create("FAKE_GO_CREATE", "1");
+  dir_.write("victim", "keep me\n");
+  fs::create_symlink(dir_.file("victim"), work("app"));
+  auto [result, printed] = build("app", false, false);
+  ASSERT_EQ(failure_text(result), "(succeeded)");
+  EXPECT_EQ(std::get<std::string>(platform::read_file(dir_.file("victim"))), "keep me\n");
+  EXPECT_FALSE(fs::is_symlink(work("app")));
+  EXPECT_EQ(std::get<std::string>(platform::read_file(work("app"))), "built\n");
+}
+
+TEST_F(FakeGo, TheUsersOwnGoSettingsAreKept) {
+  ScopedEnv create("FAKE_GO_CREATE", "1");
+  const std::string settings = dir_.write("config/go/env", "GOPROXY=off\n");
+  ScopedEnv config("XDG_CONFIG_HOME", dir_.file("config"));
+  ScopedEnv own_cache("GOCACHE", dir_.file("own-cache"));
+  struct Case {
+    mode_t mode;
+    std::string goenv;
+  };
+  const Case cases[] = {{0600, settings}, {0666, "off"}};
+  for (const Case& c : cases) {
+    chmod(settings.c_str(), c.mode);
+    auto [result, printed] = build("app", false, false);
+    ASSERT_EQ(failure_text(result), "(succeeded)");
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls().front().cache, dir_.file("own-cache"));
+    EXPECT_EQ(calls().front().rest, "off -mod=mod " + c.goenv + " 0") << c.mode;
+  }
+  EXPECT_FALSE(platform::exists(dir_.file("cache/orvalite/go-build")));
+}
+
+// Folders the compiler keeps files in that someone else could change are refused before Go
+// starts. Files of another user can only be made by root.
+TEST_F(FakeGo, CacheFoldersThatOthersControlAreRefused) {
+  ScopedEnv create("FAKE_GO_CREATE", "1");
+  const std::string cache = dir_.file("cache/orvalite");
+  struct Case {
+    std::function<void()> plant;
+    std::string message;
+    bool needs_root;
+  };
+  const Case cases[] = {
+      {[&] { fs::create_directory_symlink(dir_.file("elsewhere"), cache); },
+       "refusing cache folder '" + cache + "': it is a link", false},
+      {[&] { fs::create_directories(cache); chmod(cache.c_str(), 0777); },
+       "refusing cache folder '" + cache + "': other users can write to it", false},
+      {[&] { fs::create_directories(cache); chown(cache.c_str(), 65534, 65534); },
+       "refusing cache folder '" + cache + "': it belongs to another user", true},
+      {[&] { fs::create_directories(cache + "/go-build"); chown((cache + "/go-build").c_str(), 65534, 65534); },
+       "refusing cache folder '" + cache + "/go-build': it belongs to another user", true},
+      {[&] { chmod(dir_.file("tmp").c_str(), 0777); },
+       "refusing temporary folder '" + dir_.file("tmp") + "': other users can write to it", false},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_root && geteuid() != 0) continue;
+    fs::create_directories(dir_.file("elsewhere"));
+    fs::create_directories(dir_.file("cache"));
+    c.plant();
+    auto [result, printed] = build("app", false, false);
+    EXPECT_EQ(failure_text(result), c.message);
+    EXPECT_EQ(calls().size(), 0u) << c.message;
+    EXPECT_FALSE(platform::exists(work("app")));
+    fs::remove_all(dir_.file("cache"));
+    chmod(dir_.file("tmp").c_str(), 0755);
+  }
+}
+
+TEST_F(FakeGo, SuccessLinesAndKeptBuildFolder) {
   ScopedEnv create("FAKE_GO_CREATE", "1");
   struct Case {
     const char* output;
     bool verbose;
     bool keep_temp;
     std::string printed;
-    bool folder_kept;
   };
-  const std::string verbose_start =
-      "Generated Go code: .orval_build/main.go\nCompiling with Go...\n";
+  const std::string verbose_start = "Generated Go code: {folder}/main.go\nCompiling with Go...\n";
   const Case cases[] = {
-      {"app", false, true, "Temporary Go files kept in: .orval_build\nCompiled successfully: app\n",
-       true},
+      {"app", false, true, "Temporary Go files kept in: {folder}\nCompiled successfully: app\n"},
       {"app.bin", true, false,
-       verbose_start +
-           "Cleaning up temporary files in .orval_build\nSuccessfully compiled to: app.bin\n",
-       false},
+       verbose_start + "Cleaning up temporary files in {folder}\nSuccessfully compiled to: app.bin\n"},
       {"app", true, true,
-       verbose_start + "Temporary Go files kept in: .orval_build\nSuccessfully compiled to: app\n",
-       true},
+       verbose_start + "Temporary Go files kept in: {folder}\nSuccessfully compiled to: app\n"},
   };
   for (const Case& c : cases) {
-    dir_.write("work/.orval_build/main.go", "package main\n");
     auto [result, printed] = build(c.output, c.verbose, c.keep_temp);
     EXPECT_EQ(failure_text(result), "(succeeded)");
     EXPECT_EQ(printed, c.printed);
-    EXPECT_EQ(platform::exists(work(".orval_build/main.go")), c.folder_kept) << c.printed;
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(platform::exists(calls().front().temp + "/main.go"), c.keep_temp) << c.printed;
+    fs::remove_all(calls().front().temp);
   }
 }
 
 TEST_F(FakeGo, SuccessWithoutExecutableIsAFailure) {
   auto [result, printed] = build("app", false, false);
-  EXPECT_EQ(failure_text(result),
-            "Compilation appeared to succeed but '" + work("app") + "' was not created.");
-  EXPECT_TRUE(platform::exists(work(".orval_build/main.go")));
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(failure_text(result), "Compilation appeared to succeed but '" + calls().front().temp +
+                                      "/program' was not created.");
+  EXPECT_EQ(build_folders(), std::vector<std::string>{});
 }
 
 TEST_F(FakeGo, MissingToolchain) {

@@ -82,6 +82,22 @@ platform::ChildResult run_orvalite(const Invocation& invocation) {
   return run_binary(ORVALITE_BINARY, invocation);
 }
 
+std::vector<std::pair<std::string, std::string>> scratch_caches(const TempDir& tmp,
+                                                                const TempDir& cache) {
+  std::vector<std::pair<std::string, std::string>> env = {{"TMPDIR", tmp.path()},
+                                                          {"XDG_CACHE_HOME", cache.path()}};
+  std::string shared;
+  if (const char* own = std::getenv("GOCACHE")) {
+    shared = own;
+  } else if (const char* base = std::getenv("XDG_CACHE_HOME")) {
+    shared = std::string(base) + "/orvalite/go-build";
+  } else if (const char* home = std::getenv("HOME")) {
+    shared = std::string(home) + "/.cache/orvalite/go-build";
+  }
+  if (!shared.empty()) env.emplace_back("GOCACHE", shared);
+  return env;
+}
+
 bool go_toolchain_ready() {
   return !platform::find_all_in_path("go").empty() &&
          platform::exists(std::string(ORVALITE_SOURCE_DIR) + "/runtime/go.mod");

@@ -72,6 +72,12 @@ platform::ChildResult run_binary(const std::string& binary, const Invocation& in
 // The compiler built from this tree.
 platform::ChildResult run_orvalite(const Invocation& invocation);
 
+// The environment that keeps a compiler's temporary files in `tmp` and its caches in `cache`.
+// Go's build cache stays the one of the user running the tests (given as GOCACHE, so that it
+// is the user's own), to spare each test a build of the runtime from nothing.
+std::vector<std::pair<std::string, std::string>> scratch_caches(const TempDir& tmp,
+                                                                const TempDir& cache);
+
 // Whether the Go toolchain and the runtime module are present for end-to-end builds.
 bool go_toolchain_ready();
 

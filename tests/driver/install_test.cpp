@@ -104,7 +104,7 @@ TEST_F(Installation, InstallTwiceUseUninstallAndFailures) {
     const auto ran = testing::run_binary(
         INSTALLED, Invocation{{"run", "hello.orv"}, {{"HOME", home}}, dir_.file("work")});
     EXPECT_EQ(ran.status, 0) << ran.stderr_text;
-    EXPECT_TRUE(ran.stdout_text.ends_with("\ninstalled\n")) << ran.stdout_text;
+    EXPECT_EQ(ran.stdout_text, "installed\n");
   }
 
   // The installed compiler installing itself keeps its executable.
