@@ -112,6 +112,15 @@ void CodeGenerator::append_global_variable(std::string& out, std::string_view na
   out += name;
 }
 
+std::optional<int> CodeGenerator::pair_walker(std::string_view variable) const {
+  for (auto loop = pair_loops.rbegin(); loop != pair_loops.rend(); ++loop) {
+    if (loop->variable == variable) {
+      return loop->pairs ? std::optional<int>(loop->walker) : std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main) {
   return (!in_main && generator.declared_locals.contains(name)) ||
          generator.global_names.contains(name);
@@ -543,6 +552,17 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
 void ExpressionWriter::index(const ast::IndexExpression& index) {
   // The object and the index are evaluated once each, in source order; a string index looks up
   // a dictionary key, any other index a position.
+  if (const auto* name = std::get_if<ast::Identifier>(&index.left->node)) {
+    const auto* position = std::get_if<ast::IntegerLiteral>(&index.index->node);
+    if (position != nullptr && (position->value == 0 || position->value == 1)) {
+      if (const std::optional<int> walker = generator_.pair_walker(name->value)) {
+        out_ += "_loop";
+        append_number(out_, *walker);
+        out_ += position->value == 0 ? ".First" : ".Second";
+        return;
+      }
+    }
+  }
   if (on_int_locals(*index.index)) {
     out_ += "runtime.IndexInt(";
     expression(*index.left);

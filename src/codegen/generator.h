@@ -100,6 +100,8 @@ class NameViews {
 struct KnownBuiltins {
   bool range = true;
   bool len = true;
+  bool enumerate = true;
+  bool zip = true;
 };
 
 // What a function's own code (or the program's top level) does with its variables, decided
@@ -114,6 +116,10 @@ struct FunctionLocals {
   NameViews int_locals;
   // Loop variables that nothing reads: the loop need not make a value of each element.
   NameViews unread_loop_variables;
+  // Variables bound only by loops over the built-in enumerate (or zip of two iterables) and read
+  // only as `v[0]` and `v[1]` inside those loops, which no nested definition mentions: the loop
+  // need not make the pair.
+  NameViews pair_loop_variables;
 };
 class CodeGenerator {
  public:
@@ -291,6 +297,17 @@ class CodeGenerator {
   // computes them first, where an error they raise is reported like any other and `ctx` is in
   // scope for the calls they make.
   std::vector<std::pair<std::string, const ast::Expression*>> computed_enum_members;
+  // The loops around the statement being written that bind a variable, innermost last, with
+  // whether each walks the pairs of that variable without making them (see
+  // FunctionLocals::pair_loop_variables).
+  struct PairLoop {
+    std::string_view variable;
+    int walker;
+    bool pairs;
+  };
+  std::vector<PairLoop> pair_loops;
+  // The loop whose pair `variable[0]` and `variable[1]` read without a pair, if any.
+  std::optional<int> pair_walker(std::string_view variable) const;
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;
   std::optional<CompilerError> error;

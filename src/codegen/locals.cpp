@@ -107,13 +107,30 @@ class Watched {
 // with `loops`, also those read where no loop binding them encloses the read (in `outside`).
 // Names are views of the tree, except those read inside the format of a placeholder
 // ("{x:>{width}}"), whose expressions are parsed anew each time that format is split: those
-// are copied into `kept`.
+// are copied into `kept`. With `pairs`, a read `v[0]` or `v[1]` of one of those names inside a
+// loop binding it is recorded in `halves` instead.
 struct Reads {
   const Watched* watched;
   std::list<std::string>* kept;
   NameList names = {};
   const std::vector<std::string_view>* loops = nullptr;
   NameList outside = {};
+  const Watched* pairs = nullptr;
+  NameList halves = {};
+
+  // Whether `index` is a read of a half of a pair, which it records.
+  bool add_half(const ast::IndexExpression& index) {
+    if (pairs == nullptr || loops == nullptr) return false;
+    const auto* name = std::get_if<ast::Identifier>(&index.left->node);
+    const auto* position = std::get_if<ast::IntegerLiteral>(&index.index->node);
+    if (name == nullptr || position == nullptr || (position->value != 0 && position->value != 1) ||
+        !pairs->contains(name->value) ||
+        std::find(loops->begin(), loops->end(), name->value) == loops->end()) {
+      return false;
+    }
+    halves.find_or_add(name->value);
+    return true;
+  }
 
   void add(std::string_view name) {
     if (!watched->contains(name)) return;
@@ -172,6 +189,7 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
             collect_reads(pair.value, reads);
           }
         } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
+          if (reads.add_half(node)) return;
           collect_reads(*node.left, reads);
           collect_reads(*node.index, reads);
         } else if constexpr (std::is_same_v<Node, ast::OrvExpression> ||
@@ -263,6 +281,8 @@ struct NameUse {
   bool bound_otherwise = false;      // by anything but a plain assignment
   bool bound_by_loop = false;        // as a loop variable
   bool bound_by_other_loop = false;  // as the variable of a loop over anything but range(...)
+  // As the variable of a loop over anything but enumerate(...) or zip(xs, ys).
+  bool bound_by_other_than_pairs = false;
   bool first_direct = false;         // its first binding is a top-level assignment
   std::size_t first_statement = 0;
 };
@@ -299,6 +319,8 @@ class LocalsScan {
     // A local of the name hides the built-in.
     if (uses_.contains("range")) builtins_.range = false;
     if (uses_.contains("len")) builtins_.len = false;
+    if (uses_.contains("enumerate")) builtins_.enumerate = false;
+    if (uses_.contains("zip")) builtins_.zip = false;
     // Only the reads of loop variables and of names assigned only ints can decide anything;
     // the code's own reads matter for loop variables alone, and definitions only mention.
     // Where a variable of loops over a range is read decides whether it is an int; of any
@@ -307,6 +329,10 @@ class LocalsScan {
       if (use.bound_by_loop || (!use.bound_otherwise && use.first_direct)) watched_.add(name);
       if (use.bound_by_loop) loop_variables_.push_back(name);
       every_read_matters_ = every_read_matters_ || (use.bound_by_loop && !use.bound_by_other_loop);
+      if (is_pair_candidate(use)) {
+        pairs_.add(name);
+        every_read_matters_ = true;
+      }
     }
     if (watched_.empty()) return;
     for (const ast::Statement& statement : statements) {
@@ -326,14 +352,22 @@ class LocalsScan {
 
   FunctionLocals result() {
     std::vector<std::string_view> unread;
+    std::vector<std::string_view> pairs;
     for (const auto& [name, use] : uses_) {
       if (own_reads_.mention(name) || mentioned_elsewhere(name)) continue;
+      if (own_reads_.halves.contains(name)) {
+        if (is_pair_candidate(use) && !nested_loop_variables_.contains(name)) {
+          pairs.push_back(name);
+        }
+        continue;
+      }
       if (use.bound_by_loop && !use.bound_otherwise && use.assignments == 0) {
         unread.push_back(name);
       }
     }
     FunctionLocals locals;
     locals.unread_loop_variables = NameViews(std::move(unread));
+    locals.pair_loop_variables = NameViews(std::move(pairs));
     // Start from every name assigned only ints it could hold, and every variable of loops over
     // a range that is read inside those loops alone (so that the int it was last given is never
     // seen where a variable left unbound would be), then drop those whose values read a name
@@ -411,6 +445,13 @@ class LocalsScan {
     return false;
   }
 
+  // Whether a name is bound only as the variable of loops over the built-in enumerate or zip of
+  // two iterables.
+  bool is_pair_candidate(const NameUse& use) const {
+    return builtins_.enumerate && builtins_.zip && use.bound_by_loop &&
+           !use.bound_by_other_than_pairs && !use.bound_otherwise && use.assignments == 0;
+  }
+
   // Whether a definition nested in the code, or code written before, mentions the name.
   bool mentioned_elsewhere(std::string_view name) const {
     return nested_.mention(name) || (generated_ != nullptr && generated_->contains(name));
@@ -450,6 +491,8 @@ class LocalsScan {
             NameUse& use = bind(node.variable.value, top, false);
             use.bound_by_loop = true;
             use.bound_by_other_loop = use.bound_by_other_loop || !is_range_call(*node.iterable);
+            use.bound_by_other_than_pairs =
+                use.bound_by_other_than_pairs || !is_pair_call(*node.iterable);
           } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
             if (node.target) bind(node.target->value, top, false).bound_otherwise = true;
           } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
@@ -488,7 +531,14 @@ class LocalsScan {
     }
     collect_statement_reads(statement, own_reads_);
     const auto* loop = std::get_if<ast::ForStatement>(&statement.node);
-    if (loop != nullptr) enclosing_loops_.push_back(loop->variable.value);
+    if (loop != nullptr) {
+      // Inside a loop of the same variable, the inner loop's pairs replace the outer one's.
+      if (std::find(enclosing_loops_.begin(), enclosing_loops_.end(), loop->variable.value) !=
+          enclosing_loops_.end()) {
+        nested_loop_variables_.find_or_add(loop->variable.value);
+      }
+      enclosing_loops_.push_back(loop->variable.value);
+    }
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
       for (const ast::Statement& inner : block) read_names(inner);
     });
@@ -500,6 +550,18 @@ class LocalsScan {
     if (call == nullptr) return false;
     const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
     return callee != nullptr && callee->value == "range";
+  }
+
+  // enumerate(xs), enumerate(xs, start) or zip(xs, ys), whose loops can give each pair as its
+  // two halves.
+  static bool is_pair_call(const ast::Expression& iterable) {
+    const auto* call = std::get_if<ast::CallExpression>(&iterable.node);
+    if (call == nullptr) return false;
+    const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
+    if (callee == nullptr) return false;
+    const std::size_t count = call->arguments.size();
+    return (callee->value == "enumerate" && (count == 1 || count == 2)) ||
+           (callee->value == "zip" && count == 2);
   }
 
   NameUse& bind(std::string_view name, std::size_t top, bool direct) {
@@ -525,7 +587,11 @@ class LocalsScan {
   // The loop variables, and whether every read of the watched names must be seen.
   std::vector<std::string_view> loop_variables_;
   bool every_read_matters_ = false;
-  Reads own_reads_{&watched_, &kept_, {}, &enclosing_loops_};
+  // The loop variables whose reads as halves of a pair are told apart, and the variables of
+  // loops inside loops of the same variable.
+  Watched pairs_;
+  NameList nested_loop_variables_;
+  Reads own_reads_{&watched_, &kept_, {}, &enclosing_loops_, {}, &pairs_};
   Reads nested_{&watched_, &kept_};
 };
 

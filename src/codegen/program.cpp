@@ -343,7 +343,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
            !info.classes.contains(name) && !info.enums.contains(name) &&
            !info.protocols.contains(name);
   };
-  builtins = {unhidden("range"), unhidden("len")};
+  builtins = {unhidden("range"), unhidden("len"), unhidden("enumerate"), unhidden("zip")};
 
   emit_line_then_blank("package main");
   emit_line("import (");

@@ -369,12 +369,16 @@ class StatementWriter {
     const bool unread = name == "_" || g_.locals.unread_loop_variables.contains(name);
     // A variable that only ever holds ints is given each number of the range unboxed.
     const bool counter = g_.locals.int_locals.contains(name);
+    // enumerate(...) and zip(...) are walked by the loop itself, which makes no list of pairs;
+    // a variable read only as the pair's [0] and [1] reads the loop's halves of it.
+    const char* function = loop_start(g_, in_main_, *node.iterable);
+    const bool pairs = function != nullptr && !unread && g_.locals.pair_loop_variables.contains(name);
     const std::string_view next =
-        unread ? ".Advance(); {" : (counter ? ".NextInt(); {" : ".Next(); {");
+        unread ? ".Advance(); {"
+               : (counter ? ".NextInt(); {" : (pairs ? ".NextPair(); {" : ".Next(); {"));
     const std::string_view value = counter ? ".Int" : ".Value";
-    // enumerate(...) and zip(...) are walked by the loop itself, which makes no list of pairs.
     std::string start;
-    if (const char* function = loop_start(g_, in_main_, *node.iterable)) {
+    if (function != nullptr) {
       start = function;
       start += '(';
       const auto& call = std::get<ast::CallExpression>(node.iterable->node);
@@ -393,8 +397,8 @@ class StatementWriter {
       line("for _loop", walker, " := ", start, "; _loop", walker, next);
     }
     ++g_.indent;
-    if (unread) {
-      // Nothing reads it, so nothing is assigned.
+    if (unread || pairs) {
+      // Nothing reads it, or only its halves, so nothing is assigned.
     } else if (in_main_) {
       g_.global_names.insert(name);
       if (counter) g_.bound_int_globals.insert(name);
@@ -406,7 +410,9 @@ class StatementWriter {
       line("_ = ", GoName{name});
       g_.declared_locals.insert(name);
     }
+    g_.pair_loops.push_back({name, walker, pairs});
     loop_body(node.body.statements, label);
+    g_.pair_loops.pop_back();
     if (scoped_local) g_.declared_locals.erase(name);
     --g_.indent;
     g_.emit_line("}");
@@ -771,6 +777,8 @@ void CodeGenerator::generate_block(const ast::BlockStatement& block, bool in_mai
 void CodeGenerator::generate_function_body(const ast::FunctionStatement& function) {
   std::vector<FlowFrame> enclosing_flow = std::move(flow);
   flow.clear();
+  std::vector<PairLoop> enclosing_pair_loops = std::move(pair_loops);
+  pair_loops.clear();
   int enclosing_except_depth = except_depth;
   except_depth = 0;
 
@@ -818,6 +826,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   emit_go_position();
 
   flow = std::move(enclosing_flow);
+  pair_loops = std::move(enclosing_pair_loops);
   except_depth = enclosing_except_depth;
   locals = std::move(enclosing_locals);
   for (std::string& name : hidden_globals) global_names.insert(std::move(name));

@@ -140,6 +140,38 @@ def run(xs, n):
     }
     return x, nil
 )"},
+    // Loops over enumerate and zip walk their iterables; `pair`, read only as its halves inside
+    // its loop, gets no pair. `p` is read whole, `q` after its loop: both get their pairs.
+    {"LoopsOverEnumerateAndZip", R"(
+def run(xs, ys):
+    for pair in enumerate(xs, 1):
+        print(pair[0], pair[1])
+    for p in zip(xs, ys):
+        print(p)
+    for q in zip(xs, ys):
+        print(q[1])
+    return q[0]
+)",
+     "func run(", R"(
+    var pair any
+    _ = pair
+    var p any
+    _ = p
+    var q any
+    _ = q
+    for _loop1 := runtime.IterateEnumerate(xs, int64(1)); _loop1.NextPair(); {
+        runtime.Print(_loop1.First, _loop1.Second)
+    }
+    for _loop2 := runtime.IterateZip(xs, ys); _loop2.Next(); {
+        p = _loop2.Value
+        runtime.Print(p)
+    }
+    for _loop3 := runtime.IterateZip(xs, ys); _loop3.Next(); {
+        q = _loop3.Value
+        runtime.Print(runtime.Must(runtime.Index(q, int64(1))))
+    }
+    return runtime.Must(runtime.Index(q, int64(0))), nil
+)"},
     // `seed` and `total` only ever hold ints: Go int64s, boxed where a value is read, and so
     // does `count`, the variable of a loop over a range read only inside it. `ratio` is also
     // given a float, `late` is first bound inside the loop, and `kept` is read after its loop;
