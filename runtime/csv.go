@@ -72,7 +72,7 @@ func (r *CSVReader) method(name string, args []any) (any, error) {
 		}
 		return nil, r.close()
 	}
-	return nil, noAttribute(r, lowerFirst(name))
+	return nil, noAttribute(r, sourceMethodName(name))
 }
 
 // CSVWriter writes rows to a CSV file; each row reaches the file before write_row returns.
@@ -164,7 +164,7 @@ func (w *CSVWriter) method(name string, args []any) (any, error) {
 		}
 		return nil, w.close()
 	}
-	return nil, noAttribute(w, lowerFirst(name))
+	return nil, noAttribute(w, sourceMethodName(name))
 }
 
 func (w *CSVWriter) close() error { return closeOnce(w.file, w.path, &w.closed, &w.line) }

@@ -192,7 +192,7 @@ func (f *File) method(name string, args []any) (any, error) {
 		}
 		return nil, f.close()
 	}
-	return nil, noAttribute(f, lowerFirst(name))
+	return nil, noAttribute(f, sourceMethodName(name))
 }
 
 // read reads limit characters, or everything left when limit is negative.

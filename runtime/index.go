@@ -1,10 +1,5 @@
 package runtime
 
-import (
-	"strings"
-	"unicode/utf8"
-)
-
 // Key is the text of a dictionary key: dict keys are strings, and any other key stands for its
 // str() text, so {1: "one"} has the key "1".
 //
@@ -142,6 +137,9 @@ func getField(obj any, name string) (any, error) {
 		if v, ok := o.Lookup(name); ok {
 			return v, nil
 		}
+		if m, ok := builtinMethodOf(o, name); ok {
+			return m, nil
+		}
 		return nil, newError("KeyError", "%s", reprString(name))
 	case *Module:
 		if v, ok := o.Members[name]; ok {
@@ -182,20 +180,17 @@ func getField(obj any, name string) (any, error) {
 			if v, ok := c.attribute(obj, name); ok {
 				return v, nil
 			}
-			if m := c.methods[capitalFirst(name)]; m != nil {
+			if m := c.methods[goMethodName(name)]; m != nil {
 				return &boundMethod{recv: obj, method: m}, nil
 			}
-		} else if f, ok := structFuncField(obj, capitalFirst(name)); ok {
+		} else if f, ok := structFuncField(obj, goMethodName(name)); ok {
 			return f.Interface(), nil
 		}
 	}
+	if m, ok := builtinMethodOf(obj, name); ok {
+		return m, nil
+	}
 	return nil, noAttribute(obj, name)
-}
-
-// capitalFirst spells a method name as its generated Go method: first letter upper-case.
-func capitalFirst(name string) string {
-	_, size := utf8.DecodeRuneInString(name)
-	return strings.ToUpper(name[:size]) + name[size:]
 }
 
 // SetField is `obj.name = value` for an object other than self: an instance's field or a

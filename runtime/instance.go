@@ -7,8 +7,6 @@ import (
 	"strings"
 	"sync"
 	"sync/atomic"
-	"unicode"
-	"unicode/utf8"
 	"unsafe"
 )
 
@@ -154,7 +152,7 @@ func buildClass(t reflect.Type) *classInfo {
 }
 
 func newMethodInfo(className string, m reflect.Method) *methodInfo {
-	info := &methodInfo{display: className + "." + lowerFirst(m.Name), params: -1, fn: m.Func}
+	info := &methodInfo{display: className + "." + sourceMethodName(m.Name), params: -1, fn: m.Func}
 	mt := m.Type
 	if mt.IsVariadic() || mt.NumIn() < 2 || mt.NumIn() > 6 || mt.In(1) != ctxType ||
 		mt.NumOut() != 2 || mt.Out(0) != anyType || mt.Out(1) != errorType {
@@ -279,12 +277,150 @@ type boundMethod struct {
 	method *methodInfo
 }
 
-func lowerFirst(name string) string {
-	r, size := utf8.DecodeRuneInString(name)
-	if size == 0 || unicode.IsLower(r) {
-		return name
+// builtinMethod is a method of a built-in value read as a value (`push = stack.append`): called
+// later through CallMethod with the method's Go name, or, for a string function, through fn
+// with the receiver first.
+type builtinMethod struct {
+	recv any
+	name string
+	fn   func(args ...any) (any, error)
+}
+
+// The methods of the built-in types, by their Go names, as listMethod, dictMethod and the file
+// and CSV methods take them.
+var (
+	listMethodNames = methodNames("Append", "Extend", "Insert", "Pop", "Remove", "Index", "Count",
+		"Clear", "Copy", "Sort", "Reverse")
+	dictMethodNames = methodNames("Get", "Keys", "Values", "Items", "Pop", "Set", "Update", "Copy",
+		"Clear", "Setdefault")
+	fileMethodNames = methodNames("Read", "Readline", "Readlines", "Write", "Writelines", "Seek",
+		"Tell", "Flush", "Close")
+	csvReaderMethodNames = methodNames("Read_all", "Close")
+	csvWriterMethodNames = methodNames("Write_row", "Write_rows", "Close")
+)
+
+func methodNames(names ...string) map[string]bool {
+	set := make(map[string]bool, len(names))
+	for _, name := range names {
+		set[name] = true
 	}
-	return string(unicode.ToLower(r)) + name[size:]
+	return set
+}
+
+// builtinMethodOf is obj.name read as a value when obj is a built-in value with such a method.
+func builtinMethodOf(obj any, name string) (*builtinMethod, bool) {
+	goName := goMethodName(name)
+	var known bool
+	switch obj.(type) {
+	case *[]any, []any:
+		known = listMethodNames[goName]
+	case *Dict:
+		known = dictMethodNames[goName]
+	case string:
+		_, known = textMethods[goName]
+	case *File:
+		known = fileMethodNames[goName]
+	case *CSVReader:
+		known = csvReaderMethodNames[goName]
+	case *CSVWriter:
+		known = csvWriterMethodNames[goName]
+	}
+	if !known {
+		return nil, false
+	}
+	return &builtinMethod{recv: obj, name: goName}, true
+}
+
+func (m *builtinMethod) call(ctx *Ctx, args []any) (any, error) {
+	if m.fn != nil {
+		return m.fn(append([]any{m.recv}, args...)...)
+	}
+	return CallMethod(m.recv, m.name, ctx, args...)
+}
+
+// GetFunctionField is `obj.name` where name is also a string function (fn, which takes the
+// receiver first): a string's method of that name, bound to it, and for any other object what
+// GetField finds.
+func GetFunctionField(obj any, name string, fn func(args ...any) (any, error)) any {
+	if _, ok := obj.(string); ok {
+		return &builtinMethod{recv: obj, name: goMethodName(name), fn: fn}
+	}
+	return GetField(obj, name)
+}
+
+// SlotValue is a method's read of self's attribute held in a slot: the value once the
+// attribute is assigned, and until then what GetField finds (a method, read as a value) or
+// its AttributeError.
+func SlotValue(value any, assigned bool, self any, name string) any {
+	if assigned {
+		return value
+	}
+	return unassignedSlot(self, name)
+}
+
+// unassignedSlot is kept out of line, so that SlotValue, a read of every attribute of self that
+// a method makes, is inlined where it stands.
+//
+//go:noinline
+func unassignedSlot(self any, name string) any {
+	return GetField(self, name)
+}
+
+// classMethod is a method read through its class (`Bag.items`): a function whose first
+// argument is the instance.
+type classMethod struct {
+	class   unsafe.Pointer // the type word of the class's instances
+	display string         // "Bag.items"
+	goName  string
+}
+
+// ClassMethod is the method `name` of a class read through the class; instance is a nil pointer
+// of the class's Go type.
+func ClassMethod(instance any, class, name string) any {
+	return &classMethod{(*eface)(unsafe.Pointer(&instance)).typ, class + "." + name, goMethodName(name)}
+}
+
+func (m *classMethod) call(ctx *Ctx, args []any) (any, error) {
+	if len(args) == 0 {
+		return nil, typeError("%s() missing 1 required positional argument: 'self'", m.display)
+	}
+	c, ok := instanceClass(args[0])
+	if !ok || (*eface)(unsafe.Pointer(&args[0])).typ != m.class {
+		class, _, _ := strings.Cut(m.display, ".")
+		return nil, typeError("%s() needs a %s instance as its first argument, not %s",
+			m.display, class, typeNameOf(args[0]))
+	}
+	return c.methods[m.goName].call(args[0], ctx, args[1:])
+}
+
+// nameMark is the letter (U+A78F) that the generator makes its own Go names with: source names
+// are ASCII, so no name of the program holds it.
+const nameMark = "\uA78F"
+
+// methodMark starts the Go name of a method whose source name does not start with a lower-case
+// ASCII letter.
+const methodMark = "M" + nameMark
+
+// goMethodName is the Go name of the method that a program calls name, always exported: "area"
+// is "Area", and a name that does not start with a lower-case ASCII letter gets methodMark
+// before it ("Area" is "MꞏArea", "_bump" is "Mꞏ_bump"). The built-in types' methods are found
+// by the first form.
+func goMethodName(name string) string {
+	if name != "" && name[0] >= 'a' && name[0] <= 'z' {
+		return string(name[0]-'a'+'A') + name[1:]
+	}
+	return methodMark + name
+}
+
+// sourceMethodName is the source name of a method's Go name, the reverse of goMethodName.
+func sourceMethodName(goName string) string {
+	if strings.HasPrefix(goName, methodMark) {
+		return goName[len(methodMark):]
+	}
+	if goName != "" && goName[0] >= 'A' && goName[0] <= 'Z' {
+		return string(goName[0]+'a'-'A') + goName[1:]
+	}
+	return goName
 }
 
 func noAttribute(obj any, name string) error {
@@ -314,35 +450,32 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 	case *Module:
 		member, ok := moduleMember(o, name)
 		if !ok {
-			return nil, noAttribute(o, lowerFirst(name))
+			return nil, noAttribute(o, sourceMethodName(name))
 		}
 		return CallValue(member, ctx, args...)
 	case *PError:
 		if o.Value != nil {
 			return CallMethod(o.Value, name, ctx, args...)
 		}
-		return nil, noAttribute(o, lowerFirst(name))
+		return nil, noAttribute(o, sourceMethodName(name))
 	case string:
 		if method, ok := textMethods[name]; ok {
 			return method(o, ownArgs(args))
 		}
-		return nil, noAttribute(obj, lowerFirst(name))
+		return nil, noAttribute(obj, sourceMethodName(name))
 	case nil, int64, float64, bool:
-		return nil, noAttribute(obj, lowerFirst(name))
+		return nil, noAttribute(obj, sourceMethodName(name))
 	}
 	c := classOf(obj)
 	if c.instance {
 		if m := c.methods[name]; m != nil {
 			return m.call(obj, ctx, args)
 		}
-		if fn, ok := c.attribute(obj, lowerFirst(name)); ok {
-			return CallValue(fn, ctx, args...)
-		}
-		if fn, ok := c.attribute(obj, name); ok {
+		if fn, ok := c.attribute(obj, sourceMethodName(name)); ok {
 			return CallValue(fn, ctx, args...)
 		}
 	} else if fn, ok := structFuncField(obj, name); ok {
-		return callReflect(fn, lowerFirst(name), nil, ctx, args)
+		return callReflect(fn, sourceMethodName(name), nil, ctx, args)
 	}
 	if d, ok := dictOf(obj); ok {
 		return dictMethod(d, name, args)
@@ -350,7 +483,7 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 	if elems, ok := listOf(obj); ok {
 		return listMethod(&elems, name, args)
 	}
-	return nil, noAttribute(obj, lowerFirst(name))
+	return nil, noAttribute(obj, sourceMethodName(name))
 }
 
 // moduleMember finds a member by its name as written or with the first letter lowered back.
@@ -358,12 +491,12 @@ func moduleMember(m *Module, name string) (any, bool) {
 	if v, ok := m.Members[name]; ok {
 		return v, true
 	}
-	v, ok := m.Members[lowerFirst(name)]
+	v, ok := m.Members[sourceMethodName(name)]
 	return v, ok
 }
 
 // structFuncField finds a function-valued field of a plain struct, such as the value that the
-// csv import binds (fields Reader and Writer).
+// csv import binds (fields Reader and Writer), by the Go name of a method.
 func structFuncField(obj any, name string) (reflect.Value, bool) {
 	rv := reflect.ValueOf(obj)
 	for rv.Kind() == reflect.Pointer && !rv.IsNil() {
@@ -373,6 +506,10 @@ func structFuncField(obj any, name string) (reflect.Value, bool) {
 		return reflect.Value{}, false
 	}
 	f := rv.FieldByName(name)
+	if !f.IsValid() {
+		// A field spelled as the program writes it ("Writer", called as "MꞏWriter").
+		f = rv.FieldByName(sourceMethodName(name))
+	}
 	if !f.IsValid() || f.Kind() != reflect.Func || f.IsNil() || !f.CanInterface() {
 		return reflect.Value{}, false
 	}
@@ -411,6 +548,10 @@ func CallValue(fn any, ctx *Ctx, args ...any) (any, error) {
 		return f(ownArgs(args)...)
 	case *boundMethod:
 		return f.method.call(f.recv, ctx, args)
+	case *builtinMethod:
+		return f.call(ctx, args)
+	case *classMethod:
+		return f.call(ctx, args)
 	case nil, int64, float64, bool, string, *[]any, *Dict:
 		return nil, typeError("'%s' object is not callable", typeNameOf(fn))
 	}
@@ -440,10 +581,7 @@ func funcName(fn reflect.Value) string {
 	if name == "orvaliteMain" {
 		return "main"
 	}
-	if strings.HasSuffix(name, "_") && reservedGoNames[strings.TrimSuffix(name, "_")] {
-		return strings.TrimSuffix(name, "_")
-	}
-	return name
+	return strings.TrimSuffix(name, nameMark)
 }
 
 func positional(n int) string {

@@ -1,6 +1,8 @@
 package runtime
 
 import (
+	"math"
+	"strings"
 	"testing"
 )
 
@@ -254,5 +256,118 @@ func TestModulesAndClose(t *testing.T) {
 	Close(int64(3))
 	if r.attrs["closed"] != true {
 		t.Error("with over an instance did not call its close method")
+	}
+}
+
+// A method whose name does not start with a lower-case letter, as the generator names it.
+func (self *testPoint) Mꞏ_hidden(ctx *Ctx) (any, error) { return "hidden", nil }
+
+func (self *testPoint) MꞏShift(ctx *Ctx, k any) (any, error) { return "Shift, not shift", nil }
+
+func TestMethodNamesOfAnyCase(t *testing.T) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	p := point(int64(1), int64(2))
+	for _, name := range []string{"shift", "Shift", "_hidden"} {
+		if goName := goMethodName(name); sourceMethodName(goName) != name {
+			t.Errorf("%q is %q, read back as %q", name, goName, sourceMethodName(goName))
+		}
+	}
+	got, err := CallValue(GetField(p, "_hidden"), ctx)
+	check(t, "_hidden as a value", got, err, "hidden")
+	got, err = CallValue(GetField(p, "Shift"), ctx, int64(1))
+	check(t, "Shift as a value", got, err, "Shift, not shift")
+	got, err = CallValue(GetField(p, "shift"), ctx, int64(1))
+	check(t, "shift as a value", got, err, int64(2))
+	if got := reprOf(GetField(p, "_hidden")); got != "<bound method testPoint._hidden>" {
+		t.Errorf("repr %s", got)
+	}
+}
+
+// Each method name that a built-in value offers as a value is one its methods answer to.
+func TestBuiltinMethodsAsValues(t *testing.T) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	noAttributeText := "has no attribute"
+	known := []struct {
+		recv  any
+		names map[string]bool
+	}{
+		{NewList(int64(1)), listMethodNames},
+		{DictOf("k", int64(1)), dictMethodNames},
+		{&File{name: "f", mode: "r", closed: true}, fileMethodNames},
+		{&CSVReader{closed: true}, csvReaderMethodNames},
+		{&CSVWriter{closed: true}, csvWriterMethodNames},
+	}
+	for _, k := range known {
+		for goName := range k.names {
+			name := sourceMethodName(goName)
+			m, err := getField(k.recv, name)
+			if err != nil {
+				t.Errorf("%s.%s: %v", typeNameOf(k.recv), name, err)
+				continue
+			}
+			if _, err := CallValue(m, ctx); err != nil && strings.Contains(err.Error(), noAttributeText) {
+				t.Errorf("%s.%s is offered but not answered: %v", typeNameOf(k.recv), name, err)
+			}
+		}
+	}
+	stack := NewList(int64(1))
+	push := GetField(stack, "append")
+	if _, err := CallValue(push, ctx, int64(2)); err != nil || textOf(stack) != "[1, 2]" {
+		t.Errorf("push: %v %v", textOf(stack), err)
+	}
+	if got := reprOf(push); got != "<built-in method append of list object>" {
+		t.Errorf("repr %s", got)
+	}
+	// A dict's entry comes before its method of that name.
+	d := DictOf("keys", "entry")
+	if got := GetField(d, "keys"); got != "entry" {
+		t.Errorf("dict entry keys: %v", got)
+	}
+	upper := GetFunctionField("ab", "upper", StrUpper)
+	got, err := CallValue(upper, ctx)
+	check(t, "upper", got, err, "AB")
+	got, err = CallValue(GetField("12", "isdigit"), ctx)
+	check(t, "isdigit", got, err, true)
+	check(t, "missing", nil, catch(func() { GetField(stack, "push") }),
+		perr("AttributeError", "'list' object has no attribute 'push'"))
+}
+
+func TestClassMethodTakesTheInstanceFirst(t *testing.T) {
+	ctx := &Ctx{tasks: &taskGroup{}}
+	shift := ClassMethod((*testPoint)(nil), "testPoint", "shift")
+	got, err := CallValue(shift, ctx, point(int64(4), nil), int64(1))
+	check(t, "through the class", got, err, int64(5))
+	_, err = CallValue(shift, ctx, int64(4), int64(1))
+	check(t, "another receiver", nil, err,
+		perr("TypeError", "testPoint.shift() needs a testPoint instance as its first argument, not int"))
+	_, err = CallValue(shift, ctx)
+	check(t, "no receiver", nil, err,
+		perr("TypeError", "testPoint.shift() missing 1 required positional argument: 'self'"))
+}
+
+func TestSlotValueOfAnUnassignedSlot(t *testing.T) {
+	fresh := &testPoint{}
+	check(t, "unassigned", nil, catch(func() { SlotValue(fresh.a_x, fresh.assigned[0]&1 != 0, fresh, "x") }),
+		perr("AttributeError", "'testPoint' object has no attribute 'x'"))
+	if got := SlotValue(nil, true, fresh, "x"); got != nil {
+		t.Errorf("an assigned None: %v", got)
+	}
+}
+
+func TestEnumNextCountsFromTheLastInteger(t *testing.T) {
+	cases := []struct {
+		earlier []any
+		want    any
+	}{
+		{[]any{int64(-10)}, int64(-9)},
+		{[]any{"text", int64(4)}, int64(5)},
+		{[]any{enumColor(2)}, int64(3)},
+		{[]any{"text", nil}, int64(0)},
+		{nil, int64(0)},
+		{[]any{int64(math.MaxInt64)}, perr("OverflowError", "enum member X has no value after the largest integer")},
+	}
+	for i, c := range cases {
+		got, err := EnumNext("X", c.earlier...)
+		check(t, "EnumNext "+itoaTest(i), got, err, c.want)
 	}
 }

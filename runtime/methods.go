@@ -29,7 +29,7 @@ func methodArity(kind, name string, args []any, min, max int) error {
 	if len(args) >= min && len(args) <= max {
 		return nil
 	}
-	return arity(kind+"."+lowerFirst(name), args, min, max)
+	return arity(kind+"."+sourceMethodName(name), args, min, max)
 }
 
 func arguments(n int) string {
@@ -171,7 +171,7 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		reverseValues(*l)
 		return nil, nil
 	}
-	return nil, noAttribute(l, lowerFirst(name))
+	return nil, noAttribute(l, sourceMethodName(name))
 }
 
 // indexBounds reads the optional start and stop of index(x, start, stop), clamped to n.
@@ -286,7 +286,7 @@ func dictMethod(d *Dict, name string, args []any) (any, error) {
 		d.Store(key, v)
 		return v, nil
 	}
-	return nil, noAttribute(d, lowerFirst(name))
+	return nil, noAttribute(d, sourceMethodName(name))
 }
 
 // dictFrom reads a dict, or a list of [key, value] pairs, as a fresh dict.

@@ -135,7 +135,7 @@ func (f *FloatFunction) member() ModuleFunc {
 // has not run, which raises what the member's lookup raises.
 func (f *FloatFunction) Call(module any, x any) (any, error) {
 	if module == nil {
-		return CallMethod1(module, capitalFirst(f.name), nil, x)
+		return CallMethod1(module, goMethodName(f.name), nil, x)
 	}
 	return f.apply(x)
 }

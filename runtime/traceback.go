@@ -144,35 +144,10 @@ func sourceFunction(goName string) (string, bool) {
 		function = "main"
 	case function == "main":
 		function = topLevel
-	case strings.HasSuffix(function, "_") && reservedGoNames[strings.TrimSuffix(function, "_")]:
-		function = strings.TrimSuffix(function, "_")
+	default:
+		function = strings.TrimSuffix(function, nameMark)
 	}
 	return function, closure
-}
-
-// sourceMethodName undoes the capital that makes a method's Go name.
-func sourceMethodName(goName string) string {
-	if goName != "" && goName[0] >= 'A' && goName[0] <= 'Z' {
-		return string(goName[0]+'a'-'A') + goName[1:]
-	}
-	return goName
-}
-
-// reservedGoNames are the source names that the generator writes with a "_" added, so that
-// they cannot clash with Go's keywords, predeclared names or the generated file's own names.
-var reservedGoNames = map[string]bool{
-	"break": true, "case": true, "chan": true, "const": true, "continue": true,
-	"default": true, "defer": true, "else": true, "fallthrough": true, "for": true,
-	"func": true, "go": true, "goto": true, "if": true, "import": true, "interface": true,
-	"map": true, "package": true, "range": true, "return": true, "select": true,
-	"struct": true, "switch": true, "type": true, "var": true, "any": true, "bool": true,
-	"int": true, "int64": true, "float64": true, "string": true, "error": true, "nil": true,
-	"true": true, "false": true, "panic": true, "make": true, "recover": true, "len": true,
-	"append": true, "ctx": true, "fmt": true, "os": true, "runtime": true, "globals": true,
-	"init": true, "main": true, "orvaliteMain": true, "r": true, "err": true, "ok": true,
-	"result": true, "strKey": true, "l": true, "f": true, "v": true, "left": true,
-	"right": true, "wrappedErr": true, "_matchSubject": true, "exitCode": true,
-	"_inElse": true, "_pending": true,
 }
 
 // ownFrames is the part of a trace that belongs to the task (or the program) whose code raised

@@ -22,12 +22,13 @@ func TestSourceFunctionUndoesTheGeneratedNames(t *testing.T) {
 		{"main.func3", "<module>", true},
 		{"ratio", "ratio", false},
 		{"ratio.func2.1", "ratio", true},
-		{"len_", "len", false},
-		{"f_.func1", "f", true},
+		{"len\uA78F", "len", false},
+		{"f\uA78F.func1", "f", true},
 		{"total_", "total_", false},
 		{"(*Shape).Area", "Shape.area", false},
 		{"(*Shape).Init.func1", "Shape.init", true},
-		{"(*Shape).__str__", "Shape.__str__", false},
+		{"(*Shape).M\uA78FArea", "Shape.Area", false},
+		{"(*Shape).M\uA78F__str__", "Shape.__str__", false},
 	}
 	for _, c := range cases {
 		function, closure := sourceFunction(c.goName)

@@ -142,6 +142,10 @@ func typeNameOf(v any) string {
 		return "module"
 	case *boundMethod:
 		return "method"
+	case *builtinMethod:
+		return "builtin_function_or_method"
+	case *classMethod:
+		return "function"
 	case typeNamer:
 		return t.OrvTypeName()
 	}
@@ -399,6 +403,12 @@ func (b *reprWriter) begin(v any) (reprFrame, bool) {
 		return reprFrame{}, false
 	case *boundMethod:
 		b.WriteString("<bound method " + t.method.display + ">")
+		return reprFrame{}, false
+	case *builtinMethod:
+		b.WriteString("<built-in method " + sourceMethodName(t.name) + " of " + typeNameOf(t.recv) + " object>")
+		return reprFrame{}, false
+	case *classMethod:
+		b.WriteString("<function " + t.display + ">")
 		return reprFrame{}, false
 	case *File:
 		b.WriteString("<file '" + t.name + "' mode '" + t.mode + "'>")

@@ -271,6 +271,9 @@ struct MatchCase {
 
 struct EnumMember {
   std::string name;
+  // The written value, or the counted one; absent for a member written without a value after a
+  // member whose value the running program computes: it is one more than the last integer value
+  // of the members before it.
   std::optional<Expression> value;
 };
 
@@ -432,5 +435,11 @@ struct Program {
 // The token a node started at.
 const NodeToken& token_of(const Expression& expression);
 const NodeToken& token_of(const Statement& statement);
+
+// The value of an integer expression made only of whole-number literals, unary + and -, and
+// + - * // % ** between such expressions, computed as the program would; absent for any other
+// expression and for one whose computing would fail (a division by zero, a negative power) or
+// leave the 64-bit range.
+std::optional<std::int64_t> constant_integer(const Expression& expression);
 
 }  // namespace orvalite::ast

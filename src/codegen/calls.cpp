@@ -5,9 +5,7 @@
 // then written from the texts of its inputs (the callee value or receiver, then the arguments)
 // in the form that the generation mode asks for.
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <array>
@@ -141,18 +139,6 @@ std::string runtime_string_function(std::string_view method) {
   return name;
 }
 
-const std::string* string_method_function(std::string_view method) {
-  static const std::unordered_map<std::string_view, std::string, ast::NameHash> table = [] {
-    std::unordered_map<std::string_view, std::string, ast::NameHash> functions;
-    for (const auto name : STRING_FUNCTION_NAMES) {
-      functions.emplace(name, runtime_string_function(name));
-    }
-    return functions;
-  }();
-  const auto found = table.find(method);
-  return found == table.end() ? nullptr : &found->second;
-}
-
 // Built-ins written as a runtime function of all the call's arguments giving (value, error).
 constexpr std::array<std::pair<std::string_view, std::string_view>, 14> CONVERTING_BUILTINS = {{
     {"str", "ToStr"},
@@ -273,16 +259,22 @@ CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::Call
   return {TargetKind::Function, go_function_name(name)};
 }
 
-CallTarget resolve_method(CodeGenerator& generator, const ast::CallExpression& call,
+CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::CallExpression& call,
                           const ast::MemberExpression& member) {
   const std::string& name = member.property.value;
   const ast::Expression* object = &*member.object;
+  if (const auto* class_name = std::get_if<ast::Identifier>(&object->node);
+      class_name != nullptr && generator.info.classes.contains(class_name->value) &&
+      !names_variable(generator, class_name->value, in_main)) {
+    // `Bag.items(b)`: the method read through its class, called with the instance first.
+    return {TargetKind::Value, {}, &*call.function};
+  }
   if (std::holds_alternative<ast::SelfExpression>(object->node) && generator.current_class) {
     // The class's own methods come first, even those named like a string function.
     const auto found = generator.info.classes.find(*generator.current_class);
     if (found != generator.info.classes.end() && found->second.methods.contains(name) &&
         !has_other_count(generator, *generator.current_class + "." + name, call.arguments.size())) {
-      return {TargetKind::SelfMethod, capitalize_first(name)};
+      return {TargetKind::SelfMethod, go_method_name(name)};
     }
   }
   // A module's function, through a name that only the import of that module binds.
@@ -298,7 +290,7 @@ CallTarget resolve_method(CodeGenerator& generator, const ast::CallExpression& c
   if (const std::string* function = string_method_function(name)) {
     return {TargetKind::StringFunction, *function, object};
   }
-  std::string go_name = capitalize_first(name);
+  std::string go_name = go_method_name(name);
   std::string dispatcher = generator.method_dispatcher(go_name, call.arguments.size());
   if (!dispatcher.empty()) return {TargetKind::DispatchedMethod, std::move(dispatcher), object};
   return {TargetKind::Method, std::move(go_name), object};
@@ -310,7 +302,7 @@ CallTarget resolve_call(CodeGenerator& generator, bool in_main, const ast::CallE
       return resolve_named(generator, in_main, call, name->value);
     }
     if (const auto* member = std::get_if<ast::MemberExpression>(&call.function->node)) {
-      return resolve_method(generator, call, *member);
+      return resolve_method(generator, in_main, call, *member);
     }
     // A call of any other value: the result of a call, an element of a list, ...
     return {TargetKind::Value, {}, &*call.function};
@@ -510,7 +502,7 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       out += ')';
       return;
     case TargetKind::Constructor:
-      write_context_call(out, "New", target.name, inputs);
+      write_context_call(out, "", constructor_name(target.name), inputs);
       return;
     case TargetKind::EnumMember:
       out += "func() any { if r, err := runtime.ToInt(";
@@ -608,6 +600,18 @@ void append_in_mode(std::string& out, const CallTarget& target, const CallInputs
 
 }  // namespace
 
+const std::string* string_method_function(std::string_view method) {
+  static const std::unordered_map<std::string_view, std::string, ast::NameHash> table = [] {
+    std::unordered_map<std::string_view, std::string, ast::NameHash> functions;
+    for (const auto name : STRING_FUNCTION_NAMES) {
+      functions.emplace(name, runtime_string_function(name));
+    }
+    return functions;
+  }();
+  const auto found = table.find(method);
+  return found == table.end() ? nullptr : &found->second;
+}
+
 std::optional<std::string> named_value(const CodeGenerator& generator, const std::string& name) {
   std::optional<CallTarget> target;
   if (generator.info.classes.contains(name)) {
@@ -639,23 +643,6 @@ bool starts_upper_case(std::string_view name) {
   UChar32 first = 0;
   U8_NEXT(name.data(), offset, static_cast<std::int32_t>(name.size()), first);
   return first >= 0 && u_isUUppercase(first) && u_isUAlphabetic(first);
-}
-
-std::string capitalize_first(std::string_view name) {
-  if (name.empty()) return {};
-  std::int32_t length = 0;
-  UChar32 first = 0;
-  U8_NEXT(name.data(), length, static_cast<std::int32_t>(name.size()), first);
-  std::string text;
-  if (first >= 0 && first < 0x80) {
-    text += static_cast<char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
-  } else {
-    icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), length))
-        .toUpper(icu::Locale::getRoot())
-        .toUTF8String(text);
-  }
-  text.append(name.substr(static_cast<std::size_t>(length)));
-  return text;
 }
 
 void CodeGenerator::note_parameter_counts(const ast::Program& program,

@@ -369,9 +369,7 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
     out_ += "&[]any{";
     for (std::size_t i = 0; i < found->second.size(); ++i) {
       if (i > 0) out_ += ", ";
-      out_ += name;
-      out_ += '_';
-      out_ += found->second[i];
+      out_ += enum_member_constant(name, found->second[i]);
     }
     out_ += '}';
     return;
@@ -586,24 +584,47 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
         generator_.fail_at("'" + object->value + "' has no member '" + name + "'",
                            member.property.token);
       }
+      out_ += enum_member_constant(object->value, name);
+      return;
+    }
+    if (const auto found = generator_.info.classes.find(object->value);
+        found != generator_.info.classes.end()) {
+      // A method read through its class is a function that takes the instance first.
+      if (!found->second.methods.contains(name)) {
+        generator_.fail_at("class '" + object->value + "' has no method '" + name + "'",
+                           member.property.token);
+      }
+      out_ += "runtime.ClassMethod((*";
       out_ += object->value;
-      out_ += '_';
-      out_ += name;
+      out_ += ")(nil), ";
+      out_ += quote_text(object->value);
+      out_ += ", ";
+      out_ += quote_text(name);
+      out_ += ')';
       return;
     }
   }
   if (const auto* self_node = std::get_if<ast::SelfExpression>(&member.object->node)) {
-    self(*self_node);
-    if (generator_.self_slot(name)) {
+    if (const std::optional<std::size_t> slot = generator_.self_slot(name)) {
+      // A slot not assigned yet reads as the attribute that the instance lacks: a method of
+      // that name, or an AttributeError.
+      out_ += "runtime.SlotValue(";
+      self(*self_node);
       out_ += '.';
       out_ += slot_field(name);
+      out_ += ", ";
+      self(*self_node);
+      out_ += ".assigned[";
+      append_number(out_, static_cast<std::int64_t>(*slot / 64));
+      out_ += "]&(1<<";
+      append_number(out_, static_cast<std::int64_t>(*slot % 64));
+      out_ += ") != 0, ";
+      self(*self_node);
+      out_ += ", ";
+      out_ += quote_text(name);
+      out_ += ')';
       return;
     }
-    // An attribute that only code outside the class sets: absent until then, like a slot.
-    out_ += ".attrs[";
-    out_ += quote_text(name);
-    out_ += ']';
-    return;
   }
   if (const std::string accessor =
           generator_.field_accessor(name, CodeGenerator::FieldAccess::Read);
@@ -611,6 +632,18 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
     out_ += accessor;
     out_ += '(';
     expression(*member.object);
+    out_ += ')';
+    return;
+  }
+  if (const std::string* function = string_method_function(name);
+      function != nullptr && !std::holds_alternative<ast::SelfExpression>(member.object->node)) {
+    // A string's method of that name is a string function, bound to the string.
+    out_ += "runtime.GetFunctionField(";
+    expression(*member.object);
+    out_ += ", ";
+    out_ += quote_text(name);
+    out_ += ", runtime.";
+    out_ += *function;
     out_ += ')';
     return;
   }

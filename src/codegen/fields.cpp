@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "codegen/expression_writer.h"
 #include "codegen/generator.h"
 
 namespace orvalite::codegen {
@@ -65,8 +66,13 @@ void CodeGenerator::emit_field_accessors() {
     }
     emit_line("}");
     begin_line();
-    write(read ? "return runtime.GetField(obj, " : "runtime.SetField(obj, ");
+    // A string's method named like a string function is that function, bound to the string.
+    const std::string* function = read ? string_method_function(accessor.name) : nullptr;
+    write(!read                ? "runtime.SetField(obj, "
+          : function != nullptr ? "return runtime.GetFunctionField(obj, "
+                                : "return runtime.GetField(obj, ");
     append_quoted(output, accessor.name);
+    if (function != nullptr) write_pieces(", runtime.", *function);
     write(read ? ")" : ", value)");
     end_line();
     --indent;

@@ -181,6 +181,9 @@ class CodeGenerator {
   void generate_function_body(const ast::FunctionStatement& function);
   // Go declarations of the three kinds of type definition, at the current indentation.
   void emit_enum(const ast::EnumStatement& definition);
+  // The lines that give an enum's members that are not constants their values, where the enum
+  // stands in the program: computed in order, after what the code above it has done.
+  void emit_enum_values(const ast::EnumStatement& definition, bool in_main);
   void emit_protocol(const ast::ProtocolStatement& definition);
   void emit_class(const ast::ClassStatement& definition);
   // Records "{message} at {line}:{column}" as the generation failure.
@@ -217,10 +220,10 @@ class CodeGenerator {
   // written: its type definitions (in `info` and `definitions`) and the parameter counts (see
   // note_parameter_counts). generate calls it first.
   void note_definitions(const ast::Program& program);
-  // Refuses a program two of whose definitions would have one Go name at the top of the file
-  // (a function and a class of one name, say, or an enum member's constant and a function), or
-  // whose class, enum or protocol is named like a name the file uses itself; Go would reject
-  // either. `functions` are the functions that are written, null where redefined later.
+  // Refuses a program two of whose definitions share a name (a class defined twice, a function
+  // and a class of one name), or whose class, enum or protocol is named like a name the file
+  // uses itself; Go would reject either. `functions` are the functions that are written, null
+  // where redefined later.
   void check_top_level_names(std::span<const ast::FunctionStatement* const> functions);
   // Records how many parameters each top-level function and each method of `every_class` (all
   // classes of the program, innermost first, as a walk finishes them) takes, a method's without
@@ -291,12 +294,10 @@ class CodeGenerator {
     std::vector<const ast::EnumStatement*> enums;
     std::vector<const ast::ProtocolStatement*> protocols;
     std::vector<const ast::ClassStatement*> classes;
+    // Type definitions whose name an earlier one has taken: refused, and never written.
+    std::vector<const ast::Statement*> repeated;
   };
   TypeDefinitions definitions;
-  // Enum members whose values are not whole numbers, by the Go name of their variable: main
-  // computes them first, where an error they raise is reported like any other and `ctx` is in
-  // scope for the calls they make.
-  std::vector<std::pair<std::string, const ast::Expression*>> computed_enum_members;
   // The loops around the statement being written that bind a variable, innermost last, with
   // whether each walks the pairs of that variable without making them (see
   // FunctionLocals::pair_loop_variables).
@@ -359,8 +360,13 @@ ClassInfo describe_class(const ast::ClassStatement& definition);
 // The Go field of a class's slot for `attribute`.
 std::string slot_field(std::string_view attribute);
 
+// The letter (U+A78F) that the generated file's own names are made with. Source names are ASCII,
+// so no name of the program holds it, and each kind of made name puts it where no other kind
+// does: no two names, whatever the program calls its definitions, can be the same Go name.
+inline constexpr std::string_view NAME_MARK = "\uA78F";
+
 // A user name as a Go identifier: names that clash with Go keywords, predeclared names or the
-// generated code's own names get a trailing underscore.
+// generated code's own names get NAME_MARK at the end ("len" is "lenꞏ").
 std::string go_identifier(std::string_view name);
 // Whether go_identifier leaves a name as it is.
 bool is_go_identifier_as_written(std::string_view name);
@@ -368,15 +374,19 @@ bool is_go_identifier_as_written(std::string_view name);
 std::string go_function_name(std::string_view name);
 // Whether go_function_name leaves a name as it is.
 bool is_go_function_name_as_written(std::string_view name);
-// Whether an enum gets a Go table of its members' names, `{Enum}_names`: not when a member is
-// called names, whose constant has that Go name (nothing reads the table).
-bool has_names_table(const ast::EnumStatement& definition);
+// A method name as its Go method name, exported so that the runtime finds it: a name starting
+// with a lower-case ASCII letter gets that letter in upper case ("area" is "Area"), any other
+// name "M" and NAME_MARK before it ("Area" is "MꞏArea", "_bump" is "Mꞏ_bump"). The built-in
+// types' methods are called by the first form, which the runtime reverses for messages.
+std::string go_method_name(std::string_view name);
+// The Go function that makes an instance of a class: "Itemꞏꞏnew".
+std::string constructor_name(std::string_view class_name);
+// The Go constant of an enum member, "ColorꞏRED", and the table of the enum's member names,
+// "Colorꞏꞏnames".
+std::string enum_member_constant(std::string_view enum_name, std::string_view member);
+std::string enum_names_table(std::string_view enum_name);
 // The Go type of a written type annotation (`list[int]` is "[]int64"; unknown names are "any").
 std::string go_type(const ast::TypeAnnotation& annotation);
-
-// A method name as its Go method name: the first character by the full Unicode upper-case
-// mapping (`ß` gives "SS"), the rest unchanged.
-std::string capitalize_first(std::string_view name);
 
 // Go string literal texts. escape_string_literal appends the literal of a string literal's
 // value, in quote_text's form.

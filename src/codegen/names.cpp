@@ -70,7 +70,43 @@ bool is_go_identifier_as_written(std::string_view name) {
 
 void append_go_identifier(std::string& out, std::string_view name) {
   out += name;
-  if (!is_go_identifier_as_written(name)) out += '_';
+  if (!is_go_identifier_as_written(name)) out += NAME_MARK;
+}
+
+std::string go_method_name(std::string_view name) {
+  std::string text;
+  if (!name.empty() && name.front() >= 'a' && name.front() <= 'z') {
+    text += static_cast<char>(name.front() - 'a' + 'A');
+    text += name.substr(1);
+  } else {
+    text += "M";
+    text += NAME_MARK;
+    text += name;
+  }
+  return text;
+}
+
+std::string constructor_name(std::string_view class_name) {
+  std::string text(class_name);
+  text += NAME_MARK;
+  text += NAME_MARK;
+  text += "new";
+  return text;
+}
+
+std::string enum_member_constant(std::string_view enum_name, std::string_view member) {
+  std::string text(enum_name);
+  text += NAME_MARK;
+  text += member;
+  return text;
+}
+
+std::string enum_names_table(std::string_view enum_name) {
+  std::string text(enum_name);
+  text += NAME_MARK;
+  text += NAME_MARK;
+  text += "names";
+  return text;
 }
 
 std::string go_identifier(std::string_view name) {

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,24 +66,36 @@ void CodeGenerator::fail_at(std::string_view message, const ast::NodeToken& toke
 namespace {
 
 // Type definitions anywhere in the program, in order of appearance: Go declares methods only at
-// the top level of a file, so nested ones are written there too. A name defined twice keeps its
-// first definition (Go rejects a second declaration). `every_class` receives all classes, each
-// after the classes nested in it.
+// the top level of a file, so nested ones are written there too. A name that an earlier type
+// definition has taken goes to `found.repeated`, which check_top_level_names refuses.
+// `every_class` receives all classes, each after the classes nested in it.
 void collect_type_definitions(std::span<const ast::Statement> statements,
                               CodeGenerator::TypeDefinitions& found, ProgramInfo& info,
                               std::vector<const ast::ClassStatement*>& every_class) {
+  const auto taken = [&](const std::string& name) {
+    return info.enums.contains(name) || info.protocols.contains(name) ||
+           info.classes.contains(name);
+  };
   for (const ast::Statement& statement : statements) {
     if (const auto* definition = std::get_if<ast::EnumStatement>(&statement.node)) {
-      if (!info.enums.contains(definition->name.value)) {
+      if (taken(definition->name.value)) {
+        found.repeated.push_back(&statement);
+      } else {
         found.enums.push_back(definition);
         auto& members = info.enums[definition->name.value];
         for (const ast::EnumMember& member : definition->members) members.push_back(member.name);
       }
     } else if (const auto* definition = std::get_if<ast::ProtocolStatement>(&statement.node)) {
-      if (info.protocols.insert(definition->name.value).second)
+      if (taken(definition->name.value)) {
+        found.repeated.push_back(&statement);
+      } else {
+        info.protocols.insert(definition->name.value);
         found.protocols.push_back(definition);
+      }
     } else if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
-      if (!info.classes.contains(definition->name.value)) {
+      if (taken(definition->name.value)) {
+        found.repeated.push_back(&statement);
+      } else {
         found.classes.push_back(definition);
         info.classes.emplace(definition->name.value, describe_class(*definition));
         info.class_names.push_back(definition->name.value);
@@ -197,89 +208,88 @@ void CodeGenerator::note_definitions(const ast::Program& program) {
 
 namespace {
 
-// What gives a Go name at the top of the file; put into words only when two of them clash.
+// A definition that takes a name at the top of the Go file; put into words only when two of
+// them take one name.
 struct TopLevelOwner {
-  enum class Kind { Function, Class, Constructor, Protocol, Enum, Member, NamesTable };
+  enum class Kind { Function, Class, Protocol, Enum };
   Kind kind;
-  std::string_view name;
-  std::string_view member = {};
+  const ast::Identifier* name;
 
   std::string describe() const {
-    const std::string quoted = "'" + std::string(name) + "'";
+    const std::string quoted = "'" + name->value + "'";
     switch (kind) {
       case Kind::Function:
         return "function " + quoted;
       case Kind::Class:
         return "class " + quoted;
-      case Kind::Constructor:
-        return "the constructor of class " + quoted;
       case Kind::Protocol:
         return "protocol " + quoted;
       case Kind::Enum:
         return "enum " + quoted;
-      case Kind::Member:
-        return "member '" + std::string(member) + "' of enum " + quoted;
-      case Kind::NamesTable:
-        return "the table of names of enum " + quoted;
     }
     return quoted;
   }
 };
+
+std::string position_text(const ast::NodeToken& token) {
+  return std::to_string(token.line) + ":" + std::to_string(token.column);
+}
 
 }  // namespace
 
 void CodeGenerator::check_top_level_names(
     std::span<const ast::FunctionStatement* const> functions) {
   using Kind = TopLevelOwner::Kind;
-  // Go names that differ from the source name they come from; a deque keeps them in place.
-  std::deque<std::string> made_names;
-  std::unordered_map<std::string_view, TopLevelOwner, ast::NameHash> owners;
-  owners.reserve(functions.size() + 2 * definitions.classes.size() + definitions.protocols.size() +
-                 definitions.enums.size());
-  const auto claim = [&](std::string_view go_name, TopLevelOwner owner,
-                         const ast::NodeToken& token) {
-    const auto [found, first] = owners.emplace(go_name, owner);
-    if (!first) {
-      fail_at(found->second.describe() + " and " + owner.describe() +
-                  " would have the same name '" + std::string(go_name) +
-                  "' in the generated Go program",
-              token);
-    }
-  };
-  const auto type = [&](Kind kind, const ast::Identifier& name) {
-    if (!is_go_identifier_as_written(name.value)) {
-      fail_at(TopLevelOwner{kind, name.value}.describe() +
-                  " has a name that the generated Go program uses itself",
-              name.token);
-    }
-    claim(name.value, {kind, name.value}, name.token);
-  };
+  // The names that the generator makes itself hold NAME_MARK, which no source name does: only
+  // the program's own names can meet, when two definitions share one.
+  std::vector<TopLevelOwner> owners;
+  owners.reserve(functions.size() + definitions.classes.size() + definitions.protocols.size() +
+                 definitions.enums.size() + definitions.repeated.size());
   for (const ast::FunctionStatement* function : functions) {
-    if (!function) continue;
-    const std::string& name = function->name.value;
-    claim(is_go_function_name_as_written(name) ? std::string_view(name)
-                                               : made_names.emplace_back(go_function_name(name)),
-          {Kind::Function, name}, function->name.token);
+    if (function) owners.push_back({Kind::Function, &function->name});
   }
   for (const ast::ClassStatement* definition : definitions.classes) {
-    type(Kind::Class, definition->name);
-    claim(made_names.emplace_back("New" + definition->name.value),
-          {Kind::Constructor, definition->name.value}, definition->name.token);
+    owners.push_back({Kind::Class, &definition->name});
   }
   for (const ast::ProtocolStatement* definition : definitions.protocols) {
-    type(Kind::Protocol, definition->name);
+    owners.push_back({Kind::Protocol, &definition->name});
   }
   for (const ast::EnumStatement* definition : definitions.enums) {
-    const std::string& name = definition->name.value;
-    type(Kind::Enum, definition->name);
-    std::unordered_set<std::string_view> members;  // a repeated member is reported by emit_enum
-    for (const ast::EnumMember& member : definition->members) {
-      if (!members.insert(member.name).second) continue;
-      claim(made_names.emplace_back(name + "_" + member.name), {Kind::Member, name, member.name},
-            definition->token);
+    owners.push_back({Kind::Enum, &definition->name});
+  }
+  for (const ast::Statement* statement : definitions.repeated) {
+    if (const auto* definition = std::get_if<ast::ClassStatement>(&statement->node)) {
+      owners.push_back({Kind::Class, &definition->name});
+    } else if (const auto* definition = std::get_if<ast::EnumStatement>(&statement->node)) {
+      owners.push_back({Kind::Enum, &definition->name});
+    } else if (const auto* definition = std::get_if<ast::ProtocolStatement>(&statement->node)) {
+      owners.push_back({Kind::Protocol, &definition->name});
     }
-    if (has_names_table(*definition)) {
-      claim(made_names.emplace_back(name + "_names"), {Kind::NamesTable, name}, definition->token);
+  }
+  // In the order of the source, so that a clash is reported where the later definition stands.
+  std::sort(owners.begin(), owners.end(), [](const TopLevelOwner& a, const TopLevelOwner& b) {
+    return std::pair(a.name->token.line, a.name->token.column) <
+           std::pair(b.name->token.line, b.name->token.column);
+  });
+  std::unordered_map<std::string_view, const TopLevelOwner*, ast::NameHash> by_name;
+  by_name.reserve(owners.size());
+  for (const TopLevelOwner& owner : owners) {
+    const ast::NodeToken& token = owner.name->token;
+    if (owner.kind != Kind::Function && !is_go_identifier_as_written(owner.name->value)) {
+      fail_at(owner.describe() + " has a name that the generated Go program uses itself", token);
+    }
+    const auto [found, first] = by_name.emplace(owner.name->value, &owner);
+    if (first) continue;
+    const TopLevelOwner& earlier = *found->second;
+    if (earlier.kind == owner.kind) {
+      fail_at("second definition of " + owner.describe() + " (a class, enum or protocol is " +
+                  "defined once; the first definition is at " +
+                  position_text(earlier.name->token) + ")",
+              token);
+    } else {
+      fail_at(owner.describe() + " has the same name as " + earlier.describe() + " (defined at " +
+                  position_text(earlier.name->token) + ")",
+              token);
     }
   }
 }
@@ -305,7 +315,6 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   type_testers.clear();
   type_tester_numbers.clear();
   parameter_counts.clear();
-  computed_enum_members.clear();
 
   // Sort the top-level statements. A function defined twice is written once, as its last
   // definition: Go rejects a second declaration, and the later one is what calls reach.
@@ -329,7 +338,6 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
       functions.push_back(function);
       info.functions.insert(function->name.value);
     } else if (!std::holds_alternative<ast::ClassStatement>(statement.node) &&
-               !std::holds_alternative<ast::EnumStatement>(statement.node) &&
                !std::holds_alternative<ast::ProtocolStatement>(statement.node)) {
       top_level.push_back(&statement);
       for_each_binding(statement, true, true,
@@ -386,19 +394,6 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_line("// Initialize concurrency context");
   emit_line("ctx := runtime.NewCtx()");
   emit_line_then_blank("defer ctx.Cancel()");
-  if (!computed_enum_members.empty()) {
-    emit_line("// Compute enum members");
-    for (const auto& [go_name, value] : computed_enum_members) {
-      source_line = ast::token_of(*value).line;
-      begin_line();
-      write_pieces(go_name, " = ");
-      generate_expression(*value, true);
-      end_line();
-    }
-    source_line = 0;
-    emit_go_position();
-    emit_line("");
-  }
   if (!top_level.empty()) {
     emit_line("// Execute top-level statements");
     for (const ast::Statement* statement : top_level) generate_statement(*statement, true);

@@ -313,7 +313,7 @@ class StatementWriter {
   // Type definitions are written at the top of the file (Go has no method declarations inside
   // functions).
   void write(const ast::ClassStatement&) {}
-  void write(const ast::EnumStatement&) {}
+  void write(const ast::EnumStatement& node) { g_.emit_enum_values(node, in_main_); }
   void write(const ast::ProtocolStatement&) {}
 
   void write(const ast::IfStatement& node) {
@@ -495,7 +495,7 @@ class StatementWriter {
     if (const auto* name = node.value ? std::get_if<ast::Identifier>(&node.value->node) : nullptr;
         name && g_.info.classes.contains(name->value) && !names_variable(name->value)) {
       // Raising a class raises a new instance of it.
-      line("panic(New", name->value, "(ctx))");
+      line("panic(", constructor_name(name->value), "(ctx))");
     } else if (node.value) {
       // The runtime checks that the value is an error; `raise None` is a TypeError.
       line("panic(runtime.Raise(", *node.value, "))");
@@ -515,8 +515,15 @@ class StatementWriter {
     g_.flow.push_back({FlowKind::Switch});
     for (const ast::MatchCase& match_case : cases) {
       if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
-        line("case func() bool { r, _ := runtime.Equal(_matchSubject, ", literal->value,
-             "); return r }():");
+        // True, False and None match by identity (1 is no True), any other literal by equality.
+        if (const auto* boolean = std::get_if<ast::BooleanLiteral>(&literal->value.node)) {
+          line("case _matchSubject == ", boolean->value ? "true" : "false", ":");
+        } else if (std::holds_alternative<ast::NoneLiteral>(literal->value.node)) {
+          line("case _matchSubject == nil:");
+        } else {
+          line("case func() bool { r, _ := runtime.Equal(_matchSubject, ", literal->value,
+               "); return r }():");
+        }
       } else {
         g_.emit_line("default:");
       }

@@ -27,26 +27,14 @@ std::string go_type(const ast::TypeAnnotation& annotation) {
 
 namespace {
 
-// The value of an enum member as a Go constant expression, when it has one: a whole number,
-// possibly negated. Any other value is generated as an expression.
-std::optional<std::int64_t> constant_member_value(const ast::Expression& value) {
-  if (const auto* integer = std::get_if<ast::IntegerLiteral>(&value.node)) return integer->value;
-  if (const auto* prefix = std::get_if<ast::PrefixExpression>(&value.node)) {
-    if (prefix->op == "-") {
-      if (const auto* integer = std::get_if<ast::IntegerLiteral>(&prefix->right->node)) {
-        return -integer->value;
-      }
-    }
-  }
-  return std::nullopt;
+// The value of an enum member as a Go constant, when it has one: see ast::constant_integer.
+// Any other member is a variable, computed where the enum stands in the program.
+std::optional<std::int64_t> constant_member_value(const ast::EnumMember& member) {
+  if (!member.value) return std::nullopt;
+  return ast::constant_integer(*member.value);
 }
 
 }  // namespace
-
-bool has_names_table(const ast::EnumStatement& definition) {
-  return std::none_of(definition.members.begin(), definition.members.end(),
-                      [](const ast::EnumMember& member) { return member.name == "names"; });
-}
 
 void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
   const std::string& name = definition.name.value;
@@ -58,42 +46,63 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
     }
   }
   emit_line_then_blank("type " + name + " int64");
-  // A member whose value is not a whole number cannot be a Go constant of the enum's type: it
-  // becomes a variable holding that value.
+  // A member whose value is not a constant integer cannot be a Go constant of the enum's type:
+  // it becomes a variable holding that value.
   std::vector<const ast::EnumMember*> variables;
   emit_line("const (");
   ++indent;
   for (const ast::EnumMember& member : definition.members) {
-    std::optional<std::int64_t> constant =
-        member.value ? constant_member_value(*member.value) : std::optional<std::int64_t>(0);
+    const std::optional<std::int64_t> constant = constant_member_value(member);
     if (!constant) {
       variables.push_back(&member);
       continue;
     }
-    emit_line(name + "_" + member.name + " " + name + " = " + name + "(" +
+    emit_line(enum_member_constant(name, member.name) + " " + name + " = " + name + "(" +
               std::to_string(*constant) + ")");
   }
   --indent;
   emit_line_then_blank(")");
   for (const ast::EnumMember* member : variables) {
-    emit_line("var " + name + "_" + member->name + " any");
-    computed_enum_members.emplace_back(name + "_" + member->name, &*member->value);
+    emit_line("var " + enum_member_constant(name, member->name) + " any");
   }
   if (!variables.empty()) emit_line("");
-  if (!has_names_table(definition)) return;
-  emit_line("var " + name + "_names = map[" + name + "]string{");
+  emit_line("var " + enum_names_table(name) + " = map[" + name + "]string{");
   ++indent;
   // Members that share a value (aliases) would be duplicate keys, which Go rejects: the first
   // member of a value names it.
   std::unordered_set<std::int64_t> named_values;
   for (const ast::EnumMember& member : definition.members) {
-    std::optional<std::int64_t> constant =
-        member.value ? constant_member_value(*member.value) : std::optional<std::int64_t>(0);
+    const std::optional<std::int64_t> constant = constant_member_value(member);
     if (!constant || !named_values.insert(*constant).second) continue;
-    emit_line(name + "_" + member.name + ": \"" + member.name + "\",");
+    emit_line(enum_member_constant(name, member.name) + ": \"" + member.name + "\",");
   }
   --indent;
   emit_line_then_blank("}");
+}
+
+void CodeGenerator::emit_enum_values(const ast::EnumStatement& definition, bool in_main) {
+  const std::string& name = definition.name.value;
+  for (std::size_t i = 0; i < definition.members.size(); ++i) {
+    const ast::EnumMember& member = definition.members[i];
+    if (constant_member_value(member)) continue;
+    const std::uint64_t enclosing_line = source_line;
+    if (member.value) source_line = ast::token_of(*member.value).line;
+    begin_line();
+    write_pieces(enum_member_constant(name, member.name), " = ");
+    if (member.value) {
+      generate_expression(*member.value, in_main);
+    } else {
+      // One more than the last integer among the members before it, latest first.
+      write("runtime.Must(runtime.EnumNext(");
+      append_quoted(output, member.name);
+      for (std::size_t j = i; j-- > 0;) {
+        write_pieces(", ", enum_member_constant(name, definition.members[j].name));
+      }
+      write("))");
+    }
+    end_line();
+    source_line = enclosing_line;
+  }
 }
 
 void CodeGenerator::emit_protocol(const ast::ProtocolStatement& definition) {
@@ -125,7 +134,7 @@ std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassState
   std::vector<const ast::FunctionStatement*> methods;  // null where redefined later
   std::unordered_map<std::string, std::size_t> index;
   for (const ast::FunctionStatement& method : definition.methods) {
-    auto [earlier, first] = index.emplace(capitalize_first(method.name.value), methods.size());
+    auto [earlier, first] = index.emplace(go_method_name(method.name.value), methods.size());
     if (!first) {
       methods[earlier->second] = nullptr;
       earlier->second = methods.size();
@@ -168,7 +177,7 @@ ClassInfo describe_class(const ast::ClassStatement& definition) {
       arity += parameter.name.value != "self" ? 1 : 0;
     }
     // A later definition replaces an earlier one of the same Go name, as written_methods says.
-    info.method_arity[capitalize_first(method.name.value)] = arity;
+    info.method_arity[go_method_name(method.name.value)] = arity;
     collect_slots(method.body.statements, info);
   }
   return info;
@@ -212,7 +221,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   --indent;
   emit_line_then_blank("}");
 
-  emit_pieces("func New", name, "(ctx *runtime.Ctx, args ...any) *", name, " {");
+  emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *", name, " {");
   ++indent;
   const ast::FunctionStatement* init = nullptr;
   for (const ast::FunctionStatement* method : methods) {
@@ -261,7 +270,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   for (const ast::FunctionStatement* method : methods) {
     declared_locals.clear();
     begin_line();
-    write_pieces("func (self *", name, ") ", capitalize_first(method->name.value),
+    write_pieces("func (self *", name, ") ", go_method_name(method->name.value),
                  "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : method->parameters) {
       if (parameter.name.value != "self") write_pieces(", ", GoName{parameter.name.value}, " any");

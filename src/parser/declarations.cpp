@@ -130,7 +130,7 @@ std::optional<ast::Statement> Parser::parse_enum() {
   std::optional<ast::Identifier> name = parse_declaration_name();
   if (!name) return std::nullopt;
   ast::EnumStatement statement{std::move(token), std::move(*name), {}};
-  std::optional<std::int64_t> counter = 0;
+  EnumCounter counter;
   if (peek_is(TokenKind::INDENT)) {
     next_token();
     next_token();
@@ -150,15 +150,18 @@ std::optional<ast::Statement> Parser::parse_enum() {
   return statement;
 }
 
-// The counter is the value of the next member written without one; it is empty once an explicit
-// value was the largest integer, since no integer follows it.
-ast::EnumMember Parser::parse_enum_member(std::optional<std::int64_t>& counter) {
+// The counter is the value of the next member written without one: one more than the last
+// member's, when that is a constant integer. After a value that only the running program knows,
+// a member written without one is left without a value, and gets one more than the member before
+// it when the program starts. An error when the last value was the largest integer, since no
+// integer follows it.
+ast::EnumMember Parser::parse_enum_member(EnumCounter& counter) {
   ast::EnumMember member{std::string(cur().literal), std::nullopt};
   auto advance_counter = [&counter](std::int64_t value) {
     if (value == std::numeric_limits<std::int64_t>::max()) {
-      counter.reset();
+      counter = EnumCounter{EnumCounter::State::AfterLargest};
     } else {
-      counter = value + 1;
+      counter = EnumCounter{EnumCounter::State::Known, value + 1};
     }
   };
   if (peek_is(TokenKind::ASSIGN)) {
@@ -166,18 +169,22 @@ ast::EnumMember Parser::parse_enum_member(std::optional<std::int64_t>& counter) 
     next_token();
     member.value = parse_expression(LOWEST);
     if (member.value) {
-      if (const auto* integer = std::get_if<ast::IntegerLiteral>(&member.value->node)) {
-        advance_counter(integer->value);
+      if (const std::optional<std::int64_t> value = ast::constant_integer(*member.value)) {
+        advance_counter(*value);
+      } else {
+        counter = EnumCounter{EnumCounter::State::Computed};
       }
     }
     return member;
   }
-  if (!counter) {
+  if (counter.state == EnumCounter::State::AfterLargest) {
     error_at("enum member " + member.name + " has no value after the largest integer", cur());
     return member;
   }
-  member.value = ast::IntegerLiteral{cur(), *counter};
-  advance_counter(*counter);
+  if (counter.state == EnumCounter::State::Known) {
+    member.value = ast::IntegerLiteral{cur(), counter.next};
+    advance_counter(counter.next);
+  }
   return member;
 }
 

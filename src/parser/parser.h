@@ -97,7 +97,14 @@ class Parser {
   std::optional<ast::Parameter> parse_parameter();
   std::optional<ast::Statement> parse_class();
   std::optional<ast::Statement> parse_enum();
-  ast::EnumMember parse_enum_member(std::optional<std::int64_t>& counter);
+  // Where the count of an enum's members stands: the value of the next member written without
+  // one, or none after the largest integer or after a value computed when the program runs.
+  struct EnumCounter {
+    enum class State { Known, AfterLargest, Computed };
+    State state = State::Known;
+    std::int64_t next = 0;
+  };
+  ast::EnumMember parse_enum_member(EnumCounter& counter);
   std::optional<ast::Statement> parse_protocol();
   std::optional<ast::ProtocolMethod> parse_protocol_method();
 

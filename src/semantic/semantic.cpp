@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -74,10 +73,14 @@ class Walk {
     // Most names a large program declares are its top-level definitions: room for one per
     // top-level statement spares rehashing the table again and again as it fills.
     bindings_.reserve(bindings_.size() + program.statements.size());
-    // Top-level functions may be called before their definition; nothing else may be used early.
+    // Top-level functions may be called before their definition, and function bodies may use
+    // the top-level classes wherever they stand (two classes can use each other); nothing else
+    // may be used early.
     for (const auto& statement : program.statements) {
       if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
         declare(function->name.value);
+      } else if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
+        top_level_classes_.insert(definition->name.value);
       }
     }
     for (const auto& statement : program.statements) note_error_kinds(statement);
@@ -208,8 +211,10 @@ class Walk {
 
   void analyze_function(const ast::FunctionStatement& function) {
     push_scope();
+    ++function_depth_;
     for (const auto& parameter : function.parameters) declare(parameter.name.value);
     analyze(function.body);
+    --function_depth_;
     pop_scope();
   }
 
@@ -307,7 +312,7 @@ class Walk {
     }
   }
 
-  // Members are read as `Enum.Member` in the program and live on as `{Enum}_{Member}`.
+  // Members are read as `Enum.Member`, which names no variable.
   void on(const ast::EnumStatement& node) {
     // A member's written value is an expression of the program and reads names like any other;
     // the counter's own values are plain integers.
@@ -317,9 +322,6 @@ class Walk {
       }
     }
     declare(node.name.value);
-    for (const auto& member : node.members) {
-      declare(made_names_.emplace_back(node.name.value + "_" + member.name));
-    }
   }
 
   void on(const ast::ProtocolStatement& node) { declare(node.name.value); }
@@ -327,7 +329,9 @@ class Walk {
   // ---- Expressions ----
 
   void on(const ast::Identifier& node) {
-    if (!lookup(node.value)) errors_.push_back("undefined variable: " + node.value);
+    if (lookup(node.value)) return;
+    if (function_depth_ > 0 && top_level_classes_.contains(node.value)) return;
+    errors_.push_back("undefined variable: " + node.value);
   }
 
   void on(const ast::PrefixExpression& node) { analyze(*node.right); }
@@ -391,13 +395,14 @@ class Walk {
   // The declarations of the open scopes in order, and where each scope's own begin.
   std::vector<Undo> declared_;
   std::vector<std::size_t> scope_starts_;
-  // How many scopes are open.
+  // How many scopes are open, and how many of them are function bodies.
   std::size_t depth_ = 1;
+  std::size_t function_depth_ = 0;
   // Classes of the program and kinds named by its error contexts, which `except` may name.
   std::unordered_set<std::string> program_kinds_;
   bool computed_kinds_ = false;
-  // Names the walk makes itself (enum members), kept for the views that bindings_ holds.
-  std::deque<std::string> made_names_;
+  // The classes defined at the top level, which every function body knows.
+  std::unordered_set<std::string_view, ast::NameHash> top_level_classes_;
 };
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(ExpressionTest, StringFunctions) {
       {"s.at(0)", checked("runtime.StrAt(s, int64(0))")},
       {"xs.reverse()", checked("runtime.StrReverse(xs)")},
       // The table is exact and case-sensitive.
-      {"s.Upper()", checked("runtime.CallMethod0(s, \"Upper\", ctx)")},
+      {"s.Upper()", checked("runtime.CallMethod0(s, \"MꞏUpper\", ctx)")},
       {"\"-\".join(xs)", checked("runtime.StrJoin(\"-\", xs)")},
   });
 }
@@ -114,11 +114,11 @@ TEST_F(ExpressionTest, ProgramFunctionsAndValues) {
       {"pair(1, 2)", checked("pair(ctx, int64(1), int64(2))")},
       {"pair(1)", checked("runtime.CallValue(pair, ctx, int64(1))")},
       // Functions held in variables, and calls of any other value.
-      {"f(x)", checked("runtime.CallValue(f_, ctx, x)")},
+      {"f(x)", checked("runtime.CallValue(fꞏ, ctx, x)")},
       {"g(1)", checked("runtime.CallValue(globals.v_g, ctx, int64(1))")},
       {"g(1)", checked("runtime.CallValue(globals.v_g, ctx, int64(1))"), Place::TopLevel},
       // A variable named like a built-in is the variable.
-      {"type(x)", checked("runtime.CallValue(type_, ctx, x)")},
+      {"type(x)", checked("runtime.CallValue(typeꞏ, ctx, x)")},
       {"handlers[0](x)",
        checked("runtime.CallValue(" + checked("runtime.Index(handlers, int64(0))") + ", ctx, x)")},
       {"compute(1)(2)",
@@ -130,10 +130,10 @@ TEST_F(ExpressionTest, ProgramFunctionsAndValues) {
 TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
   generator.info.protocols.insert("Shape");
   expect_all({
-      {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2))"},
-      {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2))", IN_FUNCTION, ORV},
-      {"Point()", "NewPoint(ctx)", IN_FUNCTION, STATEMENT},
-      {"Unknown()", "NewUnknown(ctx)"},
+      {"Point(1, 2)", "Pointꞏꞏnew(ctx, int64(1), int64(2))"},
+      {"Point(1, 2)", "Pointꞏꞏnew(ctx, int64(1), int64(2))", IN_FUNCTION, ORV},
+      {"Point()", "Pointꞏꞏnew(ctx)", IN_FUNCTION, STATEMENT},
+      {"Unknown()", "Unknownꞏꞏnew(ctx)"},
       {"Shape(1)", checked("runtime.CallValue(nil, ctx, int64(1))")},
       // An enum called with a value gives the member of that value.
       {"Color(n)",
@@ -146,7 +146,7 @@ TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
       {"KeyError()", "runtime.NewError(\"KeyError\")"},
   });
   generator.info.classes["ValueError"];
-  expect_all({{"ValueError(\"bad\")", "NewValueError(ctx, \"bad\")"}});
+  expect_all({{"ValueError(\"bad\")", "ValueErrorꞏꞏnew(ctx, \"bad\")"}});
 }
 
 TEST_F(ExpressionTest, MethodCalls) {
@@ -198,7 +198,7 @@ TEST_F(ExpressionTest, ReturnedValuesArePairs) {
       {"str(n)", "runtime.ToStr(n)"},
       {"compute(x)", "compute(ctx, x)"},
       {"obj.area()", "_call1(obj, ctx)"},
-      {"Point(1, 2)", "NewPoint(ctx, int64(1), int64(2)), nil"},
+      {"Point(1, 2)", "Pointꞏꞏnew(ctx, int64(1), int64(2)), nil"},
       {"Build()", checked("Build(ctx)") + ", nil"},
       {"range(3)", "func() (any, error) { return runtime.Range(int64(3)), nil }()"},
       {"await t", "runtime.Await(t)"},
@@ -210,13 +210,19 @@ TEST_F(ExpressionTest, ReturnedValuesArePairs) {
   for (const auto& [source, expected] : cases) EXPECT_EQ(returned(source), expected) << source;
 }
 
-TEST(CapitalizeFirst, UsesTheFullUpperCaseMapping) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},           {"init", "Init"},     {"Area", "Area"}, {"get_name", "Get_name"},
-      {"ßx", "SSx"},      {"métier", "Métier"}, {"élan", "Élan"}, {"_hidden", "_hidden"},
-      {"ǆemal", "Ǆemal"}, {"ŉx", "ʼNx"},        {"σ", "Σ"},
+// Method names differing only in their first letter's case, or starting with "_", are
+// different exported Go methods; made names never meet a source name.
+TEST(GoNames, MethodsConstructorsAndMembersNeverShareAGoName) {
+  const std::vector<std::pair<std::string, std::string>> methods = {
+      {"init", "Init"},         {"area", "Area"},           {"get_name", "Get_name"},
+      {"Area", "M\uA78FArea"}, {"Init", "M\uA78FInit"},   {"_bump", "M\uA78F_bump"},
+      {"__x", "M\uA78F__x"},   {"M", "M\uA78FM"},
   };
-  for (const auto& [name, expected] : cases) EXPECT_EQ(capitalize_first(name), expected) << name;
+  for (const auto& [name, expected] : methods) EXPECT_EQ(go_method_name(name), expected) << name;
+  EXPECT_EQ(constructor_name("Item"), "Item\uA78F\uA78Fnew");
+  EXPECT_EQ(enum_member_constant("Color", "RED"), "Color\uA78FRED");
+  EXPECT_EQ(enum_names_table("Color"), "Color\uA78F\uA78Fnames");
+  EXPECT_NE(enum_member_constant("Color", "names"), enum_names_table("Color"));
 }
 
 TEST(ParameterCounts, CountFunctionsAndMethodsWithoutSelf) {

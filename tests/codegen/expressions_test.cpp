@@ -27,7 +27,7 @@ TEST_F(ExpressionTest, NamesFollowTheirScope) {
       {"main", "orvaliteMain"},
       // A top-level variable that took a function's name is that variable.
       {"shadow", "shadow"},
-      {"type", "type_"},
+      {"type", "typeꞏ"},
       {"unknown", "unknown"},
   });
 }
@@ -42,8 +42,8 @@ TEST_F(ExpressionTest, DefinitionsAndBuiltinsAreValues) {
       {"print",
        value + "return func() (any, error) { runtime.Print(args...); return nil, nil }() }"},
       {"open", value + "return runtime.Open(args...) }"},
-      {"Point", value + "return NewPoint(ctx, args...), nil }"},
-      {"Color", "&[]any{Color_Red, Color_GREEN}"},
+      {"Point", value + "return Pointꞏꞏnew(ctx, args...), nil }"},
+      {"Color", "&[]any{ColorꞏRed, ColorꞏGREEN}"},
       // `raise ValueError` raises the kind itself.
       {"ValueError", "runtime.NewError(\"ValueError\")"},
   });
@@ -163,18 +163,25 @@ TEST_F(ExpressionTest, IndexingEvaluatesObjectThenIndexOnce) {
 
 TEST_F(ExpressionTest, Members) {
   expect_all({
-      {"Color.Red", "Color_Red"},
-      {"Color.GREEN", "Color_GREEN"},
-      {"Color.Red", "Color_Red", Place::TopLevel},
+      {"Color.Red", "ColorꞏRed"},
+      {"Color.GREEN", "ColorꞏGREEN"},
+      {"Color.Red", "ColorꞏRed", Place::TopLevel},
       {"p.age", "runtime.GetField(p, \"age\")"},
       {"math.pi", "runtime.GetField(globals.v_math, \"pi\")"},
       // An attribute that some class keeps in a slot goes through a type switch on those classes.
       {"RED.x", "_get1(RED)"},
       {"p.x", "_get1(p)"},
-      // Attributes that the class's methods assign have slots; others are looked up by name.
-      {"self.y", "self.a_y", Place::Method},
-      {"self.name", "self.attrs[\"name\"]", Place::Method},
-      {"self.owner.name", "runtime.GetField(self.attrs[\"owner\"], \"name\")", Place::Method},
+      // Attributes that the class's methods assign have slots, read once assigned; others are
+      // looked up by name. Either is a method read as a value, or an AttributeError, when the
+      // instance lacks it.
+      {"self.y", "runtime.SlotValue(self.a_y, self.assigned[0]&(1<<1) != 0, self, \"y\")",
+       Place::Method},
+      {"self.name", "runtime.GetField(self, \"name\")", Place::Method},
+      {"self.owner.name", "runtime.GetField(runtime.GetField(self, \"owner\"), \"name\")",
+       Place::Method},
+      // A method through its class; a string function's name read from a string binds it.
+      {"Point.area", "runtime.ClassMethod((*Point)(nil), \"Point\", \"area\")"},
+      {"s.upper", "runtime.GetFunctionField(s, \"upper\", runtime.StrUpper)"},
       {"xs[0].name", "runtime.GetField(" + indexed("xs", "int64(0)") + ", \"name\")"},
   });
 }
@@ -184,6 +191,7 @@ TEST_F(ExpressionTest, MisplacedNamesAreReported) {
       {"self", "error: 'self' outside method at 1:1"},
       {"x + self.a", "error: 'self' outside method at 1:5", Place::TopLevel},
       {"Color.Blue", "error: 'Color' has no member 'Blue' at 1:7"},
+      {"Point.perimeter", "error: class 'Point' has no method 'perimeter' at 1:7"},
   });
 }
 
@@ -197,11 +205,11 @@ TEST_F(ExpressionTest, TasksEvaluateTheirInputsWhenStarted) {
        "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{obj, x}; return "
        "func() (any, error) { return runtime.CallMethod1(_args[0], \"Run\", ctx, _args[1]) } }())"},
       {"orv f(x)",
-       "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{f_, x}; return "
+       "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{fꞏ, x}; return "
        "func() (any, error) { return runtime.CallValue(_args[0], ctx, _args[1]) } }())"},
       {"orv Point(1)",
        "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{int64(1)}; return "
-       "func() (any, error) { return NewPoint(ctx, _args[0]), nil } }())"},
+       "func() (any, error) { return Pointꞏꞏnew(ctx, _args[0]), nil } }())"},
       {"orv s.upper()",
        "runtime.NewOrvTask(ctx, func() func() (any, error) { _args := []any{s}; return "
        "func() (any, error) { return runtime.StrUpper(_args[0]) } }())"},

@@ -81,7 +81,7 @@ TEST(LineDirectives, EveryLineOfAStatementsTextIsAtItsSourceLine) {
   EXPECT_EQ(position_of("self.a_n = "), PATH + ":3 " + PATH + ":6");
   EXPECT_EQ(position_of("self.assigned[0] |= 1 << 0"), PATH + ":3 " + PATH + ":6");
   EXPECT_EQ(position_of("if runtime.MustBool(runtime.Greater("), PATH + ":5");
-  EXPECT_EQ(position_of("NewCounter(ctx)"), PATH + ":10");
+  EXPECT_EQ(position_of("Counterꞏꞏnew(ctx)"), PATH + ":10");
   // A return inside a try is several Go lines; the call is not on the first of them.
   EXPECT_EQ(position_of("_call1(c, ctx, runtime.Int(i))"), PATH + ":13");
   EXPECT_EQ(position_of("ExceptionMatches(r, \"ValueError\")"), PATH + ":12");

@@ -101,7 +101,7 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
   std::string text = go_text(
       "class A:\n    def init(self):\n        pass_ = 0\n"
       "class B:\n    def init(self, x, y):\n        pass_ = 0\n");
-  EXPECT_EQ(body_of(text, "func NewA("), tabs(R"(
+  EXPECT_EQ(body_of(text, "func Aꞏꞏnew("), tabs(R"(
     if len(args) != 0 {
         runtime.CheckArgs("A", []string{}, len(args))
     }
@@ -111,7 +111,7 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
     }
     return obj
 )"));
-  EXPECT_EQ(body_of(text, "func NewB("), tabs(R"(
+  EXPECT_EQ(body_of(text, "func Bꞏꞏnew("), tabs(R"(
     if len(args) != 2 {
         runtime.CheckArgs("B", []string{"x", "y"}, len(args))
     }
@@ -125,23 +125,28 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
             std::string::npos);
 }
 
-// main computes them first, where an error they raise is reported and ctx is in scope.
-TEST(ProgramLayout, EnumValuesThatAreNotWholeNumbersBecomeVariablesThatMainComputes) {
-  std::string text = go_text("enum E:\n    A = -3\n    B = \"b\"\n    C\n");
+// Computed where the enum stands, after the statements above it, where an error they raise is
+// reported and ctx is in scope. A member without a value after a computed one is one more than
+// the last integer before it, found when the program runs.
+TEST(ProgramLayout, EnumValuesThatAreNotConstantsBecomeVariablesComputedInPlace) {
+  std::string text = go_text("x = 1\nenum E:\n    A = -3\n    B = \"b\"\n    C\n    D = 2 * 4\n    F\n");
   std::size_t start = text.find("type E int64");
   EXPECT_EQ(text.substr(start, text.find("func main") - start), tabs(R"(
 type E int64
 
 const (
-    E_A E = E(-3)
-    E_C E = E(0)
+    EꞏA E = E(-3)
+    EꞏD E = E(8)
+    EꞏF E = E(9)
 )
 
-var E_B any
+var EꞏB any
+var EꞏC any
 
-var E_names = map[E]string{
-    E_A: "A",
-    E_C: "C",
+var Eꞏꞏnames = map[E]string{
+    EꞏA: "A",
+    EꞏD: "D",
+    EꞏF: "F",
 }
 
 )"));
@@ -150,8 +155,10 @@ var E_names = map[E]string{
     ctx := runtime.NewCtx()
     defer ctx.Cancel()
     
-    // Compute enum members
-    E_B = "b"
+    // Execute top-level statements
+    globals.v_x = int64(1)
+    EꞏB = "b"
+    EꞏC = runtime.Must(runtime.EnumNext("C", EꞏB, EꞏA))
     
 )"));
 }
@@ -203,16 +210,16 @@ TEST(GoType, MapsAnnotations) {
   for (const Case& c : cases) EXPECT_EQ(codegen::go_type(c.annotation), c.go) << c.go;
 }
 
-TEST(GoNames, ClashingNamesGetAnUnderscore) {
+TEST(GoNames, ClashingNamesGetTheMark) {
   for (const char* name : {"type", "func", "any", "len", "ctx", "globals", "init", "r", "err",
                            "_matchSubject", "_res1", "_loop12"}) {
-    EXPECT_EQ(codegen::go_identifier(name), std::string(name) + "_");
+    EXPECT_EQ(codegen::go_identifier(name), std::string(name) + "ꞏ");
   }
-  for (const char* name : {"total", "_", "_res", "_resx", "Result", "größe"}) {
+  for (const char* name : {"total", "_", "_res", "_resx", "Result", "größe", "len_"}) {
     EXPECT_EQ(codegen::go_identifier(name), name);
   }
   EXPECT_EQ(codegen::go_function_name("main"), "orvaliteMain");
-  EXPECT_EQ(codegen::go_function_name("type"), "type_");
+  EXPECT_EQ(codegen::go_function_name("type"), "typeꞏ");
 }
 
 std::vector<std::string> program_stems() {

@@ -284,9 +284,9 @@ class P:
      "func (self *P) Set(", R"(
     _ = any("doc")
     _ = any(other)
-    self.a_x = v_
+    self.a_x = vꞏ
     self.assigned[0] |= 1 << 0
-    runtime.SetField(other, "y", v_)
+    runtime.SetField(other, "y", vꞏ)
     return nil, nil
 )"},
     {"MatchLiteralCaptureAndUnreachableCases", R"(
@@ -667,7 +667,7 @@ def run(e):
         panic(runtime.Raise(e))
     }
     if runtime.IsTruthy(e) {
-        panic(NewOops(ctx))
+        panic(Oopsꞏꞏnew(ctx))
     }
     panic(runtime.NewError("RuntimeError", "No active exception to reraise"))
     return nil, nil
@@ -741,15 +741,15 @@ def run(type, r):
     return type
 )",
      "func run(", R"(
-    var err_ any
-    _ = err_
-    var var_ any
-    _ = var_
-    for _loop1 := runtime.Iterate(r_); _loop1.Next(); {
-        err_ = _loop1.Value
-        var_ = err_
+    var errꞏ any
+    _ = errꞏ
+    var varꞏ any
+    _ = varꞏ
+    for _loop1 := runtime.Iterate(rꞏ); _loop1.Next(); {
+        errꞏ = _loop1.Value
+        varꞏ = errꞏ
     }
-    return type_, nil
+    return typeꞏ, nil
 )"},
 };
 
@@ -781,20 +781,15 @@ TEST(StatementErrors, MisplacedStatementsAreReportedWithTheirPosition) {
        "error: Code generation error: a function defined inside a method cannot take 'self' at "
        "3:18"},
       {"def A():\n    return 1\nclass A:\n    def init(self):\n        self.x = 1\n",
-       "error: Code generation error: function 'A' and class 'A' would have the same name 'A' in "
-       "the generated Go program at 3:7"},
-      {"enum E:\n    X\ndef E_X():\n    return 1\n",
-       "error: Code generation error: function 'E_X' and member 'X' of enum 'E' would have the "
-       "same name 'E_X' in the generated Go program at 1:1"},
-      {"enum A:\n    B_c\nenum A_B:\n    c\n",
-       "error: Code generation error: member 'B_c' of enum 'A' and member 'c' of enum 'A_B' would "
-       "have the same name 'A_B_c' in the generated Go program at 3:1"},
-      {"def len_():\n    return 2\ndef len():\n    return 1\n",
-       "error: Code generation error: function 'len_' and function 'len' would have the same name "
-       "'len_' in the generated Go program at 3:5"},
-      {"def NewP():\n    return 1\nclass P:\n    def init(self):\n        self.x = 1\n",
-       "error: Code generation error: function 'NewP' and the constructor of class 'P' would have "
-       "the same name 'NewP' in the generated Go program at 3:7"},
+       "error: Code generation error: class 'A' has the same name as function 'A' (defined at "
+       "1:5) at 3:7"},
+      {"class A:\n    def m(self):\n        return 1\nenum B: X\nclass A:\n    def n(self):\n"
+       "        return 2\n",
+       "error: Code generation error: second definition of class 'A' (a class, enum or "
+       "protocol is defined once; the first definition is at 1:7) at 5:7"},
+      {"def f():\n    class Local:\n        def m(self):\n            return 1\nenum Local: X\n",
+       "error: Code generation error: enum 'Local' has the same name as class 'Local' (defined "
+       "at 2:11) at 5:6"},
       {"class string:\n    def init(self):\n        self.x = 1\n",
        "error: Code generation error: class 'string' has a name that the generated Go program "
        "uses itself at 1:7"},

@@ -75,7 +75,7 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
       {"f\"{p.name()}\"",
        "fmt.Sprintf(\"%s\", " + format(checked("runtime.CallMethod0(p, \"Name\", ctx)")) + ")"},
       {"f\"{self.count} items\"",
-       "fmt.Sprintf(\"%s items\", " + format("self.attrs[\"count\"]") + ")", Place::Method},
+       "fmt.Sprintf(\"%s items\", " + format("runtime.GetField(self, \"count\")") + ")", Place::Method},
       {"f\"{name + '!'}\"",
        "fmt.Sprintf(\"%s\", " + format(checked("runtime.Add(name, \"!\")")) + ")"},
       {"f\"{'x'}\"", "fmt.Sprintf(\"%s\", " + format("\"x\"") + ")"},

@@ -149,20 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"class_used_in_function_analyzed_before_it",
              "def make():\n    return Shape()\nclass Shape:\n    def init(self):\n        self.s = "
              "1\n",
-             {undefined("Shape")}},
+             {}},
+        Case{"classes_that_use_each_other",
+             "class Tree:\n    def grow(self):\n        return Leaf(self)\nclass Leaf:\n"
+             "    def init(self, tree):\n        self.tree = tree\n    def parent(self):\n"
+             "        return Tree()\nx = Later\nclass Later:\n    def m(self):\n        return 1\n",
+             {undefined("Later")}},
+        Case{"only_top_level_classes_are_known_early",
+             "def make():\n    return Inner()\ndef outer():\n    class Inner:\n        def m(self):\n"
+             "            return 1\n",
+             {undefined("Inner")}},
         Case{"nested_function_not_declared",
              "def outer():\n    def inner():\n        return 1\n    return inner()\n",
              {undefined("inner")}},
         Case{"enum_members",
-             "enum Color:\n    Red\n    Green = 5\nprint(Color, Color_Red, Color_Green, "
-             "Color.Blue, Color_Blue)\n",
-             {undefined("Color_Blue")}},
+             "enum Color:\n    Red\n    Green = 5\nprint(Color, Color.Red, Color.Blue, Color_Red)\n",
+             {undefined("Color_Red")}},
         Case{"enum_member_values_are_read",
              "LIMIT = 3\nenum Size:\n    SMALL = LIMIT\n    BIG = missing\n    HUGE\n",
              {undefined("missing")}},
         Case{"enum_used_before_definition",
-             "print(Mode_On)\nenum Mode: On, Off\nprint(Mode_Off)\n",
-             {undefined("Mode_On")}},
+             "print(Mode)\nenum Mode: On, Off\nprint(Mode.Off)\n",
+             {undefined("Mode")}},
         Case{"protocol", "protocol Shape:\n    def area(self) -> float\nprint(Shape)\n", {}}),
     case_name);
 

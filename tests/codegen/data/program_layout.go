@@ -12,14 +12,14 @@ var _ = os.Exit
 type Light int64
 
 const (
-	Light_RED Light = Light(0)
-	Light_AMBER Light = Light(5)
-	Light_ALIAS Light = Light(5)
+	LightꞏRED Light = Light(0)
+	LightꞏAMBER Light = Light(5)
+	LightꞏALIAS Light = Light(5)
 )
 
-var Light_names = map[Light]string{
-	Light_RED: "RED",
-	Light_AMBER: "AMBER",
+var Lightꞏꞏnames = map[Light]string{
+	LightꞏRED: "RED",
+	LightꞏAMBER: "AMBER",
 }
 
 type Named interface {
@@ -33,7 +33,7 @@ type Counter struct {
 	a_count any
 }
 
-func NewCounter(ctx *runtime.Ctx, args ...any) *Counter {
+func Counterꞏꞏnew(ctx *runtime.Ctx, args ...any) *Counter {
 	if len(args) != 1 {
 		runtime.CheckArgs("Counter", []string{"start"}, len(args))
 	}
@@ -51,16 +51,16 @@ func (self *Counter) Init(ctx *runtime.Ctx, start any) (any, error) {
 }
 
 func (self *Counter) Step(ctx *runtime.Ctx, by any) (any, error) {
-	self.a_count = runtime.Must(runtime.Add(self.a_count, by))
+	self.a_count = runtime.Must(runtime.Add(runtime.SlotValue(self.a_count, self.assigned[0]&(1<<0) != 0, self, "count"), by))
 	self.assigned[0] |= 1 << 0
-	return self.a_count, nil
+	return runtime.SlotValue(self.a_count, self.assigned[0]&(1<<0) != 0, self, "count"), nil
 }
 
 type Empty struct {
 	attrs map[string]any
 }
 
-func NewEmpty(ctx *runtime.Ctx, args ...any) *Empty {
+func Emptyꞏꞏnew(ctx *runtime.Ctx, args ...any) *Empty {
 	if len(args) != 0 {
 		runtime.CheckArgs("Empty", []string{}, len(args))
 	}
@@ -78,7 +78,7 @@ type Inner struct {
 	attrs map[string]any
 }
 
-func NewInner(ctx *runtime.Ctx, args ...any) *Inner {
+func Innerꞏꞏnew(ctx *runtime.Ctx, args ...any) *Inner {
 	if len(args) != 0 {
 		runtime.CheckArgs("Inner", []string{}, len(args))
 	}
@@ -99,10 +99,10 @@ func first(ctx *runtime.Ctx, a any) (any, error) {
 
 func orvaliteMain(ctx *runtime.Ctx) (any, error) {
 	runtime.EnterMain()
-	var c any = NewCounter(ctx, globals.v_limit)
+	var c any = Counterꞏꞏnew(ctx, globals.v_limit)
 	_ = c
 	if _, err := _call1(c, ctx, int64(2)); err != nil { panic(err) }
-	runtime.Print(_get1(c), Light_AMBER)
+	runtime.Print(_get1(c), LightꞏAMBER)
 	if !_is1(c) {
 		_set2(c, int64(0))
 	}
@@ -145,7 +145,7 @@ func _get1(obj any) any {
 			return o.a_count
 		}
 	}
-	return runtime.GetField(obj, "count")
+	return runtime.GetFunctionField(obj, "count", runtime.StrCount)
 }
 
 func _set2(obj any, value any) {
