@@ -462,7 +462,7 @@ func Pow(a, b any) (any, error) {
 	if x < 0 && y != math.Trunc(y) && !math.IsInf(y, 0) {
 		return nil, valueError("math domain error")
 	}
-	r := math.Pow(x, y)
+	r := libPow(x, y)
 	if math.IsInf(r, 0) && !math.IsInf(x, 0) && !math.IsInf(y, 0) {
 		return nil, newError("OverflowError", "(34, 'Numerical result out of range')")
 	}

@@ -2,6 +2,7 @@ package runtime
 
 import (
 	"io"
+	"math"
 	"strings"
 	"testing"
 )
@@ -104,5 +105,32 @@ func BenchmarkSplit(b *testing.B) {
 	b.ReportAllocs()
 	for i := 0; i < b.N; i++ {
 		sink, _ = StrSplit(text, " ")
+	}
+}
+
+// The float functions the runtime calls (the C library's, through cgo) against Go's own, per
+// call: the switch to the C stack is what the exact results cost.
+func BenchmarkFloatFunctions(b *testing.B) {
+	functions := []struct {
+		name          string
+		library, goes func(float64) float64
+	}{
+		{"sin", libSin, math.Sin},
+		{"exp", libExp, math.Exp},
+		{"pow1.5", func(x float64) float64 { return libPow(x, 1.5) }, func(x float64) float64 { return math.Pow(x, 1.5) }},
+	}
+	for _, f := range functions {
+		for _, side := range []struct {
+			name string
+			fn   func(float64) float64
+		}{{"library", f.library}, {"go", f.goes}} {
+			b.Run(f.name+"/"+side.name, func(b *testing.B) {
+				sum := 0.0
+				for i := 0; i < b.N; i++ {
+					sum += side.fn(float64(i&1023) * 0.001)
+				}
+				sink = sum
+			})
+		}
 	}
 }

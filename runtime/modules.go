@@ -153,17 +153,24 @@ func (f *FloatFunction) CallBound(bound any, x any) (any, error) {
 var (
 	MathSqrt    = &FloatFunction{"sqrt", math.Sqrt, func(x float64) bool { return x >= 0 || math.IsNaN(x) }}
 	MathFabs    = &FloatFunction{"fabs", math.Abs, nil}
-	MathExp     = &FloatFunction{"exp", math.Exp, nil}
-	MathLog2    = &FloatFunction{"log2", math.Log2, positive}
-	MathLog10   = &FloatFunction{"log10", math.Log10, positive}
-	MathSin     = &FloatFunction{"sin", math.Sin, notInfinite}
-	MathCos     = &FloatFunction{"cos", math.Cos, notInfinite}
-	MathTan     = &FloatFunction{"tan", math.Tan, notInfinite}
-	MathAsin    = &FloatFunction{"asin", math.Asin, unitRange}
-	MathAcos    = &FloatFunction{"acos", math.Acos, unitRange}
-	MathAtan    = &FloatFunction{"atan", math.Atan, nil}
-	MathDegrees = &FloatFunction{"degrees", func(x float64) float64 { return x * 180 / math.Pi }, nil}
-	MathRadians = &FloatFunction{"radians", func(x float64) float64 { return x * math.Pi / 180 }, nil}
+	MathExp     = &FloatFunction{"exp", libExp, nil}
+	MathLog2    = &FloatFunction{"log2", libLog2, positive}
+	MathLog10   = &FloatFunction{"log10", libLog10, positive}
+	MathSin     = &FloatFunction{"sin", libSin, notInfinite}
+	MathCos     = &FloatFunction{"cos", libCos, notInfinite}
+	MathTan     = &FloatFunction{"tan", libTan, notInfinite}
+	MathAsin    = &FloatFunction{"asin", libAsin, unitRange}
+	MathAcos    = &FloatFunction{"acos", libAcos, unitRange}
+	MathAtan    = &FloatFunction{"atan", libAtan, nil}
+	MathDegrees = &FloatFunction{"degrees", func(x float64) float64 { return x * radiansToDegrees }, nil}
+	MathRadians = &FloatFunction{"radians", func(x float64) float64 { return x * degreesToRadians }, nil}
+)
+
+// The factors of degrees and radians, each one rounded quotient, as Python multiplies by.
+var (
+	pi               = math.Pi
+	radiansToDegrees = 180 / pi
+	degreesToRadians = pi / 180
 )
 
 // toIntegral makes floor, ceil and trunc: ints stay as they are, floats round to an int.
@@ -189,14 +196,14 @@ func notInfinite(x float64) bool { return !math.IsInf(x, 0) }
 
 func mathModule() *Module {
 	members := map[string]any{
-		"pi":      math.Pi,
-		"e":       math.E,
-		"tau":     2 * math.Pi,
-		"inf":     math.Inf(1),
-		"nan":     math.NaN(),
-		"floor":   toIntegral("floor", math.Floor),
-		"ceil":    toIntegral("ceil", math.Ceil),
-		"trunc":   toIntegral("trunc", math.Trunc),
+		"pi":    math.Pi,
+		"e":     math.E,
+		"tau":   2 * math.Pi,
+		"inf":   math.Inf(1),
+		"nan":   math.NaN(),
+		"floor": toIntegral("floor", math.Floor),
+		"ceil":  toIntegral("ceil", math.Ceil),
+		"trunc": toIntegral("trunc", math.Trunc),
 	}
 	for _, f := range []*FloatFunction{MathSqrt, MathFabs, MathExp, MathLog2, MathLog10, MathSin,
 		MathCos, MathTan, MathAsin, MathAcos, MathAtan, MathDegrees, MathRadians} {
@@ -214,7 +221,7 @@ func mathModule() *Module {
 			return nil, domainError()
 		}
 		if len(args) == 1 {
-			return math.Log(x), nil
+			return libLog(x), nil
 		}
 		base, err := realArg(args[1])
 		if err != nil {
@@ -226,7 +233,7 @@ func mathModule() *Module {
 		if base == 1 {
 			return nil, newError("ZeroDivisionError", "float division by zero")
 		}
-		return math.Log(x) / math.Log(base), nil
+		return libLog(x) / libLog(base), nil
 	})
 	members["pow"] = ModuleFunc(func(args ...any) (any, error) {
 		x, y, err := twoReals("pow", args)
@@ -236,7 +243,7 @@ func mathModule() *Module {
 		if (x == 0 && y < 0) || (x < 0 && y != math.Trunc(y) && !math.IsInf(y, 0)) {
 			return nil, domainError()
 		}
-		r := math.Pow(x, y)
+		r := libPow(x, y)
 		if math.IsInf(r, 0) && !math.IsInf(x, 0) && !math.IsInf(y, 0) {
 			return nil, rangeError()
 		}
@@ -247,7 +254,7 @@ func mathModule() *Module {
 		if err != nil {
 			return nil, err
 		}
-		return math.Atan2(y, x), nil
+		return libAtan2(y, x), nil
 	})
 	members["hypot"] = ModuleFunc(func(args ...any) (any, error) {
 		sum := 0.0

@@ -3,7 +3,7 @@ package runtime
 import (
 	"encoding/base64"
 	"encoding/json"
-	"net"
+	"net/netip"
 	"net/url"
 	"regexp"
 	"strconv"
@@ -77,7 +77,12 @@ func StrIsUrl(args ...any) (any, error) {
 }
 
 func StrIsIp(args ...any) (any, error) {
-	return predicate("is_ip", args, func(s string) bool { return net.ParseIP(s) != nil })
+	// net/netip reads addresses without bringing in the name resolver of package net, which a
+	// static link with the C library would warn about; an address with a zone is no plain IP.
+	return predicate("is_ip", args, func(s string) bool {
+		addr, err := netip.ParseAddr(s)
+		return err == nil && addr.Zone() == ""
+	})
 }
 
 func StrIsUuid(args ...any) (any, error) {
