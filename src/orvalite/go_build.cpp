@@ -121,8 +121,15 @@ std::string trusted_go_settings_file() {
   return file;
 }
 
+bool c_compiler_found() {
+  const std::string chosen = environment("CC").value_or("gcc");
+  const std::string program = chosen.substr(0, chosen.find(' '));
+  if (program.find('/') != std::string::npos) return platform::exists(program);
+  return !platform::find_all_in_path(program).empty();
+}
+
 Result<std::vector<std::pair<std::string, std::string>>> go_environment(
-    const std::string& build_folder) {
+    const std::string& build_folder, bool cgo) {
   std::vector<std::pair<std::string, std::string>> variables;
   if (auto own = environment("GOCACHE")) {
     auto info = platform::entry_info(*own);
@@ -140,7 +147,7 @@ Result<std::vector<std::pair<std::string, std::string>>> go_environment(
   variables.emplace_back("GOWORK", "off");
   variables.emplace_back("GOFLAGS", "-mod=mod");
   variables.emplace_back("GOENV", trusted_go_settings_file());
-  variables.emplace_back("CGO_ENABLED", "0");
+  variables.emplace_back("CGO_ENABLED", cgo ? "1" : "0");
   return variables;
 }
 
@@ -159,12 +166,13 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
     print_line("Generated Go code: " + generated);
     print_line(paint("Compiling with Go...", Style::Progress));
   }
-  auto variables = go_environment(folder.path());
+  const bool cgo = c_compiler_found();
+  auto variables = go_environment(folder.path(), cgo);
   if (auto* failure = std::get_if<BoxedError>(&variables)) return std::move(*failure);
 
   const std::string built = folder.file("program");
   platform::ChildProcess go;
-  go.argv = {"go", "build", "-o", built, GO_LINK_FLAGS, generated};
+  go.argv = {"go", "build", "-o", built, cgo ? GO_CGO_LINK_FLAGS : GO_LINK_FLAGS, generated};
   go.working_dir = locate_runtime_dir();
   go.extra_env = std::move(std::get<0>(variables));
   go.stdin_mode = platform::Stdin::Empty;

@@ -15,6 +15,14 @@ inline constexpr int MAX_BUILD_ATTEMPTS = 3;
 // The linker flags of every program: no symbol table and no debugging information. Tracebacks
 // need neither; they read the function and line tables, which stay.
 inline constexpr const char* GO_LINK_FLAGS = "-ldflags=-s -w";
+// The same for a program built with cgo, whose float functions come from the C library: the
+// system linker links it, statically too.
+inline constexpr const char* GO_CGO_LINK_FLAGS =
+    "-ldflags=-s -w -linkmode=external -extldflags=-static";
+
+// Whether the C compiler that cgo runs ($CC, else gcc) is found. Programs are built with cgo
+// only then, so that a machine without one still builds them, with Go's float functions.
+bool c_compiler_found();
 
 // Whether a failed attempt is a transient file lock worth another attempt.
 bool should_retry_build(std::string_view go_errors, int attempt);
@@ -24,10 +32,10 @@ std::string classify_build_failure(std::string_view go_errors, const std::string
 
 // The variables set for `go build` on top of the user's environment: the build cache (the
 // user's own GOCACHE, or the compiler's in the user's cache folder), its temporary files in the
-// build folder, no workspace file, module mode, no cgo (so programs link statically), and the
-// user's Go settings file only when it is the user's own.
+// build folder, no workspace file, module mode, cgo as chosen, and the user's Go settings file
+// only when it is the user's own.
 Result<std::vector<std::pair<std::string, std::string>>> go_environment(
-    const std::string& build_folder);
+    const std::string& build_folder, bool cgo);
 
 // The Go settings file that `go` would read (GOENV, else the user's configuration folder) when
 // it belongs to the user and nobody else can write to it; otherwise "off", so that `go` reads

@@ -39,6 +39,7 @@ class FakeGo : public ::testing::Test {
         cache_home_("XDG_CACHE_HOME", dir_.file("cache")),
         go_cache_("GOCACHE", std::nullopt),
         go_env_("GOENV", std::nullopt),
+        cc_("CC", std::nullopt),
         log_("FAKE_GO_LOG", dir_.file("go.log")),
         cwd_(dir_.file("work")) {}
 
@@ -112,6 +113,7 @@ class FakeGo : public ::testing::Test {
   ScopedEnv cache_home_;
   ScopedEnv go_cache_;
   ScopedEnv go_env_;
+  ScopedEnv cc_;
   ScopedEnv log_;
   ScopedCwd cwd_;
 };
@@ -180,6 +182,23 @@ TEST_F(FakeGo, BuildsInAPrivateFolderWithItsOwnEnvironment) {
     ASSERT_EQ(stat(dir_.file(folder).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
   }
+}
+
+// With a C compiler at hand a program is built with cgo, for the C library's float functions,
+// and linked statically by the system linker; without one, by Go alone.
+TEST_F(FakeGo, CgoOnlyWithACCompiler) {
+  ScopedEnv create("FAKE_GO_CREATE", "1");
+  const std::string cgo_args = " -ldflags=-s -w -linkmode=external -extldflags=-static ";
+  testing::write_script(dir_.file("bin/gcc"), "exit 0\n");
+  ASSERT_EQ(failure_text(build("app", false, false).first), "(succeeded)");
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls().front().rest, "off -mod=mod off 1");
+  EXPECT_NE(calls().front().args.find(cgo_args), std::string::npos) << calls().front().args;
+
+  ScopedEnv missing_cc("CC", dir_.file("no-such-cc") + " -m64");
+  ASSERT_EQ(failure_text(build("app", false, false).first), "(succeeded)");
+  EXPECT_EQ(calls().front().rest, "off -mod=mod off 0");
+  EXPECT_EQ(calls().front().args.find(cgo_args), std::string::npos) << calls().front().args;
 }
 
 TEST_F(FakeGo, ExecutableReplacesALinkWithoutFollowingIt) {
