@@ -51,6 +51,12 @@ func DictOf(pairs ...any) *Dict {
 	return d
 }
 
+// DictOfParts is a large dict literal: n keys and values taking turns, written as parts (see
+// ListOfParts).
+func DictOfParts(n int, parts ...func([]any) []any) *Dict {
+	return DictOf(*ListOfParts(n, parts...)...)
+}
+
 // newDictSized is an empty dict with room for n entries.
 func newDictSized(n int) *Dict {
 	d := &Dict{}

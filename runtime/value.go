@@ -19,6 +19,16 @@ func NewList(elems ...any) *[]any {
 	return &list
 }
 
+// ListOfParts is a large list literal of n elements, written as parts that each append their
+// elements, in order, to what the parts before them appended.
+func ListOfParts(n int, parts ...func([]any) []any) *[]any {
+	elems := make([]any, 0, n)
+	for _, part := range parts {
+		elems = part(elems)
+	}
+	return &elems
+}
+
 // listOf gives the elements of a list value (a *[]any or a plain []any). A range and Go slices
 // of other element types are read as a fresh list of their elements.
 func listOf(v any) ([]any, bool) {

@@ -3,6 +3,7 @@
 // The writer of expression text shared by expressions.cpp (operators, names, literals,
 // containers), calls.cpp (calls and tasks) and strings.cpp (string literals and interpolation).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,11 @@ class ExpressionWriter {
   void await_value(const ast::Expression& operand);
   void list(const ast::ListLiteral& list);
   void dict(const ast::DictLiteral& dict);
+  // Writes a large literal through `builder` (runtime.ListOfParts or runtime.DictOfParts): its
+  // `count` elements, each written by `element`, in functions of LITERAL_PART_SIZE elements.
+  void literal_in_parts(std::string_view builder, std::size_t count,
+                        const std::function<void(std::size_t)>& element);
+  static constexpr std::size_t LITERAL_PART_SIZE = 256;
   void index(const ast::IndexExpression& index);
   void member(const ast::MemberExpression& member);
   void self(const ast::SelfExpression& self);

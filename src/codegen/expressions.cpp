@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,6 +102,51 @@ constexpr std::string_view CHECKED_RESULT =
 
 // Closes the runtime.Must( of an operation; the operation's call ends just before it.
 constexpr std::string_view END_CHECKED = "))";
+
+// The text that runtime.ConstantList reads: each element a tag and its value, an int as 'i'
+// and its digits, a float as 'f' and the shortest digits that read back to it, each ended by
+// ';', a string as 's', its length in bytes, ':' and its bytes, and 'T', 'F' and 'N' for True,
+// False and None. Nothing when an element is not such a constant (a minus sign before a
+// number is part of it).
+std::optional<std::string> constant_elements_text(
+    std::size_t count, const std::function<const ast::Expression&(std::size_t)>& element) {
+  std::string text;
+  std::array<char, 400> digits{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const ast::Expression* value = &element(i);
+    bool negated = false;
+    if (const auto* sign = std::get_if<ast::PrefixExpression>(&value->node);
+        sign && sign->op == "-") {
+      value = &*sign->right;
+      negated = true;
+    }
+    if (const auto* n = std::get_if<ast::IntegerLiteral>(&value->node)) {
+      text += 'i';
+      text += std::to_string(negated ? -n->value : n->value);
+      text += ';';
+    } else if (const auto* x = std::get_if<ast::FloatLiteral>(&value->node)) {
+      const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                         negated ? -x->value : x->value);
+      text += 'f';
+      text.append(digits.data(), written.ptr);
+      text += ';';
+    } else if (negated) {
+      return std::nullopt;
+    } else if (const auto* s = std::get_if<ast::StringLiteral>(&value->node)) {
+      text += 's';
+      text += std::to_string(s->value.size());
+      text += ':';
+      text += s->value;
+    } else if (const auto* b = std::get_if<ast::BooleanLiteral>(&value->node)) {
+      text += b->value ? 'T' : 'F';
+    } else if (std::holds_alternative<ast::NoneLiteral>(value->node)) {
+      text += 'N';
+    } else {
+      return std::nullopt;
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -515,12 +562,48 @@ void ExpressionWriter::await_value(const ast::Expression& operand) {
 }
 
 void ExpressionWriter::list(const ast::ListLiteral& list) {
+  if (list.elements.size() > LITERAL_PART_SIZE) {
+    const auto constants = constant_elements_text(
+        list.elements.size(),
+        [&](std::size_t i) -> const ast::Expression& { return list.elements[i]; });
+    if (constants) {
+      out_ += "runtime.ConstantList(";
+      append_quoted(out_, *constants);
+      out_ += ')';
+      return;
+    }
+    literal_in_parts("runtime.ListOfParts", list.elements.size(),
+                     [&](std::size_t i) { expression(list.elements[i]); });
+    return;
+  }
   out_ += "&[]any{";
   for (std::size_t i = 0; i < list.elements.size(); ++i) {
     if (i > 0) out_ += ", ";
     expression(list.elements[i]);
   }
   out_ += '}';
+}
+
+// Go spends kilobytes of memory on each element of a composite literal or argument of a call
+// (a constant element becomes a data symbol of its own), and more than linear time on one
+// function body: a literal with a million elements would not build. A large literal of
+// constants is written as one string that the runtime reads (see constant_elements_text); any
+// other large literal as functions that each append LITERAL_PART_SIZE of its elements, in
+// order, to what the parts before them built.
+void ExpressionWriter::literal_in_parts(std::string_view builder, std::size_t count,
+                                        const std::function<void(std::size_t)>& element) {
+  out_ += builder;
+  out_ += '(';
+  out_ += std::to_string(count);
+  for (std::size_t start = 0; start < count; start += LITERAL_PART_SIZE) {
+    out_ += ", func(elems []any) []any { return append(elems";
+    for (std::size_t i = start; i < std::min(count, start + LITERAL_PART_SIZE); ++i) {
+      out_ += ", ";
+      element(i);
+    }
+    out_ += ") }";
+  }
+  out_ += ')';
 }
 
 void ExpressionWriter::dict(const ast::DictLiteral& dict) {
@@ -530,19 +613,40 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
   }
   // Keys and values take turns, in source order; a key that is not a string literal becomes
   // its text where it stands, so that the pairs are read in the order the program wrote them.
-  out_ += "runtime.DictOf(";
-  for (std::size_t i = 0; i < dict.pairs.size(); ++i) {
-    if (i > 0) out_ += ", ";
-    const ast::Expression& key = dict.pairs[i].key;
-    if (const auto* text = std::get_if<ast::StringLiteral>(&key.node)) {
+  const auto pair = [&](std::size_t i) {
+    const ast::Expression& key = dict.pairs[i / 2].key;
+    if (i % 2 == 1) {
+      expression(dict.pairs[i / 2].value);
+    } else if (const auto* text = std::get_if<ast::StringLiteral>(&key.node)) {
       append_quoted(out_, text->value);
     } else {
       out_ += "runtime.Key(";
       expression(key);
       out_ += ')';
     }
-    out_ += ", ";
-    expression(dict.pairs[i].value);
+  };
+  const std::size_t count = 2 * dict.pairs.size();
+  if (count > LITERAL_PART_SIZE) {
+    const auto constants =
+        constant_elements_text(count, [&](std::size_t i) -> const ast::Expression& {
+          return i % 2 == 0 ? dict.pairs[i / 2].key : dict.pairs[i / 2].value;
+        });
+    const bool string_keys = std::all_of(dict.pairs.begin(), dict.pairs.end(), [](const auto& p) {
+      return std::holds_alternative<ast::StringLiteral>(p.key.node);
+    });
+    if (constants && string_keys) {
+      out_ += "runtime.ConstantDict(";
+      append_quoted(out_, *constants);
+      out_ += ')';
+      return;
+    }
+    literal_in_parts("runtime.DictOfParts", count, pair);
+    return;
+  }
+  out_ += "runtime.DictOf(";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out_ += ", ";
+    pair(i);
   }
   out_ += ')';
 }
