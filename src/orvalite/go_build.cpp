@@ -1,5 +1,6 @@
 #include "orvalite/go_build.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -16,6 +17,13 @@ namespace {
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
+
+// What the kernel's out-of-memory killer does to the toolchain (to go build itself, or to the
+// compile step that go build then reports as "signal: killed"): the only kill that a build
+// meets unless the user sends it.
+constexpr std::string_view BUILD_KILLED =
+    "go build was killed, most likely because it ran out of memory";
+constexpr int KILLED_STATUS = 128 + SIGKILL;
 
 std::optional<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
@@ -71,6 +79,9 @@ Status run_go(const platform::ChildProcess& go, const std::string& target, bool 
     const std::string go_errors = lossy_utf8(finished.stderr_text);
     if (verbose) print_line("Go build output: " + go_errors);
     if (platform::received_signal()) return BoxedError(MessageError{"interrupted"});
+    if (finished.status == KILLED_STATUS) {
+      return BoxedError(MessageError{std::string(BUILD_KILLED)});
+    }
     if (should_retry_build(go_errors, attempt)) {
       platform::sleep_ms(1000);
       continue;
@@ -98,6 +109,7 @@ std::string classify_build_failure(std::string_view go_errors, const std::string
       contains(go_errors, "package orvalite/runtime is not in GOROOT")) {
     return "Orvalite runtime modules not found. Try reinstalling Orvalite.";
   }
+  if (contains(go_errors, "signal: killed")) return std::string(BUILD_KILLED);
   return "Compilation failed: " + std::string(go_errors);
 }
 

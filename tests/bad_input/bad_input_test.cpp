@@ -212,6 +212,23 @@ std::vector<BadInputCase> cases() {
        "after the comments\n",
        Setup::None,
        8},
+      // Go spends kilobytes on each element of a composite literal: a literal this size must
+      // still build in bounded memory.
+      {"MillionElementListLiteral",
+       "million.orv",
+       [] {
+         std::string text = "xs = [0";
+         for (int i = 1; i < 1000000; ++i) text += ", " + std::to_string(i);
+         return text + "]\nprint(len(xs), xs[999999])\n";
+       },
+       {"compile", "{source}"},
+       0,
+       "Compiled successfully: million\n",
+       "",
+       "million",
+       "1000000 999999\n",
+       Setup::None,
+       80},
       {"OneMegabyteLine",
        "line.orv",
        [] { return "def main():\n    print(len(\"" + std::string(MEGABYTE, 'a') + "\"))\n"; },

@@ -49,6 +49,7 @@ class FakeGo : public ::testing::Test {
         "printf '%s|%s|%s|%s|%s %s %s %s\\n' \"$(pwd -P)\" \"$*\" \"$GOCACHE\" \"$GOTMPDIR\" "
         "\"$GOWORK\" \"$GOFLAGS\" \"$GOENV\" \"$CGO_ENABLED\" >>\"$FAKE_GO_LOG\"\n"
         "/bin/cp \"$5\" \"$FAKE_GO_LOG.main.go\"\n"
+        "if [ -n \"$FAKE_GO_KILLED\" ]; then kill -KILL $$; fi\n"
         "if [ -n \"$FAKE_GO_STDERR\" ]; then printf '%s' \"$FAKE_GO_STDERR\" >&2; "
         "exit 1; fi\n"
         "if [ -n \"$FAKE_GO_CREATE\" ]; then echo built >\"$3\"; /bin/chmod 755 \"$3\"; fi\n");
@@ -146,6 +147,8 @@ TEST_F(FakeGo, OtherFailuresAreReportedAfterOneAttemptAndLeaveNothing) {
       {"main.go:3:8: no required module provides package orvalite/runtime",
        "Orvalite runtime modules not found. Try reinstalling Orvalite."},
       {"main.go:9:2: undefined: foo\n", "Compilation failed: main.go:9:2: undefined: foo\n"},
+      {"# command-line-arguments\n/usr/lib/go/pkg/tool/linux_amd64/compile: signal: killed\n",
+       "go build was killed, most likely because it ran out of memory"},
   };
   for (const Case& c : cases) {
     ScopedEnv text("FAKE_GO_STDERR", c.go_errors);
@@ -156,6 +159,13 @@ TEST_F(FakeGo, OtherFailuresAreReportedAfterOneAttemptAndLeaveNothing) {
     EXPECT_EQ(build_folders(), std::vector<std::string>{});
     EXPECT_FALSE(platform::exists(work("app")));
   }
+}
+
+TEST_F(FakeGo, AKilledToolchainRanOutOfMemory) {
+  ScopedEnv killed("FAKE_GO_KILLED", "1");
+  auto [result, printed] = build("app", false, false);
+  EXPECT_EQ(failure_text(result), "go build was killed, most likely because it ran out of memory");
+  EXPECT_EQ(build_folders(), std::vector<std::string>{});
 }
 
 TEST_F(FakeGo, BuildsInAPrivateFolderWithItsOwnEnvironment) {
