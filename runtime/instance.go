@@ -126,7 +126,7 @@ func buildClass(t reflect.Type) *classInfo {
 	if !ok || attrs.Type != attrsType || len(attrs.Index) != 1 {
 		return c
 	}
-	c.name, c.instance, c.attrsOffset = t.Elem().Name(), true, attrs.Offset
+	c.name, c.instance, c.attrsOffset = sourceTypeName(t.Elem().Name()), true, attrs.Offset
 	c.slots = map[string]slot{}
 	if assigned, ok := t.Elem().FieldByName("assigned"); ok && assigned.Type.Kind() == reflect.Array &&
 		assigned.Type.Elem().Kind() == reflect.Uint64 {
@@ -396,6 +396,10 @@ func (m *classMethod) call(ctx *Ctx, args []any) (any, error) {
 // nameMark is the letter (U+A78F) that the generator makes its own Go names with: source names
 // are ASCII, so no name of the program holds it.
 const nameMark = "\uA78F"
+
+// sourceTypeName is the source name of a class or enum from its Go type's name, which has
+// nameMark added when the name is one that the generated code uses itself ("stringꞏ").
+func sourceTypeName(goName string) string { return strings.TrimSuffix(goName, nameMark) }
 
 // methodMark starts the Go name of a method whose source name does not start with a lower-case
 // ASCII letter.

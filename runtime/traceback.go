@@ -136,7 +136,7 @@ func sourceFunction(goName string) (string, bool) {
 	if class, rest, ok := strings.Cut(strings.TrimPrefix(goName, "(*"), ")."); ok &&
 		strings.HasPrefix(goName, "(*") {
 		method, _, closure := strings.Cut(rest, ".")
-		return class + "." + sourceMethodName(method), closure
+		return sourceTypeName(class) + "." + sourceMethodName(method), closure
 	}
 	function, _, closure := strings.Cut(goName, ".")
 	switch {

@@ -28,6 +28,7 @@ func TestSourceFunctionUndoesTheGeneratedNames(t *testing.T) {
 		{"(*Shape).Area", "Shape.area", false},
 		{"(*Shape).Init.func1", "Shape.init", true},
 		{"(*Shape).M\uA78FArea", "Shape.Area", false},
+		{"(*string\uA78F).Area", "string.area", false},
 		{"(*Shape).M\uA78F__str__", "Shape.__str__", false},
 	}
 	for _, c := range cases {

@@ -172,7 +172,7 @@ func typeNameOf(v any) string {
 		rt = rt.Elem()
 	}
 	if name := rt.Name(); name != "" {
-		return name
+		return sourceTypeName(name)
 	}
 	if rt.Kind() == reflect.Struct {
 		// The csv import binds an unnamed struct of constructor functions.

@@ -802,7 +802,7 @@ void CodeGenerator::emit_type_testers() {
     ++indent;
     if (info.classes.contains(type_name)) {
       // An instance of the class is found by its Go type alone.
-      emit_pieces("if _, ok := v.(*", type_name, "); ok {");
+      emit_pieces("if _, ok := v.(*", GoName{type_name}, "); ok {");
       ++indent;
       emit_line("return true");
       --indent;
@@ -857,7 +857,7 @@ void CodeGenerator::emit_method_dispatchers() {
       const auto& arities = info.classes.at(class_name).method_arity;
       const auto method = arities.find(dispatcher.go_name);
       if (method == arities.end() || method->second != dispatcher.arity) continue;
-      emit_line("case *" + class_name + ":");
+      emit_line("case *" + go_identifier(class_name) + ":");
       ++indent;
       emit_line("return o." + dispatcher.go_name + "(" + joined(arguments, "ctx") + ")");
       --indent;

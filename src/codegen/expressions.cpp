@@ -699,7 +699,7 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
                            member.property.token);
       }
       out_ += "runtime.ClassMethod((*";
-      out_ += object->value;
+      append_go_identifier(out_, object->value);
       out_ += ")(nil), ";
       out_ += quote_text(object->value);
       out_ += ", ";

@@ -47,7 +47,7 @@ void CodeGenerator::emit_field_accessors() {
       if (slot == described.slot_index.end()) continue;
       const std::size_t word = slot->second / 64;
       const std::size_t bit = slot->second % 64;
-      emit_pieces("case *", class_name, ":");
+      emit_pieces("case *", GoName{class_name}, ":");
       ++indent;
       if (read) {
         // A slot that holds no value yet is read by the runtime, which finds a method of that

@@ -221,9 +221,8 @@ class CodeGenerator {
   // note_parameter_counts). generate calls it first.
   void note_definitions(const ast::Program& program);
   // Refuses a program two of whose definitions share a name (a class defined twice, a function
-  // and a class of one name), or whose class, enum or protocol is named like a name the file
-  // uses itself; Go would reject either. `functions` are the functions that are written, null
-  // where redefined later.
+  // and a class of one name), which Go would reject. `functions` are the functions that are
+  // written, null where redefined later.
   void check_top_level_names(std::span<const ast::FunctionStatement* const> functions);
   // Records how many parameters each top-level function and each method of `every_class` (all
   // classes of the program, innermost first, as a walk finishes them) takes, a method's without

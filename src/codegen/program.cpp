@@ -275,9 +275,6 @@ void CodeGenerator::check_top_level_names(
   by_name.reserve(owners.size());
   for (const TopLevelOwner& owner : owners) {
     const ast::NodeToken& token = owner.name->token;
-    if (owner.kind != Kind::Function && !is_go_identifier_as_written(owner.name->value)) {
-      fail_at(owner.describe() + " has a name that the generated Go program uses itself", token);
-    }
     const auto [found, first] = by_name.emplace(owner.name->value, &owner);
     if (first) continue;
     const TopLevelOwner& earlier = *found->second;

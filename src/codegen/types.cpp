@@ -45,7 +45,8 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
       return;
     }
   }
-  emit_line_then_blank("type " + name + " int64");
+  const std::string type_name = go_identifier(name);
+  emit_line_then_blank("type " + type_name + " int64");
   // A member whose value is not a constant integer cannot be a Go constant of the enum's type:
   // it becomes a variable holding that value.
   std::vector<const ast::EnumMember*> variables;
@@ -57,8 +58,8 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
       variables.push_back(&member);
       continue;
     }
-    emit_line(enum_member_constant(name, member.name) + " " + name + " = " + name + "(" +
-              std::to_string(*constant) + ")");
+    emit_line(enum_member_constant(name, member.name) + " " + type_name + " = " + type_name +
+              "(" + std::to_string(*constant) + ")");
   }
   --indent;
   emit_line_then_blank(")");
@@ -66,7 +67,7 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
     emit_line("var " + enum_member_constant(name, member->name) + " any");
   }
   if (!variables.empty()) emit_line("");
-  emit_line("var " + enum_names_table(name) + " = map[" + name + "]string{");
+  emit_line("var " + enum_names_table(name) + " = map[" + type_name + "]string{");
   ++indent;
   // Members that share a value (aliases) would be duplicate keys, which Go rejects: the first
   // member of a value names it.
@@ -106,7 +107,7 @@ void CodeGenerator::emit_enum_values(const ast::EnumStatement& definition, bool 
 }
 
 void CodeGenerator::emit_protocol(const ast::ProtocolStatement& definition) {
-  emit_line("type " + definition.name.value + " interface {");
+  emit_line("type " + go_identifier(definition.name.value) + " interface {");
   ++indent;
   std::unordered_set<std::string> written;
   for (const ast::ProtocolMethod& method : definition.methods) {
@@ -211,7 +212,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   // Attributes that the methods never assign through self live in attrs, made when the first
   // one is set; `assigned` tells which slots hold a value yet.
   const ClassInfo& described = info.classes.at(name);
-  emit_pieces("type ", name, " struct {");
+  emit_pieces("type ", GoName{name}, " struct {");
   ++indent;
   emit_line("attrs map[string]any");
   if (!described.slots.empty()) {
@@ -221,7 +222,8 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   --indent;
   emit_line_then_blank("}");
 
-  emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *", name, " {");
+  emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *", GoName{name},
+              " {");
   ++indent;
   const ast::FunctionStatement* init = nullptr;
   for (const ast::FunctionStatement* method : methods) {
@@ -249,7 +251,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   end_line();
   --indent;
   emit_line("}");
-  emit_pieces("obj := &", name, "{}");
+  emit_pieces("obj := &", GoName{name}, "{}");
   if (init != nullptr) {
     begin_line();
     write("if _, err := obj.Init(ctx");
@@ -270,7 +272,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   for (const ast::FunctionStatement* method : methods) {
     declared_locals.clear();
     begin_line();
-    write_pieces("func (self *", name, ") ", go_method_name(method->name.value),
+    write_pieces("func (self *", GoName{name}, ") ", go_method_name(method->name.value),
                  "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : method->parameters) {
       if (parameter.name.value != "self") write_pieces(", ", GoName{parameter.name.value}, " any");

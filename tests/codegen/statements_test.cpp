@@ -790,9 +790,6 @@ TEST(StatementErrors, MisplacedStatementsAreReportedWithTheirPosition) {
       {"def f():\n    class Local:\n        def m(self):\n            return 1\nenum Local: X\n",
        "error: Code generation error: enum 'Local' has the same name as class 'Local' (defined "
        "at 2:11) at 5:6"},
-      {"class string:\n    def init(self):\n        self.x = 1\n",
-       "error: Code generation error: class 'string' has a name that the generated Go program "
-       "uses itself at 1:7"},
   };
   for (const Case& c : cases) EXPECT_EQ(go_text(c.source), c.message) << c.source;
 }
