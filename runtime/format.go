@@ -41,15 +41,10 @@ func Convert(v any, conversion rune) string {
 func asciiRepr(s string) string {
 	var b strings.Builder
 	for _, r := range s {
-		switch {
-		case r < utf8.RuneSelf:
+		if r < utf8.RuneSelf {
 			b.WriteRune(r)
-		case r <= 0xff:
-			b.WriteString(`\x` + strconv.FormatInt(int64(r)|0x100, 16)[1:])
-		case r <= 0xffff:
-			b.WriteString(`\u` + strconv.FormatInt(int64(r)|0x10000, 16)[1:])
-		default:
-			b.WriteString(`\U` + strconv.FormatInt(int64(r)|0x100000000, 16)[1:])
+		} else {
+			writeEscape(&b, r)
 		}
 	}
 	return b.String()

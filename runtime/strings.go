@@ -649,7 +649,7 @@ func StrIsnumeric(args ...any) (any, error) {
 		if err := noArgs("isnumeric", rest); err != nil {
 			return nil, err
 		}
-		return s != "" && strings.IndexFunc(s, func(r rune) bool { return !unicode.IsNumber(r) }) < 0, nil
+		return allOf(s, isPyNumeric), nil
 	})
 }
 

@@ -323,3 +323,17 @@ func firstRune(s string) rune {
 	r, _ := utf8.DecodeRuneInString(s)
 	return r
 }
+
+// caseFolded is str.casefold(): each character's full case folding, which differs from lower
+// case where Python folds further ('ß' is "ss", 'ς' is 'σ').
+func caseFolded(s string) string {
+	var b strings.Builder
+	for _, r := range s {
+		if folded, ok := pyCaseFolds[r]; ok {
+			b.WriteString(folded)
+		} else {
+			b.WriteRune(r)
+		}
+	}
+	return b.String()
+}

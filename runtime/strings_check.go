@@ -40,18 +40,34 @@ func StrIsEmpty(args ...any) (any, error) {
 	return predicate("is_empty", args, func(s string) bool { return strings.TrimFunc(s, isPySpace) == "" })
 }
 
+// The character classes are Python's (unicode_tables.go): a digit is any character with a digit
+// value, such as '²', a number any with a numeric value, such as '½' or '七'.
+func isPyDecimal(r rune) bool { return unicode.Is(pyDecimal, r) }
+func isPyDigit(r rune) bool   { return isPyDecimal(r) || unicode.Is(pyDigitNotDecimal, r) }
+func isPyNumeric(r rune) bool { return isPyDigit(r) || unicode.Is(pyNumericNotDigit, r) }
+func isPyAlpha(r rune) bool   { return unicode.Is(pyAlpha, r) }
+
+// isPyPrintable tells whether repr() shows the character as it is.
+func isPyPrintable(r rune) bool { return isPyAlpha(r) || unicode.Is(pyPrintableNotAlpha, r) }
+
+// isPyAlnum is Python's isalnum of one character: a letter or a number, the decimal and digit
+// characters being numbers too.
+func isPyAlnum(r rune) bool { return isPyAlpha(r) || isPyNumeric(r) }
+
 func StrIsDigit(args ...any) (any, error) {
-	return predicate("is_digit", args, func(s string) bool { return allOf(s, unicode.IsDigit) })
+	return predicate("is_digit", args, func(s string) bool { return allOf(s, isPyDigit) })
+}
+
+func StrIsDecimal(args ...any) (any, error) {
+	return predicate("isdecimal", args, func(s string) bool { return allOf(s, isPyDecimal) })
 }
 
 func StrIsAlpha(args ...any) (any, error) {
-	return predicate("is_alpha", args, func(s string) bool { return allOf(s, unicode.IsLetter) })
+	return predicate("is_alpha", args, func(s string) bool { return allOf(s, isPyAlpha) })
 }
 
 func StrIsAlnum(args ...any) (any, error) {
-	return predicate("is_alnum", args, func(s string) bool {
-		return allOf(s, func(r rune) bool { return unicode.IsLetter(r) || unicode.IsDigit(r) })
-	})
+	return predicate("is_alnum", args, func(s string) bool { return allOf(s, isPyAlnum) })
 }
 
 func StrIsEmail(args ...any) (any, error) {

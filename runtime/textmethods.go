@@ -15,12 +15,17 @@ var textMethods map[string]func(s string, args []any) (any, error)
 func init() {
 	textMethods = map[string]func(s string, args []any) (any, error){
 		"Isdigit":   func(s string, args []any) (any, error) { return StrIsDigit(append([]any{s}, args...)...) },
-		"Isdecimal": func(s string, args []any) (any, error) { return StrIsDigit(append([]any{s}, args...)...) },
+		"Isdecimal": func(s string, args []any) (any, error) { return StrIsDecimal(append([]any{s}, args...)...) },
 		"Isalpha":   func(s string, args []any) (any, error) { return StrIsAlpha(append([]any{s}, args...)...) },
 		"Isalnum":   func(s string, args []any) (any, error) { return StrIsAlnum(append([]any{s}, args...)...) },
 		"Ljust":     func(s string, args []any) (any, error) { return StrPadRight(append([]any{s}, args...)...) },
 		"Rjust":     func(s string, args []any) (any, error) { return StrPadLeft(append([]any{s}, args...)...) },
-		"Casefold":  func(s string, args []any) (any, error) { return StrLower(append([]any{s}, args...)...) },
+		"Casefold": func(s string, args []any) (any, error) {
+			if err := arity("str.casefold", args, 0, 0); err != nil {
+				return nil, err
+			}
+			return caseFolded(s), nil
+		},
 		"Splitlines": func(s string, args []any) (any, error) {
 			return StrLines(append([]any{s}, args...)...)
 		},

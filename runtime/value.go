@@ -231,15 +231,30 @@ func reprString(s string) string {
 		case r == rune(quote):
 			b.WriteByte('\\')
 			b.WriteRune(r)
-		case r < 0x20 || r == 0x7f:
-			b.WriteString(`\x`)
-			b.WriteString(strconv.FormatInt(int64(r)|0x100, 16)[1:])
+		case r >= 0x20 && r < 0x7f:
+			b.WriteByte(byte(r))
+		case !isPyPrintable(r):
+			// What Python does not print as it is: controls, format characters, separators
+			// other than the blank, private use and unassigned code points.
+			writeEscape(&b, r)
 		default:
 			b.WriteRune(r)
 		}
 	}
 	b.WriteByte(quote)
 	return b.String()
+}
+
+// writeEscape writes a character as an escape: \xNN, \uNNNN or \UNNNNNNNN by its size.
+func writeEscape(b *strings.Builder, r rune) {
+	switch {
+	case r <= 0xff:
+		b.WriteString(`\x` + strconv.FormatInt(int64(r)|0x100, 16)[1:])
+	case r <= 0xffff:
+		b.WriteString(`\u` + strconv.FormatInt(int64(r)|0x10000, 16)[1:])
+	default:
+		b.WriteString(`\U` + strconv.FormatInt(int64(r)|0x100000000, 16)[1:])
+	}
 }
 
 // stringer is what a value with its own text offers; class instances get it from their
