@@ -233,6 +233,7 @@ func add(a, b any) (any, error) {
 			return nil, typeError("can only concatenate list (not \"%s\") to list", typeNameOf(b))
 		}
 		left, _ := listOf(a)
+		checkAllocation(len(left)+len(right), anySize)
 		joined := make([]any, 0, len(left)+len(right))
 		joined = append(append(joined, left...), right...)
 		return &joined, nil
@@ -317,14 +318,15 @@ func repeat(seq, count any) (any, error) {
 		n = 0
 	}
 	if s, ok := seq.(string); ok {
-		if _, ok := mulInt(int64(len(s)), n); !ok || int64(len(s))*n > math.MaxInt32*8 {
+		if _, ok := mulInt(int64(len(s)), n); !ok {
 			return nil, newError("OverflowError", "repeated string is too long")
 		}
+		checkAllocation(int(n), len(s))
 		return strings.Repeat(s, int(n)), nil
 	}
 	elems, _ := listOf(seq)
-	if _, ok := mulInt(int64(len(elems)), n); !ok || int64(len(elems))*n > math.MaxInt32 {
-		return nil, newError("OverflowError", "repeated list is too long")
+	if size, ok := mulInt(int64(len(elems)), n); !ok || !fitsInMemory(uint64(size), anySize) {
+		return nil, newError("MemoryError", "")
 	}
 	out := make([]any, 0, len(elems)*int(n))
 	for i := int64(0); i < n; i++ {

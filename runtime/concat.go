@@ -114,6 +114,7 @@ func concatStrings(x, y string) string {
 		if n > cap(buf) {
 			// The string keeps growing: room for as much again, so that copies add up to a
 			// constant number of bytes per byte appended.
+			checkAllocation(2*n, 1)
 			grown := make([]byte, len(x), 2*n)
 			copy(grown, buf)
 			buf = grown
@@ -125,6 +126,7 @@ func concatStrings(x, y string) string {
 		return joined
 	}
 	// A string not built here yet: an exact copy, which grows once it is extended.
+	checkAllocation(n, 1)
 	buf := make([]byte, 0, n)
 	buf = append(append(buf, x...), y...)
 	g.slots[g.next] = buf

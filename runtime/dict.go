@@ -1,6 +1,9 @@
 package runtime
 
-import "hash/maphash"
+import (
+	"hash/maphash"
+	"unsafe"
+)
 
 // Dict is a dict value. Its keys are strings, and it keeps its entries in a table of its own
 // rather than in a Go map, for two reasons that dominate programs which count or group things:
@@ -140,6 +143,7 @@ func (d *Dict) Store(key string, value any) {
 // rehash places every entry again in n slots.
 func (d *Dict) rehash(n int) {
 	old := d.table
+	checkAllocation(n, int(unsafe.Sizeof(dictEntry{})))
 	d.table = make([]dictEntry, n)
 	mask := uint64(n - 1)
 	for j := range old {

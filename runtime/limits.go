@@ -22,9 +22,26 @@ var memoryBound = func() func() uint64 {
 	}
 }()
 
-// fitsInMemory tells whether count items of size bytes each can be allocated.
+// fitsInMemory tells whether count items of size bytes each can be allocated, now.
 func fitsInMemory(count, size uint64) bool {
-	return size == 0 || count <= memoryBound()/size
+	return size == 0 || (count <= memoryBound()/size && allocationFits(count*size))
+}
+
+// anySize is the size of one element of a list.
+const anySize = 16
+
+// checkAllocation raises MemoryError unless count items of size bytes each can be allocated.
+func checkAllocation(count, size int) {
+	if !fitsInMemory(uint64(count), uint64(size)) {
+		panic(newError("MemoryError", ""))
+	}
+}
+
+// outOfMemory ends the program as an uncaught MemoryError does, for the memory watcher, which
+// runs beside the program's code and so cannot raise the error in it.
+func outOfMemory() {
+	reportError(newError("MemoryError", ""))
+	exitProcess(1)
 }
 
 // repeatText is s written n times (none when n is zero or less), or MemoryError.

@@ -45,6 +45,7 @@ func arguments(n int) string {
 func appendItem(l *[]any, v any) {
 	elems := *l
 	if len(elems) == cap(elems) && len(elems) >= 256 {
+		checkAllocation(2*len(elems), anySize)
 		grown := make([]any, len(elems), 2*len(elems))
 		copy(grown, elems)
 		elems = grown
@@ -68,6 +69,9 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		elems, err := iterate(args[0])
 		if err != nil {
 			return nil, err
+		}
+		if len(*l)+len(elems) > cap(*l) {
+			checkAllocation(len(*l)+len(elems), anySize)
 		}
 		*l = append(*l, elems...)
 		return nil, nil
