@@ -10,35 +10,61 @@ import "math"
 //	runtime.Box(runtime.ModN(runtime.AddN(runtime.MulN(runtime.N(seed), runtime.N(int64(75))),
 //		runtime.N(int64(74))), runtime.N(int64(65537))))
 //
-// Only two int64 operands take the unboxed path; any other operand, and every error, goes
-// through the ordinary operation, so that a chain gives exactly what the operations one at a
-// time give. An error is raised where it happens, as runtime.Must raises it.
+// Two int64 operands, or two numbers of which one is a float64 for `+`, `-` and `*`, take the
+// unboxed path; any other operand, and every error, goes through the ordinary operation, so
+// that a chain gives exactly what the operations one at a time give. An error is raised where
+// it happens, as runtime.Must raises it.
 
-// Num is an operand or an intermediate result of a chain of arithmetic: an int64 unboxed, or
-// any other value as it is.
+// Num is an operand or an intermediate result of a chain of arithmetic: an int64 or a float64
+// unboxed, or any other value as it is.
 type Num struct {
 	value any
-	i     int64
-	isInt bool
+	// The int, or the float's bits: a Num as small as an int's keeps chains in registers.
+	i    int64
+	kind numKind // notNumber for any other value
 }
 
 // N is a value as an operand of a chain.
 func N(v any) Num {
-	if i, ok := v.(int64); ok {
-		return Num{i: i, isInt: true}
+	switch x := v.(type) {
+	case int64:
+		return Num{i: x, kind: intNumber}
+	case float64:
+		return floatNum(x)
 	}
 	return Num{value: v}
 }
 
 // Box is the result of a chain as a value.
 func Box(n Num) any {
-	if n.isInt {
+	switch n.kind {
+	case intNumber:
 		return boxInt(n.i)
+	case floatNumber:
+		return boxFloat(math.Float64frombits(uint64(n.i)))
 	}
 	return n.value
 }
 
-func intNum(i int64) Num { return Num{i: i, isInt: true} }
+func intNum(i int64) Num { return Num{i: i, kind: intNumber} }
+
+func floatNum(f float64) Num { return Num{i: int64(math.Float64bits(f)), kind: floatNumber} }
+
+// floats gives both operands as floats, as the ordinary operations convert an int that meets a
+// float; ok is false unless both are unboxed numbers and one of them a float.
+func floats(a, b Num) (x, y float64, ok bool) {
+	if a.kind == notNumber || b.kind == notNumber || a.kind == intNumber && b.kind == intNumber {
+		return 0, 0, false
+	}
+	x, y = math.Float64frombits(uint64(a.i)), math.Float64frombits(uint64(b.i))
+	if a.kind == intNumber {
+		x = float64(a.i)
+	}
+	if b.kind == intNumber {
+		y = float64(b.i)
+	}
+	return x, y, true
+}
 
 // boxedOperation runs op on both operands as values, raising its error.
 func boxedOperation(op func(a, b any) (any, error), a, b Num) Num {
@@ -48,26 +74,35 @@ func boxedOperation(op func(a, b any) (any, error), a, b Num) Num {
 // linked is the result of a chain operation whose int result, when both operands are ints,
 // is result (fits false when it overflows).
 func linked(a, b Num, result int64, fits bool, op func(a, b any) (any, error)) Num {
-	if !a.isInt || !b.isInt || !fits {
+	if a.kind != intNumber || b.kind != intNumber || !fits {
 		return boxedOperation(op, a, b)
 	}
-	return Num{i: result, isInt: true}
+	return Num{i: result, kind: intNumber}
 }
 
 // AddN is `a + b` in a chain.
 func AddN(a, b Num) Num {
+	if x, y, ok := floats(a, b); ok {
+		return floatNum(x + y)
+	}
 	s, fits := addInt(a.i, b.i)
 	return linked(a, b, s, fits, Add)
 }
 
 // SubN is `a - b` in a chain.
 func SubN(a, b Num) Num {
+	if x, y, ok := floats(a, b); ok {
+		return floatNum(x - y)
+	}
 	d, fits := subInt(a.i, b.i)
 	return linked(a, b, d, fits, Sub)
 }
 
 // MulN is `a * b` in a chain.
 func MulN(a, b Num) Num {
+	if x, y, ok := floats(a, b); ok {
+		return floatNum(x * y)
+	}
 	p, fits := mulInt(a.i, b.i)
 	return linked(a, b, p, fits, Mul)
 }
@@ -75,7 +110,7 @@ func MulN(a, b Num) Num {
 // FloorDivN is `a // b` in a chain; division by zero and the one quotient that overflows are
 // left to the ordinary operation, which raises their errors.
 func FloorDivN(a, b Num) Num {
-	if a.isInt && b.isInt && b.i != 0 && (b.i != -1 || a.i != -1<<63) {
+	if a.kind == intNumber && b.kind == intNumber && b.i != 0 && (b.i != -1 || a.i != -1<<63) {
 		q := a.i / b.i
 		if a.i%b.i != 0 && (a.i < 0) != (b.i < 0) {
 			q--
@@ -87,7 +122,7 @@ func FloorDivN(a, b Num) Num {
 
 // ModN is `a % b` in a chain: the remainder takes the sign of b.
 func ModN(a, b Num) Num {
-	if a.isInt && b.isInt && b.i != 0 {
+	if a.kind == intNumber && b.kind == intNumber && b.i != 0 {
 		r := a.i % b.i
 		if r != 0 && (r < 0) != (b.i < 0) {
 			r += b.i

@@ -24,7 +24,8 @@ var chainOps = []struct {
 var chainOperands = []any{
 	int64(0), int64(1), int64(-1), int64(7), int64(-7), int64(1024), int64(1025), int64(-1025),
 	int64(1 << 31), int64(-(1 << 31)), int64(3037000500), int64(math.MaxInt64),
-	int64(math.MinInt64), true, false, 2.5, math.Copysign(0, -1), math.Inf(1), "ab", NewList(int64(1)),
+	int64(math.MinInt64), true, false, 2.5, -0.1, 1e308, math.Copysign(0, -1), math.Inf(1), math.NaN(),
+	"ab", NewList(int64(1)),
 	enumColor(3), nil,
 }
 
@@ -83,7 +84,7 @@ func TestChainAgreesWithOperations(t *testing.T) {
 // A chain of two operations agrees with the operations one at a time, also when the first
 // result is a value that only the ordinary operation handles (a float, a string, an error).
 func TestNestedChainAgreesWithOperations(t *testing.T) {
-	thirds := []any{int64(3), int64(-2), int64(0), 0.5, "c"}
+	thirds := []any{int64(3), int64(-2), int64(0), 0.5, 1e308, "c"}
 	for _, inner := range chainOps {
 		for _, outer := range chainOps {
 			for _, a := range chainOperands {
@@ -121,6 +122,20 @@ func TestChainBoxesOnlyItsResult(t *testing.T) {
 	})
 	if allocs != 0 {
 		t.Errorf("a chain with a small result allocates %v times", allocs)
+	}
+}
+
+func TestFloatChainBoxesOnlyItsResult(t *testing.T) {
+	dx, dy := any(0.25), any(int64(3))
+	allocs := testing.AllocsPerRun(100, func() {
+		n := Box(AddN(MulN(N(dx), N(dx)), MulN(N(dy), N(dx))))
+		if n != any(0.25*0.25+3*0.25) {
+			t.Fatalf("got %v", n)
+		}
+	})
+	// The result is boxed into a slab, which is allocated once in many results.
+	if allocs >= 1 {
+		t.Errorf("a float chain allocates %v times", allocs)
 	}
 }
 
