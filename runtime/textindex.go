@@ -96,18 +96,40 @@ func knownText(s string) *textIndex {
 	return nil
 }
 
-// extendTextIndex notes what is known of joined, which is x + y, when x is known ASCII text and y
-// is ASCII too: a string built piece by piece, with its length asked for along the way, is then
-// never scanned again.
+// extendTextIndex notes what is known of joined, which is x + y, when x is known: a string built
+// piece by piece, with its length or its characters asked for along the way, is then never
+// scanned again. Concatenation calls it only when joined was written behind x in x's own buffer,
+// with its buffers locked: x is then the last string of that buffer, which is never extended from
+// again, so joined's offsets may grow the array of x's offsets in place.
 func extendTextIndex(x, y, joined string) {
 	if len(x) < indexedTextMinimum {
 		return
 	}
 	known := knownText(x)
-	if known == nil || !known.ascii || !isASCII(y) {
+	if known == nil {
 		return
 	}
-	textIndexes.keep(slotPair(stringData(joined), len(joined)), &textIndex{text: joined, runes: len(joined), ascii: true})
+	grown := &textIndex{text: joined}
+	if known.ascii && isASCII(y) {
+		grown.ascii, grown.runes = true, len(joined)
+	} else {
+		offsets := known.offsets
+		if known.ascii {
+			offsets = make([]int, 0, len(joined)/runeStride+1)
+			for off := 0; off < len(x); off += runeStride {
+				offsets = append(offsets, off)
+			}
+		}
+		n := known.runes
+		for off := range y {
+			if n%runeStride == 0 {
+				offsets = append(offsets, len(x)+off)
+			}
+			n++
+		}
+		grown.offsets, grown.runes = offsets, n
+	}
+	textIndexes.keep(slotPair(stringData(joined), len(joined)), grown)
 }
 
 func scanText(s string) *textIndex {

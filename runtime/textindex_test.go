@@ -66,18 +66,31 @@ func TestTextIndexPrefixes(t *testing.T) {
 
 // A string built piece by piece keeps a true index when its length is asked for along the way.
 func TestTextIndexFollowsConcatenation(t *testing.T) {
-	s := strings.Repeat("a", 100)
-	for i := 0; i < 300; i++ {
+	s := strings.Repeat("a", 200)
+	var earlier []string
+	for i := 0; i < 400; i++ {
 		piece := "b"
 		if i%100 == 99 {
-			piece = "ü"
+			piece = "ü€"
 		}
 		s = concatStrings(s, piece)
 		if got, want := runeLen(s), utf8.RuneCountInString(s); got != want {
 			t.Fatalf("step %d: runeLen = %d, want %d", i, got, want)
 		}
-		if got := runeSlice(s, runeLen(s)-1, runeLen(s)); got != piece {
-			t.Fatalf("step %d: last character %q, want %q", i, got, piece)
+		if got := runeSlice(s, runeLen(s)-1, runeLen(s)); got != piece[len(piece)-len("b"):] && got != "€" {
+			t.Fatalf("step %d: last character %q of %q", i, got, piece)
+		}
+		if i%37 == 0 {
+			earlier = append(earlier, s)
+		}
+	}
+	// Every string of the way still reads right, the longest included.
+	for _, e := range append(earlier, s) {
+		runes := []rune(e)
+		for i := 0; i <= len(runes); i += 7 {
+			if got, want := runeSlice(e, i, minInt(i+3, len(runes))), string(runes[i:minInt(i+3, len(runes))]); got != want {
+				t.Fatalf("runeSlice(%d) of a %d-character string = %q, want %q", i, len(runes), got, want)
+			}
 		}
 	}
 }
