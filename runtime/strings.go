@@ -47,7 +47,9 @@ func strOrListCall(name string, args []any, fs strFunc, fl listFunc) (any, error
 }
 
 // listReceiver is the receiver of a call when it is a list value, which a list method changes
-// in place (every alias sees the change) instead of making a new list.
+// in place (every alias sees the change) instead of making a new list. The functions that take
+// this path copy their arguments for any other receiver, so that a call on a list leaves its
+// argument slice on the caller's stack.
 func listReceiver(args []any) (*[]any, bool) {
 	if len(args) == 0 {
 		return nil, false
@@ -510,6 +512,10 @@ func StrCount(args ...any) (any, error) {
 	if l, ok := listReceiver(args); ok {
 		return listMethod(l, "Count", args[1:])
 	}
+	return strCount(ownArgs(args))
+}
+
+func strCount(args []any) (any, error) {
 	return strOrListCall("count", args, func(s string, rest []any) (any, error) {
 		if err := takesArgs("count", rest, 1, 3); err != nil {
 			return nil, err

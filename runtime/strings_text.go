@@ -57,6 +57,10 @@ func StrReverse(args ...any) (any, error) {
 	if l, ok := listReceiver(args); ok {
 		return listMethod(l, "Reverse", args[1:])
 	}
+	return strReverse(ownArgs(args))
+}
+
+func strReverse(args []any) (any, error) {
 	listCheck := func(rest []any) error {
 		if len(rest) != 0 {
 			return typeError("list.reverse() takes no arguments (%d given)", len(rest))
@@ -376,6 +380,10 @@ func StrRemove(args ...any) (any, error) {
 	if l, ok := listReceiver(args); ok {
 		return listMethod(l, "Remove", args[1:])
 	}
+	return strRemove(ownArgs(args))
+}
+
+func strRemove(args []any) (any, error) {
 	listCheck := func(rest []any) error {
 		if len(rest) != 1 {
 			return typeError("list.remove() takes exactly one argument (%d given)", len(rest))
@@ -928,6 +936,10 @@ func StrInsert(args ...any) (any, error) {
 	if l, ok := listReceiver(args); ok {
 		return listMethod(l, "Insert", args[1:])
 	}
+	return strInsert(ownArgs(args))
+}
+
+func strInsert(args []any) (any, error) {
 	listCheck := func(rest []any) error {
 		if len(rest) != 2 {
 			return typeError("insert expected 2 arguments, got %d", len(rest))
