@@ -202,22 +202,38 @@ func padFormatted(sign, body string, f formatSpec, defaultAlign byte) string {
 	if n <= 0 {
 		return sign + body
 	}
-	padding := func(k int) string {
-		text, err := repeatText(string(fill), k)
-		if err != nil {
-			panic(err)
-		}
-		return text
+	var fillBytes [utf8.UTFMax]byte
+	fillText := fillBytes[:utf8.EncodeRune(fillBytes[:], fill)]
+	if !fitsInMemory(uint64(n), uint64(len(fillText))) {
+		panic(newError("MemoryError", ""))
 	}
+	// The text is written once, into one allocation.
+	out := make([]byte, 0, len(sign)+len(body)+n*len(fillText))
 	switch align {
 	case '<':
-		return sign + body + padding(n)
+		out = appendRepeated(append(append(out, sign...), body...), fillText, n)
 	case '^':
-		return padding(n/2) + sign + body + padding(n-n/2)
+		out = appendRepeated(out, fillText, n/2)
+		out = appendRepeated(append(append(out, sign...), body...), fillText, n-n/2)
 	case '=':
-		return sign + padding(n) + body
+		out = append(appendRepeated(append(out, sign...), fillText, n), body...)
+	default:
+		out = append(append(appendRepeated(out, fillText, n), sign...), body...)
 	}
-	return padding(n) + sign + body
+	return bytesText(out)
+}
+
+// appendRepeated appends k copies of text, doubling what it has written so far.
+func appendRepeated(out, text []byte, k int) []byte {
+	if k <= 0 {
+		return out
+	}
+	start, total := len(out), len(text)*k
+	out = append(out, text...)
+	for written := len(out) - start; written < total; written = len(out) - start {
+		out = append(out, out[start:start+minInt(written, total-written)]...)
+	}
+	return out
 }
 
 // zeroGrouped reports whether the padding is zeros that the digit grouping runs through
@@ -535,7 +551,7 @@ func fixedFloat(x float64, p int) string {
 			out = append(append(out, '.'), d[intDigits:]...)
 		}
 	}
-	return string(out)
+	return bytesText(out)
 }
 
 // expOfE reads the exponent of strconv's 'e' form.
