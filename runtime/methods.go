@@ -41,12 +41,17 @@ func arguments(n int) string {
 
 // appendItem is list.append. A full list of some size doubles its room: a plain append grows a
 // long slice by a quarter, so that a list built one item at a time would be copied into fresh
-// memory several times over.
+// memory several times over. An empty list gets room for four at once, where a plain append
+// would make room for one, then two, then four.
 func appendItem(l *[]any, v any) {
 	elems := *l
-	if len(elems) == cap(elems) && len(elems) >= 256 {
-		checkAllocation(2*len(elems), anySize)
-		grown := make([]any, len(elems), 2*len(elems))
+	if len(elems) == cap(elems) && (len(elems) == 0 || len(elems) >= 256) {
+		room := 2 * len(elems)
+		if room == 0 {
+			room = 4
+		}
+		checkAllocation(room, anySize)
+		grown := make([]any, len(elems), room)
 		copy(grown, elems)
 		elems = grown
 	}
