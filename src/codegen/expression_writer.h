@@ -3,6 +3,7 @@
 // The writer of expression text shared by expressions.cpp (operators, names, literals,
 // containers), calls.cpp (calls and tasks) and strings.cpp (string literals and interpolation).
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,6 +56,19 @@ class ExpressionWriter {
   bool on_int_locals(const ast::Expression& expression) const;
   bool is_int_arithmetic(const ast::Expression& expression, bool& reads_local) const;
   void identifier(const ast::Identifier& identifier);
+  // Writes the read of a variable (`node` of the tree), through runtime.Pin when it is one of
+  // the generator's pinned reads.
+  template <typename Write>
+  void pinned(const void* node, const Write& write) {
+    const auto& pins = generator_.pinned_reads;
+    if (std::find(pins.begin(), pins.end(), node) == pins.end()) {
+      write();
+      return;
+    }
+    out_ += "runtime.Pin(";
+    write();
+    out_ += ')';
+  }
   void float_literal(double value);
   void prefix(const ast::PrefixExpression& prefix);
   void infix(const ast::InfixExpression& infix);

@@ -173,23 +173,163 @@ bool names_variable(const CodeGenerator& generator, const std::string& name, boo
          generator.global_names.contains(name);
 }
 
+namespace {
+
+// The reads of variables in an expression that Go could make out of order: those that come,
+// in the order the language evaluates the expression, before a part of it that may run code of
+// the program (a call, an await, during which other tasks run, or an interpolated string, which
+// may call a str method), and so may change the variable.
+class EarlyReads {
+ public:
+  std::vector<const void*> of(const ast::Expression& expression) {
+    visit(expression);
+    reads_.resize(before_last_runner_);
+    return std::move(reads_);
+  }
+
+ private:
+  void visit(const ast::Expression& expression) {
+    std::visit(
+        [&](const auto& node) {
+          using Node = std::decay_t<decltype(node)>;
+          if constexpr (std::is_same_v<Node, ast::Identifier>) {
+            reads_.push_back(&node);
+          } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
+            if (std::holds_alternative<ast::SelfExpression>(node.object->node)) {
+              reads_.push_back(&node);
+            } else {
+              visit(*node.object);
+            }
+          } else if constexpr (std::is_same_v<Node, ast::CallExpression>) {
+            runs_code();
+            visit(*node.function);
+            for (const ast::Expression& argument : node.arguments) visit(argument);
+          } else if constexpr (std::is_same_v<Node, ast::AwaitExpression> ||
+                               std::is_same_v<Node, ast::OrvExpression>) {
+            runs_code();
+            visit(*node.expression);
+          } else if constexpr (std::is_same_v<Node, ast::FStringLiteral>) {
+            runs_code();
+            for (const FStringPiece& piece : fstring_pieces(node)) {
+              const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
+              if (placeholder != nullptr && placeholder->expression) {
+                visit(*placeholder->expression);
+              }
+            }
+          } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
+            visit(*node.right);
+          } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
+            visit(*node.left);
+            visit(*node.right);
+          } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
+            for (const ast::Expression& element : node.elements) visit(element);
+          } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
+            for (const ast::DictPair& pair : node.pairs) {
+              visit(pair.key);
+              visit(pair.value);
+            }
+          } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
+            visit(*node.left);
+            visit(*node.index);
+          }
+        },
+        expression.node);
+  }
+
+  // The reads so far all come before code that may run.
+  void runs_code() { before_last_runner_ = reads_.size(); }
+
+  std::vector<const void*> reads_;
+  std::size_t before_last_runner_ = 0;
+};
+
+bool may_run_code(const ast::Expression& expression);
+
+// Whether any of the expressions may run code of the program.
+bool any_may_run_code(const std::vector<ast::Expression>& expressions) {
+  return std::any_of(expressions.begin(), expressions.end(),
+                     [](const ast::Expression& e) { return may_run_code(e); });
+}
+
+// Whether an expression may run code of the program, as EarlyReads decides it.
+bool may_run_code(const ast::Expression& expression) {
+  return std::visit(
+      [](const auto& node) -> bool {
+        using Node = std::decay_t<decltype(node)>;
+        if constexpr (std::is_same_v<Node, ast::CallExpression> ||
+                      std::is_same_v<Node, ast::AwaitExpression> ||
+                      std::is_same_v<Node, ast::OrvExpression> ||
+                      std::is_same_v<Node, ast::FStringLiteral>) {
+          return true;
+        } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
+          return may_run_code(*node.right);
+        } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
+          return may_run_code(*node.left) || may_run_code(*node.right);
+        } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
+          return any_may_run_code(node.elements);
+        } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
+          return std::any_of(node.pairs.begin(), node.pairs.end(), [](const ast::DictPair& pair) {
+            return may_run_code(pair.key) || may_run_code(pair.value);
+          });
+        } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
+          return may_run_code(*node.left) || may_run_code(*node.index);
+        } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
+          return may_run_code(*node.object);
+        } else {
+          return false;
+        }
+      },
+      expression.node);
+}
+
+}  // namespace
+
+// Go evaluates the calls of an expression in order, but may read a plain variable operand
+// after calls that follow it: the reads that EarlyReads finds are written through runtime.Pin,
+// a call, so that each is made where it stands. An expression written inside another is
+// covered by the outer one's reads.
+class PinnedReads {
+ public:
+  PinnedReads(CodeGenerator& generator, const ast::Expression& expression)
+      : generator_(generator), outermost_(!generator.pinning) {
+    if (!outermost_) return;
+    generator.pinning = true;
+    generator.pinned_reads = EarlyReads().of(expression);
+  }
+  ~PinnedReads() {
+    if (!outermost_) return;
+    generator_.pinning = false;
+    generator_.pinned_reads.clear();
+  }
+  PinnedReads(const PinnedReads&) = delete;
+  PinnedReads& operator=(const PinnedReads&) = delete;
+
+ private:
+  CodeGenerator& generator_;
+  bool outermost_;
+};
+
 void CodeGenerator::generate_expression(const ast::Expression& expression, bool in_main,
                                         GenerationMode mode) {
+  PinnedReads pinned(*this, expression);
   ExpressionWriter(*this, in_main, output).expression(expression, mode);
 }
 
 void CodeGenerator::generate_returned(const ast::Expression& value, bool in_main) {
+  PinnedReads pinned(*this, value);
   ExpressionWriter(*this, in_main, output).returned(value);
 }
 
 std::string CodeGenerator::expression_text(const ast::Expression& expression, bool in_main,
                                            GenerationMode mode) {
+  PinnedReads pinned(*this, expression);
   std::string text;
   ExpressionWriter(*this, in_main, text).expression(expression, mode);
   return text;
 }
 
 void CodeGenerator::generate_condition(const ast::Expression& expression, bool in_main) {
+  PinnedReads pinned(*this, expression);
   ExpressionWriter(*this, in_main, output).condition(expression);
 }
 
@@ -230,7 +370,10 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                  [&](const ast::IndexExpression& node) { index(node); },
                  [&](const ast::OrvExpression& node) { task(node); },
                  [&](const ast::AwaitExpression& node) { await_value(*node.expression); },
-                 [&](const ast::MemberExpression& node) { member(node); },
+                 [&](const ast::MemberExpression& node) {
+                   // A field of self is a plain read too, which a method can change.
+                   pinned(&node, [&] { member(node); });
+                 },
                  [&](const ast::SelfExpression& node) { self(node); },
              },
              expression.node);
@@ -399,11 +542,12 @@ void ExpressionWriter::int_value(const ast::Expression& expression) {
 void ExpressionWriter::identifier(const ast::Identifier& identifier) {
   const std::string& name = identifier.value;
   if (!in_main_ && generator_.declared_locals.contains(name)) {
-    append_go_identifier(out_, name);
+    // A nested definition can change a local too.
+    pinned(&identifier, [&] { append_go_identifier(out_, name); });
     return;
   }
   if (generator_.global_names.contains(name)) {
-    generator_.append_global_variable(out_, name);
+    pinned(&identifier, [&] { generator_.append_global_variable(out_, name); });
     return;
   }
   // Definitions and built-ins are the same Go value in both contexts.
@@ -431,7 +575,7 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
     return;
   }
   if (in_main_) {
-    generator_.append_global_variable(out_, name);
+    pinned(&identifier, [&] { generator_.append_global_variable(out_, name); });
     return;
   }
   append_go_identifier(out_, name);
@@ -469,10 +613,12 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
     return;
   }
   if (infix.op == "in") {
-    out_ += "runtime.Contains(";
-    expression(*infix.right);
+    // The item is read first, before the container's code may change it.
+    const bool item_first = may_run_code(*infix.right);
+    out_ += item_first ? "runtime.In(" : "runtime.Contains(";
+    expression(item_first ? *infix.left : *infix.right);
     out_ += ", ";
-    expression(*infix.left);
+    expression(item_first ? *infix.right : *infix.left);
     out_ += ')';
     return;
   }
@@ -505,13 +651,14 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
     checked_operation("runtime.Must", binary->function, *infix.left, *infix.right);
     return;
   }
-  // An awaited operand is awaited before the other operand is read.
-  out_ += "func() any { ";
+  // The operands are read in order: the left one is read before the right one is awaited.
+  out_ += "func() any { left := ";
   if (left_await != nullptr) {
-    out_ += "left := ";
     await_value(*left_await->expression);
-    out_ += "; ";
+  } else {
+    expression(*infix.left);
   }
+  out_ += "; ";
   if (right_await != nullptr) {
     out_ += "right := ";
     await_value(*right_await->expression);
@@ -519,13 +666,7 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   }
   out_ += "if result, err := runtime.";
   out_ += binary->function;
-  out_ += '(';
-  if (left_await != nullptr) {
-    out_ += "left";
-  } else {
-    expression(*infix.left);
-  }
-  out_ += ", ";
+  out_ += "(left, ";
   if (right_await != nullptr) {
     out_ += "right";
   } else {

@@ -267,6 +267,10 @@ class CodeGenerator {
   FunctionLocals locals;
   // The top-level int variables that main has bound so far: a read before is a plain one.
   NameSet bound_int_globals;
+  // The reads of variables, in the expression being written, that are read through
+  // runtime.Pin (see PinnedReads in expressions.cpp); `pinning` while one is written.
+  std::vector<const void*> pinned_reads;
+  bool pinning = false;
   // The built-ins that nothing at the top level of the program being written hides.
   KnownBuiltins builtins;
   NameSet global_names;

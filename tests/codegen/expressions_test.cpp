@@ -110,10 +110,30 @@ TEST_F(ExpressionTest, Operators) {
       {"a and b or c", "((runtime.IsTruthy(a) && runtime.IsTruthy(b)) || runtime.IsTruthy(c))"},
       // A comparison among truths is tested as its own bool.
       {"x == 1 or not (await t) < 2",
-       "(runtime.MustBool(runtime.Equal(x, int64(1))) || !runtime.IsTruthy(func() any { left := " +
+       // x is read through a call, so that Go reads it before the await.
+       "(runtime.MustBool(runtime.Equal(runtime.Pin(x), int64(1))) || !runtime.IsTruthy(func() "
+       "any { left := " +
            checked("runtime.Await(t)") +
            "; if result, err := runtime.Less(left, int64(2)); err != nil { panic(err) } else { "
            "return result } }()))"},
+  });
+}
+
+// Go may read a plain variable operand after the calls that follow it; a variable read before
+// code that may change it is read through runtime.Pin, a call, which Go makes in order.
+TEST_F(ExpressionTest, OperandsAreReadLeftToRight) {
+  expect_all({
+      {"g + compute()", checked("runtime.Add(runtime.Pin(globals.v_g), " +
+                                checked("compute(ctx)") + ")")},
+      {"compute() + g", checked("runtime.Add(" + checked("compute(ctx)") + ", globals.v_g)")},
+      {"[x, f\"{g}\", g]",
+       "&[]any{runtime.Pin(x), fmt.Sprintf(\"%s\", runtime.Format(globals.v_g, \"\")), globals.v_g}"},
+      {"[self.x, compute()]", "&[]any{runtime.Pin(self.a_x), " + checked("compute(ctx)") + "}",
+       Place::Method},
+      {"g in compute()", "runtime.In(runtime.Pin(globals.v_g), " + checked("compute(ctx)") + ")"},
+      {"g in xs", "runtime.Contains(xs, globals.v_g)"},
+      {"[g, compute()]", "&[]any{runtime.Pin(globals.v_g), " + checked("compute(ctx)") + "}",
+       Place::TopLevel},
   });
 }
 
@@ -126,14 +146,19 @@ TEST_F(ExpressionTest, AwaitedOperandsAreHoisted) {
       {"(await t) * 2", "func() any { left := " + await_t +
                             "; if result, err := runtime.Mul(left, int64(2)); err != nil { "
                             "panic(err) } else { return result } }()"},
-      {"(await a) + (await b)", "func() any { left := " + await_a + "; right := " + await_b +
+      {"(await a) + (await b)", "func() any { left := " + checked("runtime.Await(runtime.Pin(a))") +
+                                    "; right := " + await_b +
                                     "; if result, err := runtime.Add(left, right); err != nil { "
                                     "panic(err) } else { return result } }()"},
       {"(await t) * 2 + 1",
        checked("runtime.Add(func() any { left := " + await_t +
                "; if result, err := runtime.Mul(left, int64(2)); err != nil { panic(err) } else { "
                "return result } }(), int64(1))")},
-      {"x in (await t)", "runtime.Contains(" + await_t + ", x)"},
+      // Operands are read left to right: x before the await, as Python reads them.
+      {"x in (await t)", "runtime.In(runtime.Pin(x), " + await_t + ")"},
+      {"x + (await t)", "func() any { left := runtime.Pin(x); right := " + await_t +
+                            "; if result, err := runtime.Add(left, right); err != nil { "
+                            "panic(err) } else { return result } }()"},
   });
 }
 

@@ -227,7 +227,7 @@ def run(n):
         kept = _loop3.Value
         pass_ = int64(0)
     }
-    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), kept, runtime.IntText(total), runtime.IndexInt(&[]any{int64(1), int64(2)}, runtime.ModInt(seed, int64(2))))
+    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), runtime.Pin(kept), runtime.IntText(total), runtime.IndexInt(&[]any{int64(1), int64(2)}, runtime.ModInt(seed, int64(2))))
     return runtime.Must(runtime.Add(late, ratio)), nil
 )"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
