@@ -498,7 +498,9 @@ func timeModule() *Module {
 
 func sysModule() *Module {
 	return &Module{Name: "sys", Members: map[string]any{
-		"argv": stringList(os.Args),
+		"argv":              stringList(os.Args),
+		"setrecursionlimit": ModuleFunc(setRecursionLimit),
+		"getrecursionlimit": ModuleFunc(getRecursionLimit),
 		"exit": ModuleFunc(func(args ...any) (any, error) {
 			if err := checkCount("exit", args, 0, 1); err != nil {
 				return nil, err

@@ -204,6 +204,7 @@ func waitInTurn(wake time.Time, wait func()) {
 		wait()
 		return
 	}
+	defer keepDepth()()
 	lock.mu.Lock()
 	task := lock.current
 	me := &sleeper{wake: wake, number: lock.sleepers.begun}
@@ -246,7 +247,11 @@ func yielding(wait func()) {
 	resume := lock.reserveLocked(task)
 	lock.mu.Unlock()
 	next.startAlone()
-	defer func() { <-resume }()
+	putBack := keepDepth()
+	defer func() {
+		<-resume
+		putBack()
+	}()
 	wait()
 }
 
@@ -473,6 +478,8 @@ const taskRunFunction = "orvalite/runtime.(*OrvTask).run"
 func (t *OrvTask) run() (next *OrvTask) {
 	fn := t.fn
 	t.fn = nil
+	// A task's code starts at the depth of a top level.
+	depth = 1
 	func() {
 		defer func() {
 			if r := recover(); r != nil {
@@ -540,6 +547,7 @@ func (t *OrvTask) Await() (any, error) {
 	}
 	next := lock.handOnLocked()
 	lock.mu.Unlock()
+	defer keepDepth()()
 	if next == t {
 		// The awaited task's turn to start has come: it runs on this goroutine, which has
 		// nothing else to do until the task ends.

@@ -25,7 +25,7 @@ constexpr auto RESERVED_GO_NAMES = std::to_array<std::string_view>({
     "os",       "runtime", "globals",     "init",      "main",       "orvaliteMain",
     "r",        "err",     "ok",          "result",    "strKey",     "l",
     "f",        "v",       "left",        "right",     "wrappedErr", "_matchSubject",
-    "exitCode", "_inElse", "_pending",    "uint64",
+    "exitCode", "_inElse", "_pending",    "uint64",     "_depth",
 });
 
 // For each first byte, bit n is set when a reserved name of n bytes starts with it: most user

@@ -255,13 +255,15 @@ class StatementWriter {
       g_.emit_line("return");
       return;
     }
+    // The results are computed before the call's depth is given back (see runtime.Enter).
     if (node.value) {
       g_.begin_line();
-      g_.write("return ");
+      g_.write("return runtime.Leave(");
       g_.generate_returned(*node.value, false);
+      g_.write(")");
       g_.end_line();
     } else {
-      g_.emit_line("return nil, nil");
+      g_.emit_line("return runtime.Leave(nil, nil)");
     }
   }
 
@@ -581,7 +583,7 @@ class StatementWriter {
           line("_res", m, ", _err", m, " = _res", n, ", _err", n);
           g_.emit_line("return");
         } else {
-          line("return _res", n, ", _err", n);
+          line("return runtime.Leave(_res", n, ", _err", n, ")");
         }
       });
     }
@@ -599,6 +601,9 @@ class StatementWriter {
     if (node.else_body) collect_codes(node.else_body->statements, false, codes);
     if (node.finally_body) collect_codes(node.finally_body->statements, false, codes);
     closure(codes, [&] {
+      // An error caught here leaves the calls it went through without their returns: the
+      // handlers and the finally body run at the depth of calls where the try statement starts.
+      g_.emit_line("_depth := runtime.Depth()");
       // Deferred first, so it runs last: after a handler, and also while an error that no
       // handler takes goes on.
       if (node.finally_body) {
@@ -609,6 +614,7 @@ class StatementWriter {
         g_.emit_line("defer func() {");
         ++g_.indent;
         if (leaving.any()) g_.emit_line("_pending := recover()");
+        g_.emit_line("runtime.RestoreDepth(_depth)");
         block(node.finally_body->statements);
         if (leaving.any()) {
           g_.emit_line("if _pending != nil {");
@@ -645,6 +651,7 @@ class StatementWriter {
     }
     g_.emit_line("if r := recover(); r != nil {");
     ++g_.indent;
+    g_.emit_line("runtime.RestoreDepth(_depth)");
     std::string_view opening = "if ";
     for (const ast::ExceptClause& clause : clauses) {
       if (clause.exception_type) {
@@ -825,10 +832,12 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
     declared_locals.emplace(name);
   }
 
+  // Every call of the program's functions counts towards the recursion limit.
+  emit_line("runtime.Enter()");
   generate_block(function.body, false);
   const auto& statements = function.body.statements;
   if (statements.empty() || !std::holds_alternative<ast::ReturnStatement>(statements.back().node)) {
-    emit_line("return nil, nil");
+    emit_line("return runtime.Leave(nil, nil)");
   }
   emit_go_position();
 

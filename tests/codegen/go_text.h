@@ -35,6 +35,36 @@ inline std::string body_of(const std::string& text, std::string_view header) {
   return text.substr(start, end + 1 - start);
 }
 
+// A function's lines without those that keep its depth of calls for the recursion limit, which
+// every function has and RecursionLimit checks: `runtime.Enter()`, the try statement's
+// `_depth` lines, and `return runtime.Leave(X)`, shown as `return X`.
+inline std::string without_depth_counting(const std::string& body) {
+  std::string result;
+  std::size_t start = 0;
+  while (start < body.size()) {
+    std::size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    std::string_view line(body.data() + start, end - start);
+    start = end + 1;
+    const std::size_t code = line.find_first_not_of('\t');
+    const std::string_view text = code == std::string_view::npos ? "" : line.substr(code);
+    if (text == "runtime.Enter()" || text == "_depth := runtime.Depth()" ||
+        text == "runtime.RestoreDepth(_depth)") {
+      continue;
+    }
+    constexpr std::string_view LEAVE = "return runtime.Leave(";
+    if (text.starts_with(LEAVE) && text.ends_with(')')) {
+      result.append(line.substr(0, code));
+      result += "return ";
+      result.append(text.substr(LEAVE.size(), text.size() - LEAVE.size() - 1));
+    } else {
+      result.append(line);
+    }
+    result += '\n';
+  }
+  return result;
+}
+
 // Expected Go text written with four spaces for each leading tab, as the tests spell it.
 inline std::string tabs(std::string_view text) {
   if (!text.empty() && text.front() == '\n') text.remove_prefix(1);

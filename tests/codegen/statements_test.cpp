@@ -14,6 +14,7 @@ namespace {
 using testing_go::body_of;
 using testing_go::go_text;
 using testing_go::tabs;
+using testing_go::without_depth_counting;
 
 struct StatementCase {
   const char* name;
@@ -26,7 +27,52 @@ class StatementGolden : public testing::TestWithParam<StatementCase> {};
 
 TEST_P(StatementGolden, WritesExpectedGo) {
   const StatementCase& c = GetParam();
-  EXPECT_EQ(body_of(go_text(c.source), c.header), tabs(c.expected));
+  EXPECT_EQ(without_depth_counting(body_of(go_text(c.source), c.header)), tabs(c.expected));
+}
+
+// Every function counts its calls, and gives its depth back when it returns; a try statement
+// puts back the depth where it starts when it catches an error that left calls unreturned.
+TEST(RecursionLimit, FunctionsCountTheirCalls) {
+  EXPECT_EQ(body_of(go_text(R"(
+def down(n):
+    if n == 0:
+        return
+    try:
+        return down(n - 1)
+    except RecursionError:
+        return 0
+)"),
+                    "func down("),
+            tabs(R"(
+    runtime.Enter()
+    if runtime.MustBool(runtime.Equal(n, int64(0))) {
+        return runtime.Leave(nil, nil)
+    }
+    if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
+        _depth := runtime.Depth()
+        defer func() {
+            if r := recover(); r != nil {
+                runtime.RestoreDepth(_depth)
+                if err, ok := runtime.ExceptionMatches(r, "RecursionError"); ok {
+                    _ = err
+                    _ctl1 = 1
+                    _res1, _err1 = int64(0), nil
+                    return
+                    return
+                } else {
+                    panic(r)
+                }
+            }
+        }()
+        _ctl1 = 1
+        _res1, _err1 = runtime.Must(down(ctx, runtime.Must(runtime.Sub(n, int64(1))))), nil
+        return
+        return
+    }(); _ctl1 == 1 {
+        return runtime.Leave(_res1, _err1)
+    }
+    return runtime.Leave(nil, nil)
+)"));
 }
 
 const StatementCase CASES[] = {

@@ -45,15 +45,17 @@ func Counterꞏꞏnew(ctx *runtime.Ctx, args ...any) *Counter {
 }
 
 func (self *Counter) Init(ctx *runtime.Ctx, start any) (any, error) {
+	runtime.Enter()
 	self.a_count = start
 	self.assigned[0] |= 1 << 0
-	return nil, nil
+	return runtime.Leave(nil, nil)
 }
 
 func (self *Counter) Step(ctx *runtime.Ctx, by any) (any, error) {
+	runtime.Enter()
 	self.a_count = runtime.Must(runtime.Add(runtime.SlotValue(self.a_count, self.assigned[0]&(1<<0) != 0, self, "count"), by))
 	self.assigned[0] |= 1 << 0
-	return runtime.SlotValue(self.a_count, self.assigned[0]&(1<<0) != 0, self, "count"), nil
+	return runtime.Leave(runtime.SlotValue(self.a_count, self.assigned[0]&(1<<0) != 0, self, "count"), nil)
 }
 
 type Empty struct {
@@ -69,9 +71,10 @@ func Emptyꞏꞏnew(ctx *runtime.Ctx, args ...any) *Empty {
 }
 
 func (self *Empty) Ping(ctx *runtime.Ctx) (any, error) {
+	runtime.Enter()
 	var pass_ int64 = int64(1)
 	_ = pass_
-	return nil, nil
+	return runtime.Leave(nil, nil)
 }
 
 type Inner struct {
@@ -87,18 +90,21 @@ func Innerꞏꞏnew(ctx *runtime.Ctx, args ...any) *Inner {
 }
 
 func (self *Inner) Get(ctx *runtime.Ctx) (any, error) {
-	return int64(7), nil
+	runtime.Enter()
+	return runtime.Leave(int64(7), nil)
 }
 
 func first(ctx *runtime.Ctx, a any) (any, error) {
+	runtime.Enter()
 	if runtime.IsTruthy(a) {
-		return a, nil
+		return runtime.Leave(a, nil)
 	}
-	return nil, nil
+	return runtime.Leave(nil, nil)
 }
 
 func orvaliteMain(ctx *runtime.Ctx) (any, error) {
 	runtime.EnterMain()
+	runtime.Enter()
 	var c any = Counterꞏꞏnew(ctx, globals.v_limit)
 	_ = c
 	if _, err := _call1(c, ctx, int64(2)); err != nil { panic(err) }
@@ -106,7 +112,7 @@ func orvaliteMain(ctx *runtime.Ctx) (any, error) {
 	if !_is1(c) {
 		_set2(c, int64(0))
 	}
-	return int64(3), nil
+	return runtime.Leave(int64(3), nil)
 }
 
 func main() {
