@@ -305,7 +305,19 @@ class Walk {
   }
 
   void on(const ast::ImportStatement& node) {
-    if (node.token.kind == TokenKind::FROM) {
+    // Which names a module has is known only when the program runs, so `*` cannot say which
+    // names it binds; csv's two are known.
+    if (node.names.size() == 1 && node.names[0] == "*" && node.module != "csv") {
+      errors_.push_back("'from " + node.module + " import *' is not supported: import the names " +
+                        "you use, as in 'from " + node.module + " import name, other', or '" +
+                        "import " + node.module + "', at " + std::to_string(node.token.line) +
+                        ":" + std::to_string(node.token.column));
+      return;
+    }
+    if (node.names.size() == 1 && node.names[0] == "*") {
+      declare("Reader");
+      declare("Writer");
+    } else if (node.token.kind == TokenKind::FROM) {
       for (const auto& name : node.names) declare(name);
     } else {
       declare(node.alias ? *node.alias : node.module);

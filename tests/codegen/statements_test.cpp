@@ -724,7 +724,6 @@ import csv as table
 from json import dumps, loads
 from csv import reader, writer, other
 from csv import *
-from math import *
 )",
      "func main() {", R"(
     // Initialize concurrency context
@@ -752,7 +751,6 @@ from math import *
     // from csv import *
     globals.v_Reader = runtime.NewCSVReader
     globals.v_Writer = runtime.NewCSVWriter
-    // from math import *
     
 )"},
     {"ImportsInsideAFunctionAreLocals", R"(

@@ -187,6 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
              "import math\nimport os as system\nfrom random import choice, randint\n"
              "print(math.pi, system, choice, randint, os, random)\n",
              {undefined("os"), undefined("random")}},
+        // A module's names are known only when the program runs: `*` is refused, except for
+        // csv, whose two names are known.
+        Case{"star_import_refused_with_its_position",
+             "from math import *\nfrom csv import *\nprint(Reader)\ndef f():\n    from os import *\n",
+             {"'from math import *' is not supported: import the names you use, as in 'from math "
+              "import name, other', or 'import math', at 1:1",
+              "'from os import *' is not supported: import the names you use, as in 'from os "
+              "import name, other', or 'import os', at 5:5"}},
         Case{"import_in_function_is_local",
              "def f():\n    import json\n    return json\nprint(json)\n",
              {undefined("json")}}),
