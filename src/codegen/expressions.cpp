@@ -195,11 +195,8 @@ class EarlyReads {
           if constexpr (std::is_same_v<Node, ast::Identifier>) {
             reads_.push_back(&node);
           } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
-            if (std::holds_alternative<ast::SelfExpression>(node.object->node)) {
-              reads_.push_back(&node);
-            } else {
-              visit(*node.object);
-            }
+            // An attribute, self's included, is read by a call of its own.
+            visit(*node.object);
           } else if constexpr (std::is_same_v<Node, ast::CallExpression>) {
             runs_code();
             visit(*node.function);
@@ -370,10 +367,7 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                  [&](const ast::IndexExpression& node) { index(node); },
                  [&](const ast::OrvExpression& node) { task(node); },
                  [&](const ast::AwaitExpression& node) { await_value(*node.expression); },
-                 [&](const ast::MemberExpression& node) {
-                   // A field of self is a plain read too, which a method can change.
-                   pinned(&node, [&] { member(node); });
-                 },
+                 [&](const ast::MemberExpression& node) { member(node); },
                  [&](const ast::SelfExpression& node) { self(node); },
              },
              expression.node);

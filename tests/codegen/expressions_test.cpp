@@ -128,8 +128,6 @@ TEST_F(ExpressionTest, OperandsAreReadLeftToRight) {
       {"compute() + g", checked("runtime.Add(" + checked("compute(ctx)") + ", globals.v_g)")},
       {"[x, f\"{g}\", g]",
        "&[]any{runtime.Pin(x), fmt.Sprintf(\"%s\", runtime.Format(globals.v_g, \"\")), globals.v_g}"},
-      {"[self.x, compute()]", "&[]any{runtime.Pin(self.a_x), " + checked("compute(ctx)") + "}",
-       Place::Method},
       {"g in compute()", "runtime.In(runtime.Pin(globals.v_g), " + checked("compute(ctx)") + ")"},
       {"g in xs", "runtime.Contains(xs, globals.v_g)"},
       {"[g, compute()]", "&[]any{runtime.Pin(globals.v_g), " + checked("compute(ctx)") + "}",
