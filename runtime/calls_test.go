@@ -1,6 +1,7 @@
 package runtime
 
 import (
+	"fmt"
 	"testing"
 	"time"
 )
@@ -72,30 +73,24 @@ func TestSetRecursionLimit(t *testing.T) {
 // again when its turn comes back, whatever the others did meanwhile.
 func TestTasksKeepTheirDepths(t *testing.T) {
 	defer RestoreDepth(Depth())
-	var seen []int
+	var inTask, inMain []int
 	runProgram(func(ctx *Ctx) {
 		RestoreDepth(5)
 		task := NewOrvTask(ctx, func() (any, error) {
-			seen = append(seen, Depth())
+			inTask = append(inTask, Depth())
 			Enter()
 			Enter()
 			sleepInTurn(time.Millisecond)
-			seen = append(seen, Depth())
+			inTask = append(inTask, Depth())
 			return nil, nil
 		})
 		Enter()
-		sleepInTurn(2 * time.Millisecond)
-		seen = append(seen, Depth())
+		sleepInTurn(time.Millisecond)
+		inMain = append(inMain, Depth())
 		Await(task)
-		seen = append(seen, Depth())
+		inMain = append(inMain, Depth())
 	})
-	want := []int{1, 3, 6, 6}
-	if len(seen) != len(want) {
-		t.Fatalf("depths %v, want %v", seen, want)
-	}
-	for i := range want {
-		if seen[i] != want[i] {
-			t.Fatalf("depths %v, want %v", seen, want)
-		}
+	if fmt.Sprint(inTask, inMain) != "[1 3] [6 6]" {
+		t.Errorf("depths in the task %v and in the main code %v, want [1 3] and [6 6]", inTask, inMain)
 	}
 }
