@@ -168,16 +168,19 @@ bool is_quote(char32_t c) { return c == '"' || c == '\''; }
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-// A `{` not doubled into `{{` makes a plain string an interpolated one.
-bool has_lone_brace(std::string_view raw) {
+// A plain string is interpolated when it holds a placeholder to fill in: a `{` not doubled into
+// `{{`, closed by its `}`, around text that is no field of str.format.
+bool has_interpolated_placeholder(std::string_view raw) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '{') {
-      if (i + 1 < raw.size() && raw[i + 1] == '{') {
-        ++i;
-      } else {
-        return true;
-      }
+    if (raw[i] != '{') continue;
+    if (i + 1 < raw.size() && raw[i + 1] == '{') {
+      ++i;
+      continue;
     }
+    const std::optional<std::size_t> close = placeholder_close(raw, i);
+    if (!close) continue;
+    if (!is_format_field(raw.substr(i + 1, *close - i - 1))) return true;
+    i = *close;
   }
   return false;
 }
@@ -219,7 +222,7 @@ constexpr Operator ONE_CHAR_OPERATORS[] = {
     {"@", TokenKind::AT},       {",", TokenKind::COMMA},    {":", TokenKind::COLON},
     {".", TokenKind::DOT},      {"(", TokenKind::LPAREN},   {")", TokenKind::RPAREN},
     {"[", TokenKind::LBRACKET}, {"]", TokenKind::RBRACKET}, {"{", TokenKind::LBRACE},
-    {"}", TokenKind::RBRACE},
+    {"}", TokenKind::RBRACE},   {"|", TokenKind::PIPE},
 };
 
 // Kind of each ASCII character that is a one-character operator, ILLEGAL for the rest.
@@ -247,6 +250,76 @@ constexpr std::array<PairOperator, 128> PAIR_OPERATORS = [] {
 }();
 
 }  // namespace
+
+std::optional<std::size_t> placeholder_close(std::string_view text, std::size_t open) {
+  int brackets = 0;
+  char quote = 0;
+  bool in_spec = false;
+  int spec_fields = 0;
+  for (std::size_t i = open + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_spec) {
+      if (c == '{') {
+        ++spec_fields;
+      } else if (c == '}' && spec_fields-- == 0) {
+        return i;
+      }
+      continue;
+    }
+    if (quote != 0) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+      case '\'':
+        quote = c;
+        break;
+      case '(':
+      case '[':
+      case '{':
+        ++brackets;
+        break;
+      case ')':
+      case ']':
+        --brackets;
+        break;
+      case '}':
+        if (brackets == 0) return i;
+        --brackets;
+        break;
+      case ':':
+        in_spec = brackets == 0;
+        break;
+      case '!':
+        in_spec = brackets == 0 && (i + 1 == text.size() || text[i + 1] != '=');
+        break;
+      default:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+bool is_format_field(std::string_view inside) {
+  if (std::all_of(inside.begin(), inside.end(), [](char c) { return has_class(c, BLANK) || c == '\n'; })) {
+    return true;
+  }
+  const std::string_view name = inside.substr(0, std::min(inside.find_first_of(":!.["), inside.size()));
+  const auto is_digit = [](char c) { return has_class(c, DIGIT); };
+  const std::size_t comma = name.find(',');
+  if (comma == std::string_view::npos) return std::all_of(name.begin(), name.end(), is_digit);
+  // A count of a regular expression: {2,5}, {2,} or {,5}.
+  const std::string_view low = name.substr(0, comma);
+  const std::string_view high = name.substr(comma + 1);
+  return name.size() > 1 && inside.size() == name.size() &&
+         std::all_of(low.begin(), low.end(), is_digit) &&
+         std::all_of(high.begin(), high.end(), is_digit);
+}
 
 char quoted_string_escape(char next) {
   switch (next) {
@@ -311,6 +384,7 @@ inline void Lexer::read_char() {
   }
   if (ch_ == '\n') {
     ++line_;
+    newline_column_ = column_ + 1;
     column_ = 0;
   } else {
     ++column_;
@@ -379,10 +453,13 @@ Token Lexer::next_token() {
   switch (ch_ < TOKEN_STARTS.size() ? TOKEN_STARTS[ch_] : TokenStart::OTHER) {
     case TokenStart::END:
       return end_of_input(at);
-    case TokenStart::NEWLINE:
+    case TokenStart::NEWLINE: {
+      // Placed at the end of the line it ends, where a missing `:` or `)` belongs.
       at_line_start_ = true;
+      const std::uint64_t column = newline_column_;
       read_char();
-      return Token{TokenKind::NEWLINE, "\n", at.line, at.column, at.offset};
+      return Token{TokenKind::NEWLINE, "\n", at.line - 1, column, at.offset};
+    }
     case TokenStart::LETTER_F:
       if (const char32_t quote = peek_byte(0); is_quote(quote)) {
         if (peek_byte(1) == quote && peek_byte(2) == quote) {
@@ -494,20 +571,21 @@ Token Lexer::number(Mark at) {
   return Token{TokenKind::NUMBER, text, at.line, at.column, at.offset};
 }
 
-// An unterminated quoted string is not an error: it runs to the end of the input.
+// A quoted string ends on its own line; a line break inside it is written \n.
 Token Lexer::quoted_string(char32_t quote, Mark at) {
   const std::uint64_t begin = next_byte_;
   read_char();
-  while (ch_ != quote && ch_ != 0) {
+  while (ch_ != quote && ch_ != 0 && ch_ != '\n') {
     if (ch_ == '\\') {
       read_char();
     }
     read_char();
   }
+  if (ch_ != quote) return unterminated_string(at);
   const std::string_view raw = std::string_view(source_).substr(begin, byte_ - begin);
   read_char();
   const bool has_escape = raw.find('\\') != std::string_view::npos;
-  if (!has_lone_brace(raw)) {
+  if (!has_interpolated_placeholder(raw)) {
     const std::string_view content = has_escape ? keep(process_escapes(raw)) : raw;
     return Token{TokenKind::STRING, content, at.line, at.column, at.offset};
   }
@@ -526,17 +604,14 @@ Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
   read_char();
   const std::uint64_t begin = byte_;
   while (!(ch_ == quote && peek_byte(0) == quote && peek_byte(1) == quote)) {
-    if (ch_ == 0) {
-      return Token{TokenKind::ILLEGAL, "unclosed triple-quoted string", at.line, at.column,
-                   at.offset};
-    }
+    if (ch_ == 0) return unterminated_string(at);
     read_char();
   }
   const std::string_view content = text_between(begin, byte_);
   read_char();
   read_char();
   read_char();
-  if (!has_lone_brace(content)) {
+  if (!has_interpolated_placeholder(content)) {
     return Token{TokenKind::TRIPLE_STRING, content, at.line, at.column, at.offset};
   }
   std::string literal = "i";
@@ -550,15 +625,13 @@ Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
 Token Lexer::interpolated_string(char32_t quote, Mark at) {
   read_char();
   read_char();
-  while (ch_ != quote && ch_ != 0) {
+  while (ch_ != quote && ch_ != 0 && ch_ != '\n') {
     if (ch_ == '\\') {
       read_char();
     }
     read_char();
   }
-  if (ch_ == 0) {
-    return Token{TokenKind::ILLEGAL, text_between(at.byte, byte_), at.line, at.column, at.offset};
-  }
+  if (ch_ != quote) return unterminated_string(at);
   const std::string_view literal = text_between(at.byte, byte_ + 1);
   read_char();
   return Token{TokenKind::FSTRING, literal, at.line, at.column, at.offset};
@@ -569,9 +642,7 @@ Token Lexer::triple_interpolated_string(char32_t quote, Mark at) {
     read_char();
   }
   while (!(ch_ == quote && peek_byte(0) == quote && peek_byte(1) == quote)) {
-    if (ch_ == 0) {
-      return Token{TokenKind::ILLEGAL, text_between(at.byte, byte_), at.line, at.column, at.offset};
-    }
+    if (ch_ == 0) return unterminated_string(at);
     read_char();
   }
   const std::string_view literal = text_between(at.byte, byte_ + 3);
@@ -579,6 +650,13 @@ Token Lexer::triple_interpolated_string(char32_t quote, Mark at) {
   read_char();
   read_char();
   return Token{TokenKind::FSTRING, literal, at.line, at.column, at.offset};
+}
+
+// The rest of the line (or, for a triple-quoted string, of the input) is consumed with it.
+Token Lexer::unterminated_string(Mark at) {
+  std::string message(UNTERMINATED_STRING);
+  message += std::to_string(at.line) + ":" + std::to_string(at.column);
+  return Token{TokenKind::ILLEGAL, keep(std::move(message)), at.line, at.column, at.offset};
 }
 
 // An operator's display name is its text.

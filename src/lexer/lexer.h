@@ -59,6 +59,7 @@ class Lexer {
   Token interpolated_string(char32_t quote, Mark at);
   Token triple_interpolated_string(char32_t quote, Mark at);
   Token operator_or_illegal(Mark at);
+  Token unterminated_string(Mark at);
 
   // Well-formed UTF-8 followed by a few zero bytes, so that scans and peeks stop at the end
   // without a bounds check.
@@ -74,6 +75,8 @@ class Lexer {
   char32_t ch_ = 0;                  // the current character; 0 at the end
   std::uint64_t line_ = 1;
   std::uint64_t column_ = 0;  // 0 while the current character is a newline
+  // The column of the last newline read, counted in the line it ends.
+  std::uint64_t newline_column_ = 0;
   // Open indentation widths, strictly increasing; the bottom 0 is never removed.
   std::vector<std::uint64_t> indent_stack_{0};
   std::uint64_t pending_dedents_ = 0;
@@ -92,5 +95,23 @@ std::optional<NulBytePosition> find_nul_byte(std::string_view source);
 // What a backslash followed by `next` stands for in a quoted string, or 0 when the pair is no
 // escape (both characters then stay in the text).
 char quoted_string_escape(char next);
+
+// The index of the `}` that closes the placeholder whose `{` is at `open`, as Python reads one:
+// brackets and quotes in the expression nest, and after the expression's `:` or `!` only the
+// braces of nested fields do. Absent when the text ends first.
+std::optional<std::size_t> placeholder_close(std::string_view text, std::size_t open);
+
+// Whether the inside of a placeholder in a plain (not f) string is a field of str.format or a
+// count of a regular expression, which stays text: blank, empty or a number before an optional
+// `.`, `[`, `!` or `:` ({}, {0}, {:.2f}, {!r}), or a count such as {2,5}.
+bool is_format_field(std::string_view inside);
+
+// The literal of the ILLEGAL token of a string whose closing quote is missing starts with this,
+// followed by the line and column of the opening quote (or of the `f`).
+inline constexpr std::string_view UNTERMINATED_STRING = "unterminated string starting at ";
+
+inline bool is_unterminated_string(const Token& token) {
+  return token.kind == TokenKind::ILLEGAL && token.literal.starts_with(UNTERMINATED_STRING);
+}
 
 }  // namespace orvalite

@@ -88,6 +88,7 @@ constexpr DisplayName DISPLAY_NAMES[] = {
     {TokenKind::LBRACE, "{"},
     {TokenKind::RBRACE, "}"},
     {TokenKind::UNDERSCORE, "_"},
+    {TokenKind::PIPE, "|"},
 };
 
 static_assert(std::size(DISPLAY_NAMES) == TOKEN_KIND_COUNT);
@@ -202,6 +203,12 @@ static_assert(KEYWORD_HASH.multiplier != 0, "no collision-free multiplier for th
 
 std::string_view token_kind_display(TokenKind kind) {
   return DISPLAY_NAMES[static_cast<std::size_t>(kind)].text;
+}
+
+bool is_keyword(TokenKind kind) {
+  const auto number = static_cast<int>(kind);
+  return number >= static_cast<int>(TokenKind::DEF) &&
+         number <= static_cast<int>(TokenKind::PROTOCOL) && kind != TokenKind::ARROW;
 }
 
 TokenKind lookup_identifier(std::string_view text) {

@@ -6,7 +6,7 @@
 
 namespace orvalite {
 
-// The order is part of the language's definition: kinds are numbered 0 to 72.
+// The order is part of the language's definition: kinds are numbered 0 to 73.
 enum class TokenKind : std::uint8_t {
   ILLEGAL,
   EOF_,
@@ -81,9 +81,10 @@ enum class TokenKind : std::uint8_t {
   LBRACE,
   RBRACE,
   UNDERSCORE,
+  PIPE,
 };
 
-inline constexpr int TOKEN_KIND_COUNT = 73;
+inline constexpr int TOKEN_KIND_COUNT = 74;
 
 struct Token {
   TokenKind kind = TokenKind::ILLEGAL;
@@ -101,5 +102,9 @@ std::string_view token_kind_display(TokenKind kind);
 
 // The keyword kind of a complete identifier text, or IDENT.
 TokenKind lookup_identifier(std::string_view text);
+
+// Whether the kind is that of a reserved word (def, match, self, ...), which cannot name a
+// variable.
+bool is_keyword(TokenKind kind);
 
 }  // namespace orvalite

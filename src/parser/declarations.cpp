@@ -1,22 +1,22 @@
 // Function definitions with their parameters, classes, enums and protocols.
 
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "parser/parser.h"
 
 namespace orvalite {
 
-namespace {}  // namespace
-
 std::optional<ast::FunctionStatement> Parser::parse_function(bool is_async) {
   Token token = cur();
   // A method may be called init, which is a keyword.
-  if (!peek_is(TokenKind::IDENT) && !peek_is(TokenKind::INIT)) {
-    peek_error(TokenKind::IDENT);
+  if (peek_is(TokenKind::INIT)) {
+    next_token();
+  } else if (!expect_peek_name()) {
     return std::nullopt;
   }
-  next_token();
   ast::Identifier name{cur(), std::string(cur().literal)};
   std::optional<Signature> signature = parse_signature();
   if (!signature || !expect_peek(TokenKind::COLON)) return std::nullopt;
@@ -42,19 +42,6 @@ std::optional<Parser::Signature> Parser::parse_signature() {
   return signature;
 }
 
-namespace {
-
-// A parameter is named by an identifier or a keyword (which is how self is accepted); a number,
-// string or symbol cannot name a variable.
-bool names_parameter(TokenKind kind) {
-  const auto number = static_cast<int>(kind);
-  return kind == TokenKind::IDENT ||
-         (number >= static_cast<int>(TokenKind::DEF) &&
-          number <= static_cast<int>(TokenKind::PROTOCOL) && kind != TokenKind::ARROW);
-}
-
-}  // namespace
-
 std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
   std::vector<ast::Parameter> parameters;
   if (peek_is(TokenKind::RPAREN)) {
@@ -73,11 +60,23 @@ std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
     parameters.push_back(std::move(*parameter));
   }
   if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  // A parameter is named by an identifier or self; a number, string or symbol cannot name a
+  // variable, and a reserved word is said to be one.
+  std::unordered_set<std::string_view> seen;
   for (const ast::Parameter& each : parameters) {
-    if (!names_parameter(each.name.token.kind)) {
+    const ast::Identifier& name = each.name;
+    if (name.token.kind != TokenKind::SELF && is_keyword(name.token.kind)) {
+      error_at("'" + name.value + "' is a reserved word", name.token);
+      return std::nullopt;
+    }
+    if (name.token.kind != TokenKind::IDENT && name.token.kind != TokenKind::SELF) {
       error_at("expected next token to be IDENT, got " +
-                   std::string(token_kind_display(each.name.token.kind)) + " instead",
-               each.name.token);
+                   std::string(token_kind_display(name.token.kind)) + " instead",
+               name.token);
+      return std::nullopt;
+    }
+    if (!seen.insert(name.value).second) {
+      error_at("duplicate argument '" + name.value + "' in function definition", name.token);
       return std::nullopt;
     }
   }
@@ -98,7 +97,7 @@ std::optional<ast::Parameter> Parser::parse_parameter() {
 }
 
 std::optional<ast::Identifier> Parser::parse_declaration_name() {
-  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  if (!expect_peek_name()) return std::nullopt;
   ast::Identifier name{cur(), std::string(cur().literal)};
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
   while (peek_is(TokenKind::NEWLINE)) next_token();
@@ -210,7 +209,7 @@ std::optional<ast::Statement> Parser::parse_protocol() {
 }
 
 std::optional<ast::ProtocolMethod> Parser::parse_protocol_method() {
-  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  if (!expect_peek_name()) return std::nullopt;
   std::string name(cur().literal);
   std::optional<Signature> signature = parse_signature();
   if (!signature) return std::nullopt;

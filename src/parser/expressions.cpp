@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
+#include <string_view>
 #include <utility>
 
 #include "parser/depth_guard.h"
@@ -55,6 +57,8 @@ constexpr std::array<std::uint8_t, TOKEN_KIND_COUNT> PRECEDENCES = [] {
 
 std::uint8_t precedence_of(TokenKind kind) { return PRECEDENCES[index_of(kind)]; }
 
+constexpr std::string_view MINIMUM_INTEGER_MAGNITUDE = "9223372036854775808";
+
 std::string position_text(const ast::NodeToken& token) {
   return std::to_string(token.line) + ":" + std::to_string(token.column);
 }
@@ -67,7 +71,25 @@ void Parser::error_at(std::string text, const ast::NodeToken& token) {
   errors_.push_back(std::move(text));
 }
 
+void Parser::note_lexer_error(const Token& token) {
+  if (is_unterminated_string(token)) errors_.emplace_back(token.literal);
+}
+
+void Parser::no_prefix_error() {
+  if (is_unterminated_string(cur())) return;
+  std::string text = "no prefix parse function for ";
+  text += token_kind_display(cur().kind);
+  text += " found";
+  error_at(std::move(text), cur());
+}
+
+void Parser::reserved_word_error(const Token& word) {
+  error_at("'" + std::string(word.literal) + "' is a reserved word", word);
+}
+
 void Parser::peek_error(TokenKind expected) {
+  // The lexer's own message already said what is wrong there.
+  if (is_unterminated_string(peek())) return;
   std::string text = "expected next token to be ";
   text += token_kind_display(expected);
   text += ", got ";
@@ -83,6 +105,14 @@ bool Parser::expect_peek(TokenKind kind) {
   }
   peek_error(kind);
   return false;
+}
+
+bool Parser::expect_peek_name() {
+  if (!line_failed_ && is_keyword(peek().kind)) {
+    reserved_word_error(peek());
+    return false;
+  }
+  return expect_peek(TokenKind::IDENT);
 }
 
 Parser::PrefixParser Parser::prefix_parser(TokenKind kind) {
@@ -136,10 +166,12 @@ std::optional<ast::Expression> Parser::parse_expression(std::uint8_t precedence)
   }
   PrefixParser prefix = prefix_parser(cur().kind);
   if (prefix == nullptr) {
-    std::string text = "no prefix parse function for ";
-    text += token_kind_display(cur().kind);
-    text += " found";
-    error_at(std::move(text), cur());
+    // A reserved word where a value belongs is most likely meant as a name.
+    if (!line_failed_ && is_keyword(cur().kind)) {
+      reserved_word_error(cur());
+    } else {
+      no_prefix_error();
+    }
     return std::nullopt;
   }
   std::optional<ast::Expression> left = (this->*prefix)();
@@ -200,7 +232,7 @@ std::optional<ast::Expression> Parser::parse_number() {
       stop = end;
     }
     if (problem != std::errc{} || stop != end) {
-      errors_.push_back("could not parse \"" + std::string(literal) + "\" as float");
+      error_at("could not parse \"" + std::string(literal) + "\" as float", cur());
       return std::nullopt;
     }
     return ast::FloatLiteral{cur(), value};
@@ -208,7 +240,7 @@ std::optional<ast::Expression> Parser::parse_number() {
   std::int64_t value = 0;
   auto [stop, problem] = std::from_chars(begin, end, value);
   if (problem != std::errc{} || stop != end) {
-    errors_.push_back("could not parse \"" + std::string(literal) + "\" as integer");
+    error_at("could not parse \"" + std::string(literal) + "\" as integer", cur());
     return std::nullopt;
   }
   return ast::IntegerLiteral{cur(), value};
@@ -233,6 +265,11 @@ std::optional<ast::Expression> Parser::parse_self() { return ast::SelfExpression
 std::optional<ast::Expression> Parser::parse_sign() {
   Token token = cur();
   next_token();
+  // The smallest integer is written as the negation of a number one beyond the largest.
+  if (token.kind == TokenKind::MINUS && cur_is(TokenKind::NUMBER) &&
+      cur().literal == MINIMUM_INTEGER_MAGNITUDE) {
+    return ast::IntegerLiteral{token, std::numeric_limits<std::int64_t>::min()};
+  }
   std::optional<ast::Expression> right = parse_expression(precedence::PREFIX);
   if (!right) return std::nullopt;
   std::string op(token.literal);
@@ -249,7 +286,12 @@ std::optional<ast::Expression> Parser::parse_not() {
 
 std::optional<ast::Expression> Parser::parse_orv() {
   Token token = cur();
-  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  // A task runs a call of a named function, or of a method of a named object or of self.
+  if (peek_is(TokenKind::SELF)) {
+    next_token();
+  } else if (!expect_peek(TokenKind::IDENT)) {
+    return std::nullopt;
+  }
   std::optional<ast::Expression> task = parse_expression(precedence::LOWEST);
   if (!task) return std::nullopt;
   return ast::OrvExpression{std::move(token), std::move(*task)};

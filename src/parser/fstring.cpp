@@ -231,7 +231,7 @@ FStringPlaceholder read_placeholder(Body& body, std::size_t open, std::size_t cl
   if (rest.starts_with('!')) {
     const std::size_t colon = std::min(rest.find(':'), rest.size());
     const std::string_view name = trim_white_space(rest.substr(1, colon - 1));
-    if (name == "r" || name == "s") {
+    if (name == "r" || name == "s" || name == "a") {
       // "!s" is kept too: it makes a text of the value before the format spec applies, so that
       // `{None!s:>6}` pads the word.
       conversion = std::string(name);
@@ -268,7 +268,8 @@ std::optional<std::size_t> matching_brace(std::string_view text, std::size_t ope
   return std::nullopt;
 }
 
-std::vector<FStringPiece> split_body(Body& body) {
+// A plain string (one written without `f`) keeps the fields of str.format as text.
+std::vector<FStringPiece> split_body(Body& body, bool plain) {
   const std::string_view text = body.text();
   // Each placeholder adds at most itself and the text before it.
   std::vector<FStringPiece> pieces;
@@ -284,8 +285,10 @@ std::vector<FStringPiece> split_body(Body& body) {
       continue;
     }
     if (c == '{') {
-      if (const auto close = matching_brace(text, i)) {
-        if (!trim_white_space(text.substr(i + 1, *close - i - 1)).empty()) {
+      if (const auto close = placeholder_close(text, i)) {
+        if (plain && is_format_field(text.substr(i + 1, *close - i - 1))) {
+          literal.append(text.substr(i, *close - i + 1));
+        } else if (!trim_white_space(text.substr(i + 1, *close - i - 1)).empty()) {
           if (!literal.empty()) pieces.emplace_back(std::exchange(literal, {}));
           pieces.emplace_back(read_placeholder(body, i, *close));
         }
@@ -316,7 +319,7 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
       const std::uint64_t opening = written_with_f ? 4 : 3;
       const SourcePosition start{literal.token.line, literal.token.column + opening};
       Body body(value.substr(4, value.size() - 7), start, BodyForm::raw);
-      return split_body(body);
+      return split_body(body, !written_with_f);
     }
   }
   if (value.size() >= 3 && (value[1] == '"' || value[1] == '\'')) {
@@ -327,7 +330,7 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
     const SourcePosition start{literal.token.line, literal.token.column + opening};
     const BodyForm form = written_with_f ? BodyForm::escaped : BodyForm::resolved;
     Body body(value.substr(2, value.size() - 3), start, form);
-    return split_body(body);
+    return split_body(body, !written_with_f);
   }
   return {std::string(value)};
 }

@@ -22,8 +22,8 @@ struct FStringPlaceholder {
   // Absent when the text is not exactly one expression. Its tokens carry their places in the
   // source file, as every other node's do.
   std::optional<ast::Expression> expression;
-  // "r" or "s" for a trailing "!r" or "!s", otherwise empty (any other conversion stays in the
-  // text, which then is no expression).
+  // "r", "s" or "a" for a trailing "!r", "!s" or "!a", otherwise empty (any other conversion
+  // stays in the text, which then is no expression).
   std::string conversion;
   // The format spec after ':' (for example ".2f" or ">8"), empty when there is none.
   std::string format_spec;

@@ -29,6 +29,10 @@ bool ends_block(TokenKind kind) {
   }
 }
 
+bool ends_line(TokenKind kind) {
+  return kind == TokenKind::NEWLINE || kind == TokenKind::DEDENT || kind == TokenKind::EOF_;
+}
+
 bool starts_try_clause(TokenKind kind) {
   return kind == TokenKind::EXCEPT || kind == TokenKind::ELSE || kind == TokenKind::FINALLY;
 }
@@ -42,19 +46,24 @@ std::optional<ast::Statement> as_statement(std::optional<ast::FunctionStatement>
 
 Parser::Parser(Lexer lexer) : lexer_(std::move(lexer)) {
   window_[0] = lexer_.next_token();
+  note_lexer_error(window_[0]);
   window_[1] = lexer_.next_token();
+  note_lexer_error(window_[1]);
 }
 
 void Parser::next_token() {
   window_[cur_slot_] = lexer_.next_token();
+  note_lexer_error(window_[cur_slot_]);
   cur_slot_ ^= 1;
 }
 
 ast::Program Parser::parse_program() {
   Gathering<ast::Statement> statements(open_statements_);
   while (!cur_is(TokenKind::EOF_)) {
-    if (!cur_is(TokenKind::NEWLINE) && !cur_is(TokenKind::DEDENT)) {
-      if (std::optional<ast::Statement> statement = parse_statement()) {
+    if (cur_is(TokenKind::NEWLINE)) {
+      line_failed_ = false;
+    } else if (!cur_is(TokenKind::DEDENT)) {
+      if (std::optional<ast::Statement> statement = parse_line()) {
         statements.add(std::move(*statement));
       }
     }
@@ -63,10 +72,31 @@ ast::Program Parser::parse_program() {
   return ast::Program{statements.take()};
 }
 
+std::optional<ast::Statement> Parser::parse_line() {
+  const std::size_t known_errors = errors_.size();
+  std::optional<ast::Statement> statement = parse_statement();
+  if (errors_.size() == known_errors && !line_failed_ && !ends_line(cur().kind) &&
+      !ends_line(peek().kind)) {
+    if (!is_unterminated_string(peek())) {
+      error_at("expected end of line after statement, got " +
+                   std::string(token_kind_display(peek().kind)),
+               peek());
+    }
+  }
+  if (errors_.size() != known_errors) line_failed_ = true;
+  // A statement that ends on its line's NEWLINE, failed or not, leaves nothing of the line.
+  if (cur_is(TokenKind::NEWLINE)) line_failed_ = false;
+  return statement;
+}
+
 std::optional<ast::Statement> Parser::parse_statement() {
   DepthGuard depth(statement_depth_);
   if (depth.exceeds(MAX_NESTING)) {
     error_at("block nested too deeply", cur());
+    return std::nullopt;
+  }
+  if (!line_failed_ && is_keyword(cur().kind) && peek_is(TokenKind::ASSIGN)) {
+    reserved_word_error(cur());
     return std::nullopt;
   }
   switch (cur().kind) {
@@ -112,6 +142,11 @@ std::optional<ast::Statement> Parser::parse_statement() {
     case TokenKind::PROTOCOL:
       return parse_protocol();
     default:
+      // A clause keyword out of place (a stray else) starts no statement.
+      if (is_keyword(cur().kind) && prefix_parser(cur().kind) == nullptr) {
+        no_prefix_error();
+        return std::nullopt;
+      }
       return parse_expression_statement();
   }
 }
@@ -122,10 +157,10 @@ ast::BlockStatement Parser::parse_block() {
   if (cur_is(TokenKind::INDENT)) {
     next_token();
     while (!ends_block(cur().kind)) {
-      if (!cur_is(TokenKind::NEWLINE)) {
-        if (std::optional<ast::Statement> statement = parse_statement()) {
-          statements.add(std::move(*statement));
-        }
+      if (cur_is(TokenKind::NEWLINE)) {
+        line_failed_ = false;
+      } else if (std::optional<ast::Statement> statement = parse_line()) {
+        statements.add(std::move(*statement));
       }
       next_token();
     }
@@ -134,7 +169,7 @@ ast::BlockStatement Parser::parse_block() {
     // `if x: y = 1` expects: the lines after it belong to the enclosing block. The block ends on
     // the line's NEWLINE, which the enclosing block steps over.
     while (!ends_block(cur().kind) && !cur_is(TokenKind::NEWLINE)) {
-      if (std::optional<ast::Statement> statement = parse_statement()) {
+      if (std::optional<ast::Statement> statement = parse_line()) {
         statements.add(std::move(*statement));
       }
       if (cur_is(TokenKind::NEWLINE)) break;
@@ -162,22 +197,58 @@ ast::BlockStatement Parser::parse_body() {
   return parse_block();
 }
 
+// A written type is read as Python writes one, and kept only to be shown: a name, dotted or not,
+// with type arguments in brackets (list[int], dict[str, list[int]]), a bracketed list of types
+// as an argument (Callable[[int], str], held as the name "[]"), or alternatives joined by `|`
+// (int | None, held as the name "|" with the alternatives as arguments).
 std::optional<ast::TypeAnnotation> Parser::parse_type() {
+  std::optional<ast::TypeAnnotation> first = parse_type_alternative();
+  if (!first || !peek_is(TokenKind::PIPE)) return first;
+  ast::TypeAnnotation alternatives{first->token, "|", {}};
+  alternatives.type_arguments.push_back(std::move(*first));
+  while (peek_is(TokenKind::PIPE)) {
+    next_token();
+    next_token();
+    std::optional<ast::TypeAnnotation> next = parse_type_alternative();
+    if (!next) return std::nullopt;
+    alternatives.type_arguments.push_back(std::move(*next));
+  }
+  return alternatives;
+}
+
+std::optional<ast::TypeAnnotation> Parser::parse_type_alternative() {
   // Type arguments nest like expressions do.
   DepthGuard depth(expression_depth_);
   if (depth.exceeds(MAX_NESTING)) {
     error_at("expression nested too deeply", cur());
     return std::nullopt;
   }
-  ast::TypeAnnotation type{cur(), std::string(cur().literal), {}};
-  if (!peek_is(TokenKind::LBRACKET)) return type;
-  do {
+  const bool is_list = cur_is(TokenKind::LBRACKET);
+  ast::TypeAnnotation type{cur(), is_list ? "[]" : std::string(cur().literal), {}};
+  if (is_list) {
+    if (peek_is(TokenKind::RBRACKET)) {
+      next_token();
+      return type;
+    }
+  } else {
+    while (peek_is(TokenKind::DOT)) {
+      next_token();
+      if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+      type.name += '.';
+      type.name += cur().literal;
+    }
+    if (!peek_is(TokenKind::LBRACKET)) return type;
     next_token();
+  }
+  // On the `[`: the arguments follow, separated by commas.
+  for (;;) {
     next_token();
     std::optional<ast::TypeAnnotation> argument = parse_type();
     if (!argument) return std::nullopt;
     type.type_arguments.push_back(std::move(*argument));
-  } while (peek_is(TokenKind::COMMA));
+    if (!peek_is(TokenKind::COMMA)) break;
+    next_token();
+  }
   if (!expect_peek(TokenKind::RBRACKET)) return std::nullopt;
   return type;
 }
@@ -278,7 +349,7 @@ std::optional<ast::Statement> Parser::parse_while() {
 
 std::optional<ast::Statement> Parser::parse_for() {
   Token token = cur();
-  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  if (!expect_peek_name()) return std::nullopt;
   ast::Identifier variable{cur(), std::string(cur().literal)};
   if (!expect_peek(TokenKind::IN)) return std::nullopt;
   next_token();
@@ -296,7 +367,7 @@ std::optional<ast::Statement> Parser::parse_with() {
   std::optional<ast::Identifier> target;
   if (peek_is(TokenKind::AS)) {
     next_token();
-    if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+    if (!expect_peek_name()) return std::nullopt;
     target = ast::Identifier{cur(), std::string(cur().literal)};
   }
   if (!expect_peek(TokenKind::COLON)) return std::nullopt;
@@ -323,7 +394,7 @@ std::optional<ast::Statement> Parser::parse_try() {
       exception_type = ast::Identifier{cur(), std::string(cur().literal)};
       if (peek_is(TokenKind::AS)) {
         next_token();
-        if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+        if (!expect_peek_name()) return std::nullopt;
         name = ast::Identifier{cur(), std::string(cur().literal)};
       }
       next_token();
@@ -393,12 +464,12 @@ std::optional<ast::Statement> Parser::parse_match() {
 
 std::optional<ast::Statement> Parser::parse_import() {
   Token token = cur();
-  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  if (!expect_peek_name()) return std::nullopt;
   std::string module(cur().literal);
   std::optional<std::string> alias;
   if (peek_is(TokenKind::AS)) {
     next_token();
-    if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+    if (!expect_peek_name()) return std::nullopt;
     alias = std::string(cur().literal);
   }
   return ast::ImportStatement{std::move(token), std::move(module), {}, std::move(alias)};
@@ -414,11 +485,11 @@ std::optional<ast::Statement> Parser::parse_from_import() {
     next_token();
     names.push_back("*");
   } else {
-    if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+    if (!expect_peek_name()) return std::nullopt;
     names.emplace_back(cur().literal);
     while (peek_is(TokenKind::COMMA)) {
       next_token();
-      if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+      if (!expect_peek_name()) return std::nullopt;
       names.emplace_back(cur().literal);
     }
   }
@@ -445,6 +516,10 @@ std::optional<ast::Statement> Parser::parse_error_context() {
   next_token();
   std::optional<ast::Statement> guarded = parse_statement();
   if (!guarded) return std::nullopt;
+  // Defining a function runs none of it and cannot fail, so a context has nothing to guard
+  // there; the definition stands as if written alone, and a top-level function stays known
+  // everywhere.
+  if (std::holds_alternative<ast::FunctionStatement>(guarded->node)) return guarded;
   ast::ErrorContext context{token, std::move(*message), std::move(kind)};
   return ast::ErrorContextStatement{std::move(token), std::move(context), std::move(*guarded)};
 }

@@ -39,8 +39,15 @@ class Parser {
   bool cur_is(TokenKind kind) const { return cur().kind == kind; }
   bool peek_is(TokenKind kind) const { return peek().kind == kind; }
   bool expect_peek(TokenKind kind);
+  // expect_peek for a name: a reserved word there is reported as one.
+  bool expect_peek_name();
   void peek_error(TokenKind expected);
+  void reserved_word_error(const Token& word);
+  // The current token cannot start an expression.
+  void no_prefix_error();
   void error_at(std::string text, const ast::NodeToken& token);
+  // Records the message of a token the lexer made of a string left open, once, as it comes in.
+  void note_lexer_error(const Token& token);
 
   // Expressions.
   std::optional<ast::Expression> parse_expression(std::uint8_t precedence);
@@ -67,10 +74,13 @@ class Parser {
   std::optional<ast::Expression> parse_index(ast::Expression&& left);
 
   // Statements.
+  // The statement at the current token, which must be the whole of its line.
+  std::optional<ast::Statement> parse_line();
   std::optional<ast::Statement> parse_statement();
   ast::BlockStatement parse_block();
   ast::BlockStatement parse_body();
   std::optional<ast::TypeAnnotation> parse_type();
+  std::optional<ast::TypeAnnotation> parse_type_alternative();
   std::optional<ast::Statement> parse_assignment();
   std::optional<ast::Statement> parse_expression_statement();
   std::optional<ast::Statement> parse_return();
@@ -120,6 +130,11 @@ class Parser {
   // statements are open; each is bounded by MAX_NESTING.
   int expression_depth_ = 0;
   int statement_depth_ = 0;
+  // Set while the rest of a line on which a statement failed is read, token by token: what
+  // follows on that line is held neither to the one-statement rule nor to the reserved-word
+  // messages, so that the messages after a mistake say what they always said about the rest of
+  // its line instead of finding new faults in the pieces.
+  bool line_failed_ = false;
 };
 
 struct ParseResult {

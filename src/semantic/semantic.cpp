@@ -50,11 +50,14 @@ constexpr auto EXCEPT_KINDS = std::to_array<std::string_view>(
      "UnicodeEncodeError", "UnicodeError", "UnicodeTranslateError", "UnsupportedOperation",
      "ValueError", "ZeroDivisionError"});
 
-// A constant is a non-empty name made only of ASCII capitals, digits and underscores.
+// A constant is a name made only of ASCII capitals, digits and underscores, with at least one
+// capital: `_` and `__` are throwaway names, not constants.
 bool is_constant_name(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  });
+  const auto is_capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  return std::any_of(name.begin(), name.end(), is_capital) &&
+         std::all_of(name.begin(), name.end(), [&](char c) {
+           return is_capital(c) || (c >= '0' && c <= '9') || c == '_';
+         });
 }
 
 // The state of one analysis: the messages so far and the scope stack. Whether a name is a
