@@ -139,10 +139,30 @@ func rsplit(s string, args []any) (any, error) {
 }
 
 // formatMethod is str.format(args...): "{}" and "{0}" take the arguments in order or by
-// position, ":spec" lays the value out as in an f-string, "{{" and "}}" are braces.
+// position, "!r", "!s" and "!a" convert, ":spec" lays the value out as in an f-string (fields
+// nested in the spec, "{:>{}}", are filled in first), "{{" and "}}" are braces.
 func formatMethod(s string, args []any) (any, error) {
+	f := formatFields{args: args}
+	text, err := f.fill(s, 0)
+	if err != nil {
+		return nil, err
+	}
+	return text, nil
+}
+
+// formatFields numbers the fields of one format string: automatically ("{}") or by position
+// ("{0}"), never both.
+type formatFields struct {
+	args   []any
+	next   int
+	manual bool
+	auto   bool
+}
+
+// fill replaces the fields of s; depth counts the fields s is nested in (a spec's fields may
+// hold no fields of their own).
+func (f *formatFields) fill(s string, depth int) (string, error) {
 	var b strings.Builder
-	next := 0
 	for i := 0; i < len(s); i++ {
 		c := s[i]
 		switch {
@@ -150,50 +170,100 @@ func formatMethod(s string, args []any) (any, error) {
 			b.WriteByte(c)
 			i++
 		case c == '{':
-			end := strings.IndexByte(s[i:], '}')
+			end := fieldEnd(s, i)
 			if end < 0 {
-				return nil, valueError("Single '{' encountered in format string")
-			}
-			// {name!conversion:spec}: the name ends at the first '!' or ':', and the spec
-			// follows the first ':' after it.
-			field := s[i+1 : i+end]
-			name, spec, conversion := field, "", rune(0)
-			if k := strings.IndexAny(field, ":!"); k >= 0 {
-				name, spec = field[:k], field[k:]
-				if spec[0] == '!' {
-					if len(spec) < 2 || len(spec) > 2 && spec[2] != ':' {
-						return nil, valueError("expected ':' after conversion specifier")
-					}
-					conversion, spec = rune(spec[1]), spec[2:]
+				if depth > 0 {
+					return "", valueError("unmatched '{' in format spec")
 				}
-				spec = strings.TrimPrefix(spec, ":")
+				return "", valueError("Single '{' encountered in format string")
 			}
-			index := next
-			if name == "" {
-				next++
-			} else {
-				n, err := strconv.Atoi(name)
-				if err != nil {
-					return nil, newError("KeyError", "%s", reprString(name))
-				}
-				index = n
+			if depth > 1 {
+				return "", valueError("Max string recursion exceeded")
 			}
-			if index >= len(args) {
-				return nil, newError("IndexError", "Replacement index %d out of range for positional args tuple", index)
-			}
-			text, err := formatField(args[index], conversion, spec)
+			text, err := f.field(s[i+1:end], depth)
 			if err != nil {
-				return nil, err
+				return "", err
 			}
 			b.WriteString(text)
-			i += end
+			i = end
 		case c == '}':
-			return nil, valueError("Single '}' encountered in format string")
+			return "", valueError("Single '}' encountered in format string")
 		default:
 			b.WriteByte(c)
 		}
 	}
 	return b.String(), nil
+}
+
+// fieldEnd is the index of the '}' closing the field whose '{' is at open, counting nested
+// fields; -1 when there is none.
+func fieldEnd(s string, open int) int {
+	depth := 0
+	for i := open + 1; i < len(s); i++ {
+		switch s[i] {
+		case '{':
+			depth++
+		case '}':
+			if depth == 0 {
+				return i
+			}
+			depth--
+		}
+	}
+	return -1
+}
+
+func (f *formatFields) field(field string, depth int) (string, error) {
+	name, spec := field, ""
+	if k := strings.IndexAny(field, ":!"); k >= 0 {
+		name, spec = field[:k], field[k:]
+	}
+	index := f.next
+	if name == "" {
+		if f.manual {
+			return "", valueError("cannot switch from manual field specification to automatic field numbering")
+		}
+		f.auto = true
+		f.next++
+	} else {
+		n, err := strconv.Atoi(name)
+		if err != nil || n < 0 {
+			return "", newError("KeyError", "%s", reprString(name))
+		}
+		if f.auto {
+			return "", valueError("cannot switch from automatic field numbering to manual field specification")
+		}
+		f.manual = true
+		index = n
+	}
+	if index >= len(f.args) {
+		return "", newError("IndexError", "Replacement index %d out of range for positional args tuple", index)
+	}
+	conversion := rune(0)
+	if strings.HasPrefix(spec, "!") {
+		k := strings.IndexByte(spec, ':')
+		if k < 0 {
+			k = len(spec)
+		}
+		switch {
+		case k == 1:
+			return "", valueError("end of string while looking for conversion specifier")
+		case k > 2:
+			return "", valueError("expected ':' after conversion specifier")
+		case !strings.ContainsRune("rsa", rune(spec[1])):
+			return "", valueError("Unknown conversion specifier %c", spec[1])
+		}
+		conversion, spec = rune(spec[1]), spec[k:]
+	}
+	spec = strings.TrimPrefix(spec, ":")
+	if strings.Contains(spec, "{") {
+		filled, err := f.fill(spec, depth+1)
+		if err != nil {
+			return "", err
+		}
+		spec = filled
+	}
+	return formatField(f.args[index], conversion, spec)
 }
 
 // formatField is a field's conversion (none when 0) and Format, with a ValueError given back

@@ -30,6 +30,12 @@ func TestStringMethodsOutsideTheTable(t *testing.T) {
 		{"{1}{0} {{}}", "Format", []any{"a", "b"}, "ba {}"},
 		{"{:.2f}", "Format", []any{2.0 / 3}, "0.67"},
 		{"{} {}", "Format", []any{"a"}, perr("IndexError", "Replacement index 1 out of range for positional args tuple")},
+		{"{:>{}}|{:{}.{}f}", "Format", []any{"x", int64(3), 3.14159, int64(6), int64(2)}, "  x|  3.14"},
+		{"{0!r:>5}{1!s}{2!a}", "Format", []any{"q", "s", "é"}, "  'q's'\\xe9'"},
+		{"{} {0}", "Format", []any{"a"}, perr("ValueError", "cannot switch from automatic field numbering to manual field specification")},
+		{"{0} {}", "Format", []any{"a"}, perr("ValueError", "cannot switch from manual field specification to automatic field numbering")},
+		{"{!x}", "Format", []any{"a"}, perr("ValueError", "Unknown conversion specifier x")},
+		{"{:{:{}}}", "Format", []any{"a", int64(1), int64(2)}, perr("ValueError", "Max string recursion exceeded")},
 		{"x", "Frob", nil, perr("AttributeError", "'str' object has no attribute 'frob'")},
 	}
 	for _, c := range cases {

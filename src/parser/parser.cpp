@@ -82,6 +82,8 @@ std::optional<ast::Statement> Parser::parse_line() {
                    std::string(token_kind_display(peek().kind)),
                peek());
     }
+    // The rest of the line is junk, and is passed over so that it is reported once.
+    while (!ends_line(peek().kind)) next_token();
   }
   if (errors_.size() != known_errors) line_failed_ = true;
   // A statement that ends on its line's NEWLINE, failed or not, leaves nothing of the line.

@@ -204,5 +204,101 @@ TEST(SyntaxTree, CopyIsDeepAndOutlivesTheOriginal) {
   EXPECT_EQ(ast::dump(copy), expected);
 }
 
+struct MessageCase {
+  std::string source;
+  // Every message, in order; empty when the source parses.
+  std::vector<std::string> messages;
+};
+
+TEST(Messages, SayWhatIsWrongAndWhere) {
+  const std::vector<MessageCase> cases = {
+      // One statement per line: whatever follows a complete statement on its line is reported,
+      // once.
+      {"print \"hello\"\n", {"expected end of line after statement, got STRING at 1:7"}},
+      {"x = 1 2\n", {"expected end of line after statement, got NUMBER at 1:7"}},
+      {"x = 1 y = 2\n", {"expected end of line after statement, got IDENT at 1:7"}},
+      {"def f():\n    return 1 2\n",
+       {"expected end of line after statement, got NUMBER at 2:14"}},
+      {"if a: f() g()\n", {"expected end of line after statement, got IDENT at 1:11"}},
+      {"if a: f() else: g()\n", {"expected end of line after statement, got ELSE at 1:11"}},
+      {"xs[0] = 5\n", {"expected end of line after statement, got = at 1:7"}},
+      {"$ \"loading\" x = 1\nif a: b = 1\nenum E: A, B\n", {}},
+      // A string must close on its line.
+      {"x = 'abc\ny = 1\n", {"unterminated string starting at 1:5"}},
+      {"print(\"abc)\n", {"unterminated string starting at 1:7"}},
+      {"s = f\"{x}\n", {"unterminated string starting at 1:5"}},
+      {"s = \"\"\"never\nclosed\n", {"unterminated string starting at 1:5"}},
+      // A missing colon belongs at the end of its header's line.
+      {"if True\n    x = 1\n",
+       {"expected next token to be :, got NEWLINE instead at 1:8",
+        "no prefix parse function for INDENT found at 2:1"}},
+      {"while n > 0  # count down\n", {"expected next token to be :, got NEWLINE instead at 1:26"}},
+      // Reserved words named as such where a name belongs; the rest of the line is read token by
+      // token, as after any failed statement.
+      {"for fn in fs:\n    print(fn)\n",
+       {"'fn' is a reserved word at 1:5", "expected next token to be IDENT, got IN instead at 1:8",
+        "no prefix parse function for IN found at 1:8",
+        "expected next token to be =, got INDENT instead at 2:1",
+        "no prefix parse function for INDENT found at 2:1",
+        "no prefix parse function for FN found at 2:11", "no prefix parse function for ) found at 2:13"}},
+      {"match = 1\n", {"'match' is a reserved word at 1:1", "no prefix parse function for = found at 1:7"}},
+      {"print(struct)\n", {"'struct' is a reserved word at 1:7", "no prefix parse function for ) found at 1:13"}},
+      {"def f(case):\n    return 1\n",
+       {"'case' is a reserved word at 1:7", "no prefix parse function for : found at 1:12",
+        "no prefix parse function for INDENT found at 2:1"}},
+      {"class async:\n    def m(self):\n        return 1\n",
+       {"'async' is a reserved word at 1:7", "expected next token to be DEF, got : instead at 1:12",
+        "no prefix parse function for : found at 1:12",
+        "no prefix parse function for INDENT found at 2:1"}},
+      {"import json as protocol\n",
+       {"'protocol' is a reserved word at 1:16",
+        "expected next token to be IDENT, got NEWLINE instead at 1:24"}},
+      {"with open(p) as orv:\n    x = 1\n",
+       {"'orv' is a reserved word at 1:17", "expected next token to be IDENT, got : instead at 1:20",
+        "no prefix parse function for : found at 1:20",
+        "no prefix parse function for INDENT found at 2:1"}},
+      // Parameters.
+      {"def f(a, a):\n    return a\n",
+       {"duplicate argument 'a' in function definition at 1:10",
+        "no prefix parse function for : found at 1:12",
+        "no prefix parse function for INDENT found at 2:1"}},
+      {"class C:\n    def m(self, x, self):\n        return x\n",
+       {"duplicate argument 'self' in function definition at 2:20"}},
+      // Integers: the smallest one is written as a negated literal; one beyond is refused where it
+      // stands.
+      {"x = -9223372036854775808\n", {}},
+      {"x = 9223372036854775808\n", {"could not parse \"9223372036854775808\" as integer at 1:5"}},
+      // Annotations are read as Python writes them.
+      {"def f(x: int | None, g: Callable[[int], str], h: typing.Any) -> dict[str, list[int]] | None:\n"
+       "    y: \"Point\" | None = None\n"
+       "    return y\n",
+       {}},
+      // A task of a method of self.
+      {"class C:\n    def m(self):\n        return await orv self.n(1)\n", {}},
+  };
+  for (const MessageCase& c : cases) {
+    EXPECT_EQ(parse_source(c.source).errors, c.messages) << c.source;
+  }
+}
+
+TEST(Annotations, AreKeptAsWritten) {
+  ParseResult result = parse_source("x: int | list[str] | None = 1\ndef f(g: Callable[[int], str]):\n    return g\n");
+  ASSERT_EQ(result.errors, std::vector<std::string>{});
+  const std::string tree = ast::dump(result.program);
+  EXPECT_NE(tree.find("(type 1:4 | (type 1:4 int) (type 1:10 list (type 1:15 str)) (type 1:22 None))"),
+            std::string::npos)
+      << tree;
+  EXPECT_NE(tree.find("(type 2:10 Callable (type 2:19 [] (type 2:20 int)) (type 2:26 str))"),
+            std::string::npos)
+      << tree;
+}
+
+TEST(ErrorContext, BeforeADefinitionLeavesTheDefinitionAlone) {
+  ParseResult result = parse_source("$ \"defining\"\ndef f():\n    return 1\n");
+  ASSERT_EQ(result.errors, std::vector<std::string>{});
+  ASSERT_EQ(result.program.statements.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<ast::FunctionStatement>(result.program.statements[0].node));
+}
+
 }  // namespace
 }  // namespace orvalite

@@ -89,9 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
              {constant("MAX"), constant("MAX")}},
         Case{"mixed_case_is_no_constant", "Max = 1\nMax = 2\nmaxLen = 1\nmaxLen = 2\n", {}},
         Case{"digits_and_underscores",
-             "V2 = 1\nV2 = 2\nA_1 = 1\nA_1 = 2\n__ = 1\n__ = 2\n",
-             {constant("V2"), constant("A_1"), constant("__")}},
-        Case{"underscore_is_a_constant", "_ = print()\n_ = print()\n", {constant("_")}},
+             "V2 = 1\nV2 = 2\nA_1 = 1\nA_1 = 2\n_N = 1\n_N = 2\n",
+             {constant("V2"), constant("A_1"), constant("_N")}},
+        // A name without a capital letter is a throwaway, assigned as often as wanted.
+        Case{"underscores_are_no_constant", "_ = print()\n_ = print()\n__ = 1\n__ = 2\n_1 = 1\n_1 = 2\n", {}},
         Case{"global_constant_assigned_in_function",
              "LIMIT = 3\ndef f():\n    LIMIT = 4\n",
              {constant("LIMIT")}},
