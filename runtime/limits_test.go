@@ -27,3 +27,31 @@ func TestTextBeyondMemory(t *testing.T) {
 		check(t, c.label, got, err, c.want)
 	}
 }
+
+// A string repetition longer than an int is an OverflowError; a longer list, or one beyond the
+// machine's memory, a MemoryError, as in Python.
+func TestRepetitionBeyondMemory(t *testing.T) {
+	cases := []struct {
+		seq   any
+		count int64
+		want  any
+	}{
+		{"ab", int64(1) << 40, perr("MemoryError", "")},
+		{"ab", math.MaxInt64, perr("OverflowError", "repeated string is too long")},
+		{NewList(int64(1)), int64(1) << 40, perr("MemoryError", "")},
+		{NewList(int64(1), int64(2)), math.MaxInt64, perr("MemoryError", "")},
+		{"ab", int64(2), "abab"},
+	}
+	for _, c := range cases {
+		// The error may come back or be raised: the program sees it either way.
+		got, err := func() (v any, err error) {
+			defer func() {
+				if r := recover(); r != nil {
+					err = asPError(r)
+				}
+			}()
+			return Mul(c.seq, c.count)
+		}()
+		check(t, reprOf(c.seq)+" * "+reprOf(c.count), got, err, c.want)
+	}
+}
