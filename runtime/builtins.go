@@ -343,10 +343,16 @@ func ToBool(args ...any) (any, error) {
 
 // Range is range(stop) and range(start, stop[, step]).
 func Range(args ...any) any {
+	r := rangeOf(args)
+	return &r
+}
+
+// rangeOf reads the arguments of range(), raising what range() raises.
+func rangeOf(args []any) rangeObj {
 	if err := arity("range", args, 1, 3); err != nil {
 		panic(err)
 	}
-	bounds := make([]int64, len(args))
+	var bounds [3]int64
 	for i, a := range args {
 		n, ok := indexOf(a)
 		if !ok {
@@ -354,8 +360,8 @@ func Range(args ...any) any {
 		}
 		bounds[i] = n
 	}
-	r := &rangeObj{step: 1}
-	switch len(bounds) {
+	r := rangeObj{step: 1}
+	switch len(args) {
 	case 1:
 		r.stop = bounds[0]
 	case 2:

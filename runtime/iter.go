@@ -260,19 +260,31 @@ const (
 	zipLoop
 )
 
-// Iterate starts a for loop over v, raising TypeError when v cannot be iterated.
-func Iterate(v any) *Loop {
+// Iterate starts a for loop over v, raising TypeError when v cannot be iterated. A loop is a
+// value of the function that walks it, so that starting one allocates nothing of its own.
+func Iterate(v any) Loop {
 	switch t := v.(type) {
 	case *rangeObj:
-		return &Loop{kind: countingLoop, at: t.start, step: t.step, remaining: t.size()}
+		return countingLoopOf(t)
 	case *[]any:
-		return &Loop{kind: listLoop, list: t}
+		return Loop{kind: listLoop, list: t}
 	}
-	return &Loop{elems: ToIterable(v)}
+	return Loop{elems: ToIterable(v)}
+}
+
+func countingLoopOf(r *rangeObj) Loop {
+	return Loop{kind: countingLoop, at: r.start, step: r.step, remaining: r.size()}
+}
+
+// IterateRange starts a for loop over range(args...) without making the range, raising what
+// range() raises.
+func IterateRange(args ...any) Loop {
+	r := rangeOf(args)
+	return countingLoopOf(&r)
 }
 
 // IterateEnumerate starts a for loop over enumerate(args...), raising what enumerate raises.
-func IterateEnumerate(args ...any) *Loop {
+func IterateEnumerate(args ...any) Loop {
 	if err := arity("enumerate", args, 1, 2); err != nil {
 		panic(err)
 	}
@@ -281,16 +293,17 @@ func IterateEnumerate(args ...any) *Loop {
 	if len(args) == 2 {
 		start = enumerateStart(args[1])
 	}
-	return &Loop{kind: enumerateLoop, parts: []*Loop{of}, index: start}
+	return Loop{kind: enumerateLoop, parts: []*Loop{&of}, index: start}
 }
 
 // IterateZip starts a for loop over zip(args...), raising what zip raises.
-func IterateZip(args ...any) *Loop {
+func IterateZip(args ...any) Loop {
 	parts := make([]*Loop, len(args))
 	for i, v := range args {
-		parts[i] = Iterate(v)
+		part := Iterate(v)
+		parts[i] = &part
 	}
-	return &Loop{kind: zipLoop, parts: parts}
+	return Loop{kind: zipLoop, parts: parts}
 }
 
 // Next moves to the next element, in Value; false when there is none.

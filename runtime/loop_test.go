@@ -112,7 +112,7 @@ func TestLoopsOverEnumerateAndZipMakePairsOneAtATime(t *testing.T) {
 	}
 	cases := []struct {
 		name string
-		loop *Loop
+		loop Loop
 		want []string
 	}{
 		{"enumerate", IterateEnumerate(NewList("a", "b")), []string{"[0, 'a']", "[1, 'b']"}},
@@ -125,7 +125,7 @@ func TestLoopsOverEnumerateAndZipMakePairsOneAtATime(t *testing.T) {
 		{"zip nothing", IterateZip(), nil},
 	}
 	for _, c := range cases {
-		if got := pairs(c.loop); !reflect.DeepEqual(got, c.want) {
+		if got := pairs(&c.loop); !reflect.DeepEqual(got, c.want) {
 			t.Errorf("%s: %v, want %v", c.name, got, c.want)
 		}
 	}

@@ -747,6 +747,8 @@ const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expres
     return nullptr;
   }
   switch (resolve_call(generator, in_main, *call).kind) {
+    case TargetKind::Range:
+      return "runtime.IterateRange";
     case TargetKind::Enumerate:
       return "runtime.IterateEnumerate";
     case TargetKind::Zip:

@@ -108,8 +108,8 @@ bool names_variable(const CodeGenerator& generator, const std::string& name, boo
 std::optional<std::string> named_value(const CodeGenerator& generator, const std::string& name);
 
 // The runtime function that starts a for loop over `iterable` itself, when it is a call of the
-// built-in enumerate or zip ("runtime.IterateEnumerate", taking the call's arguments), which
-// then makes no list of pairs; null for any other iterable.
+// built-in range, enumerate or zip ("runtime.IterateEnumerate", taking the call's arguments),
+// which then makes no range and no list of pairs; null for any other iterable.
 const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expression& iterable);
 
 // The runtime function ("StrUpper") of a string function's name ("upper"), if it is one.

@@ -371,7 +371,8 @@ class StatementWriter {
     const bool unread = name == "_" || g_.locals.unread_loop_variables.contains(name);
     // A variable that only ever holds ints is given each number of the range unboxed.
     const bool counter = g_.locals.int_locals.contains(name);
-    // enumerate(...) and zip(...) are walked by the loop itself, which makes no list of pairs;
+    // range(...), enumerate(...) and zip(...) are walked by the loop itself, which makes no
+    // range and no list of pairs;
     // a variable read only as the pair's [0] and [1] reads the loop's halves of it.
     const char* function = loop_start(g_, in_main_, *node.iterable);
     const bool pairs = function != nullptr && !unread && g_.locals.pair_loop_variables.contains(name);

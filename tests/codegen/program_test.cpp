@@ -177,7 +177,7 @@ TEST(ProgramLayout, TopLevelIntVariablesAreInt64Fields) {
         globals.v_i = runtime.AddInt(globals.v_i, int64(3))
     }
     globals.v_mixed = "m"
-    for _loop1 := runtime.Iterate(runtime.Range(int64(2))); _loop1.Advance(); {
+    for _loop1 := runtime.IterateRange(int64(2)); _loop1.Advance(); {
         runtime.Print(runtime.Int(globals.v_i), globals.v_shared)
     }
 )")),

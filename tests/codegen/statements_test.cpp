@@ -257,7 +257,7 @@ def run(n):
     _ = total
     var ratio any = int64(1)
     _ = ratio
-    for _loop1 := runtime.Iterate(runtime.Range(n)); _loop1.Advance(); {
+    for _loop1 := runtime.IterateRange(n); _loop1.Advance(); {
         seed = runtime.ModInt(runtime.AddInt(runtime.MulInt(seed, int64(75)), int64(74)), int64(65537))
         total = runtime.SubInt(runtime.AddInt(total, runtime.FloorDivInt(seed, int64(2))), int64(1))
         late = runtime.Int(seed)
@@ -265,11 +265,11 @@ def run(n):
             ratio = float64(0.5)
         }
     }
-    for _loop2 := runtime.Iterate(runtime.Range(int64(3))); _loop2.NextInt(); {
+    for _loop2 := runtime.IterateRange(int64(3)); _loop2.NextInt(); {
         count = _loop2.Int
         runtime.Print(runtime.Int(count))
     }
-    for _loop3 := runtime.Iterate(runtime.Range(int64(2))); _loop3.Next(); {
+    for _loop3 := runtime.IterateRange(int64(2)); _loop3.Next(); {
         kept = _loop3.Value
         pass_ = int64(0)
     }
