@@ -259,23 +259,34 @@ func yielding(wait func()) {
 // the use before it to end, so two tasks reading one file never read it at once, and they read
 // in the order in which they asked, which the program lock fixes.
 type ioLine struct {
-	mu   sync.Mutex
-	last chan struct{} // closed when the latest use ends; nil before the first
+	mu     sync.Mutex
+	ended  sync.Cond // signalled when a use ends; its L is mu, set at the first use
+	taken  uint64    // the places given out
+	served uint64    // the uses that have ended
 }
 
 // yielding is yielding for a use of the stream: its place in the line is taken at once, while
 // the caller still holds the program lock, and wait runs when the uses before it are over.
 func (l *ioLine) yielding(wait func()) {
-	done := make(chan struct{})
 	l.mu.Lock()
-	before := l.last
-	l.last = done
+	place := l.taken
+	l.taken++
 	l.mu.Unlock()
 	yielding(func() {
-		defer close(done)
-		if before != nil {
-			<-before
+		l.mu.Lock()
+		if l.ended.L == nil {
+			l.ended.L = &l.mu
 		}
+		for l.served != place {
+			l.ended.Wait()
+		}
+		l.mu.Unlock()
+		defer func() {
+			l.mu.Lock()
+			l.served++
+			l.ended.Broadcast()
+			l.mu.Unlock()
+		}()
 		wait()
 	})
 }
