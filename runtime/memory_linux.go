@@ -15,9 +15,15 @@ import (
 // and raises MemoryError before a large allocation that would pass one; a watcher ends a
 // program that comes close to one by many small allocations with the same one-line report.
 //
-// memoryHeadroom is the room kept free below the address-space limit: Go maps its heap in large
-// pieces, and threads and the collector need room of their own.
-const memoryHeadroom = 128 << 20
+// Go maps its heap in pieces of 64 MB, and a large allocation maps somewhat more than it
+// asks for. The watcher ends the program when less than watchedHeadroom is left below the
+// address-space limit, before Go's next piece can fail; a large allocation must leave
+// allocationHeadroom, more than that, so that the watcher does not end a program whose next
+// allocation would fail as a MemoryError that it can catch.
+const (
+	watchedHeadroom    = 96 << 20
+	allocationHeadroom = 256 << 20
+)
 
 // memoryWatchInterval is how often the watcher looks.
 const memoryWatchInterval = 10 * time.Millisecond
@@ -89,13 +95,13 @@ func allocationFits(bytes uint64) bool {
 	if !ok {
 		return true
 	}
-	if addressSpaceLimit > 0 && mapped+bytes+memoryHeadroom > addressSpaceLimit {
+	if addressSpaceLimit > 0 && mapped+bytes+allocationHeadroom > addressSpaceLimit {
 		return false
 	}
 	return physicalLimit == 0 || resident+bytes <= physicalLimit
 }
 
-// watchMemory ends the program with MemoryError when it comes within the headroom of the
+// watchMemory ends the program with MemoryError when it comes within watchedHeadroom of the
 // address-space limit, or past nineteen twentieths of the memory it may use.
 func watchMemory() {
 	for range time.Tick(memoryWatchInterval) {
@@ -103,7 +109,7 @@ func watchMemory() {
 		if !ok {
 			return
 		}
-		if (addressSpaceLimit > 0 && mapped+memoryHeadroom > addressSpaceLimit) ||
+		if (addressSpaceLimit > 0 && mapped+watchedHeadroom > addressSpaceLimit) ||
 			(physicalLimit > 0 && resident > physicalLimit/20*19) {
 			outOfMemory()
 		}
