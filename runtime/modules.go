@@ -257,15 +257,19 @@ func mathModule() *Module {
 		return libAtan2(y, x), nil
 	})
 	members["hypot"] = ModuleFunc(func(args ...any) (any, error) {
-		sum := 0.0
-		for _, a := range args {
+		coordinates := make([]float64, len(args))
+		longest, foundNaN := 0.0, false
+		for i, a := range args {
 			x, err := realArg(a)
 			if err != nil {
 				return nil, err
 			}
-			sum = math.Hypot(sum, x)
+			x = math.Abs(x)
+			coordinates[i] = x
+			foundNaN = foundNaN || math.IsNaN(x)
+			longest = math.Max(longest, x)
 		}
-		return sum, nil
+		return vectorNorm(coordinates, longest, foundNaN), nil
 	})
 	members["isnan"] = floatTest("isnan", math.IsNaN)
 	members["isinf"] = floatTest("isinf", func(x float64) bool { return math.IsInf(x, 0) })

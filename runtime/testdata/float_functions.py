@@ -58,5 +58,11 @@ lines += [line("pow", [x, y], x ** y) for x, y in powers]
 lines += [line("atan2", [y, x], math.atan2(y, x)) for y, x in zip(spread(-5, 5, 150), spread(-5, 5, 150))]
 lines += [line("logbase", [x, b], math.log(x, b)) for x, b in zip(magnitudes(100), spread(1.5, 20, 100))]
 
+hypots = [list(p) for p in zip(spread(-100, 100, 200), spread(-100, 100, 200))]
+hypots += [list(p) for p in zip(magnitudes(100), magnitudes(100))]
+hypots += [list(p) for p in zip(spread(-5, 5, 100), spread(-5, 5, 100), spread(-5, 5, 100))]
+hypots += [[5e-324, 1e-310], [1e300, 1e300], [3.0, 4.0], [1.5]]
+lines += [line("hypot", args, math.hypot(*args)) for args in hypots]
+
 with open("float_functions.txt", "w") as out:
     out.write("\n".join(lines) + "\n")
