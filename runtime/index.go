@@ -33,7 +33,7 @@ func IndexList(obj, index any) (any, error) {
 			return nil, typeError("string indices must be integers, not '%s'", typeNameOf(index))
 		}
 		if ch, ok := charAt(o, i); ok {
-			return ch, nil
+			return charValue(ch), nil
 		}
 		return nil, newError("IndexError", "string index out of range")
 	case *Dict:

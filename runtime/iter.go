@@ -159,7 +159,7 @@ func characters(s string) []any {
 	chars := make([]any, 0, len(s))
 	for i := 0; i < len(s); {
 		if s[i] < utf8.RuneSelf {
-			chars = append(chars, s[i:i+1])
+			chars = append(chars, asciiChars[s[i]])
 			i++
 			continue
 		}

@@ -245,9 +245,38 @@ func runeSlice(s string, start, end int) string {
 	return s[byteIndex(s, start):byteIndex(s, end)]
 }
 
+// asciiChars holds every one-character ASCII string as a value, made once, so that indexing a
+// string and iterating over it hand out a shared value instead of boxing each character.
+var asciiChars = func() (chars [utf8.RuneSelf]any) {
+	var all [utf8.RuneSelf]byte
+	for i := range all {
+		all[i] = byte(i)
+	}
+	text := string(all[:])
+	for i := range chars {
+		chars[i] = text[i : i+1]
+	}
+	return chars
+}()
+
+// charValue is a one-character string as a value: shared for an ASCII character.
+func charValue(ch string) any {
+	if len(ch) == 1 && ch[0] < utf8.RuneSelf {
+		return asciiChars[ch[0]]
+	}
+	return ch
+}
+
 // charAt is s[i] counted in code points, negative from the end.
 func charAt(s string, i int64) (string, bool) {
-	n := int64(runeLen(s))
+	var x *textIndex
+	n := int64(len(s))
+	if len(s) >= indexedTextMinimum {
+		x = indexText(s)
+		n = int64(x.runes)
+	} else if !isASCII(s) {
+		n = int64(utf8.RuneCountInString(s))
+	}
 	if i < 0 {
 		i += n
 	}
@@ -257,7 +286,12 @@ func charAt(s string, i int64) (string, bool) {
 	if n == int64(len(s)) {
 		return s[i : i+1], true
 	}
-	start := byteIndex(s, int(i))
+	var start int
+	if x != nil {
+		start = x.byteOffset(int(i))
+	} else {
+		start = advanceRunes(s, 0, int(i))
+	}
 	_, size := utf8.DecodeRuneInString(s[start:])
 	return s[start : start+size], true
 }

@@ -12,6 +12,7 @@ func TestTextIndexMatchesScan(t *testing.T) {
 	texts := []string{
 		"",
 		"short é",
+		"a\xffé\x80b",
 		strings.Repeat("a", indexedTextMinimum-1),
 		strings.Repeat("a", indexedTextMinimum),
 		strings.Repeat("é", runeStride+1),
