@@ -243,11 +243,11 @@ func yielding(wait func()) {
 		return
 	}
 	task := lock.current
+	putBack := keepDepth()
 	next := lock.handOnLocked()
 	resume := lock.reserveLocked(task)
 	lock.mu.Unlock()
 	next.startAlone()
-	putBack := keepDepth()
 	defer func() {
 		<-resume
 		putBack()
@@ -556,9 +556,11 @@ func (t *OrvTask) Await() (any, error) {
 	if me != nil {
 		me.awaiting = t
 	}
+	// The depth is read while this code still holds the program lock: once the lock is handed
+	// on, the next task's calls change it.
+	defer keepDepth()()
 	next := lock.handOnLocked()
 	lock.mu.Unlock()
-	defer keepDepth()()
 	if next == t {
 		// The awaited task's turn to start has come: it runs on this goroutine, which has
 		// nothing else to do until the task ends.
