@@ -9,4 +9,13 @@ std::variant<std::string, CompilerError> generate_go(const ast::Program& program
   return codegen::CodeGenerator(options).generate(program);
 }
 
+bool uses_c_float_library(std::string_view go_text) {
+  // `**` is always runtime.Pow; the math module is reached through its members' functions or
+  // through the module itself, which only an import of "math" gives.
+  for (std::string_view mark : {"runtime.Pow(", "runtime.Math", "\"math\""}) {
+    if (go_text.find(mark) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace orvalite

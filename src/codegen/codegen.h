@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "ast/ast.h"
@@ -21,5 +22,10 @@ struct GenerateOptions {
 // The whole text of main.go for a program, or a CodeGenError.
 std::variant<std::string, CompilerError> generate_go(const ast::Program& program,
                                                      const GenerateOptions& options);
+
+// Whether generated Go reaches the runtime's float functions that come from the C library when
+// the program is built with cgo: `**` and the math module. Only such a program pays for cgo and
+// the system linker; every other one gives the same results without them.
+bool uses_c_float_library(std::string_view go_text);
 
 }  // namespace orvalite

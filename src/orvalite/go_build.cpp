@@ -178,7 +178,7 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
     print_line("Generated Go code: " + generated);
     print_line(paint("Compiling with Go...", Style::Progress));
   }
-  const bool cgo = c_compiler_found();
+  const bool cgo = build.c_float_library && c_compiler_found();
   auto variables = go_environment(folder.path(), cgo);
   if (auto* failure = std::get_if<BoxedError>(&variables)) return std::move(*failure);
 

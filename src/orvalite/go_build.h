@@ -20,8 +20,9 @@ inline constexpr const char* GO_LINK_FLAGS = "-ldflags=-s -w";
 inline constexpr const char* GO_CGO_LINK_FLAGS =
     "-ldflags=-s -w -linkmode=external -extldflags=-static";
 
-// Whether the C compiler that cgo runs ($CC, else gcc) is found. Programs are built with cgo
-// only then, so that a machine without one still builds them, with Go's float functions.
+// Whether the C compiler that cgo runs ($CC, else gcc) is found. Programs that use the C
+// library's float functions are built with cgo only then, so that a machine without one still
+// builds them, with Go's float functions.
 bool c_compiler_found();
 
 // Whether a failed attempt is a transient file lock worth another attempt.
@@ -51,6 +52,9 @@ struct BuildOutput {
   bool keep_temp = false;
   // Whether a quiet build prints its success line.
   bool announce = true;
+  // Whether the program reaches the float functions that the C library gives: only then is it
+  // built with cgo (when a C compiler is found) and linked by the system linker.
+  bool c_float_library = false;
 };
 
 // Writes main.go into a fresh private folder (under TMPDIR), runs `go build` in the runtime

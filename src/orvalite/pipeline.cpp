@@ -117,7 +117,7 @@ Result<std::string> read_source(const std::string& source) {
 }
 
 Status build_program(const std::string& source, const std::string& text,
-                     const BuildOutput& output) {
+                     BuildOutput output) {
   // The lexer runs on demand inside the parser, so both lines come before the first token.
   if (output.verbose) {
     print_line(paint("Lexical analysis...", Style::Progress));
@@ -142,7 +142,9 @@ Status build_program(const std::string& source, const std::string& text,
   if (auto* failure = std::get_if<CompilerError>(&generated)) {
     return BoxedError(std::move(*failure));
   }
-  return build_with_go(std::get<std::string>(generated), output);
+  const std::string& go_text = std::get<std::string>(generated);
+  output.c_float_library = uses_c_float_library(go_text);
+  return build_with_go(go_text, output);
 }
 
 Status compile_source(const std::string& source, const std::optional<std::string>& output,

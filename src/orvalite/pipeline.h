@@ -33,7 +33,7 @@ Result<std::string> read_source(const std::string& source);
 // Parses, analyzes, generates Go and builds it into the target. Error lists of the parser and
 // the analyzer are printed here; every other failure is returned for the entry point to print.
 Status build_program(const std::string& source, const std::string& text,
-                     const BuildOutput& output);
+                     BuildOutput output);
 
 // The compile command: checks the output name, reads the source and builds the executable.
 Status compile_source(const std::string& source, const std::optional<std::string>& output,

@@ -210,6 +210,28 @@ TEST(GoType, MapsAnnotations) {
   for (const Case& c : cases) EXPECT_EQ(codegen::go_type(c.annotation), c.go) << c.go;
 }
 
+// Only programs that reach `**` or the math module are built with the C library's float
+// functions; the rest skip cgo and the system linker.
+TEST(CFloatLibrary, OnlyPowerAndTheMathModule) {
+  const struct {
+    const char* source;
+    bool uses;
+  } cases[] = {
+      {"print(2 ** 3)\n", true},
+      {"def f(x):\n    return x ** 0.5\n", true},
+      {"import math\nprint(math.sin(1.0))\n", true},
+      {"import math\nf = math.floor\n", true},
+      {"from math import cos\nprint(cos(0.5))\n", true},
+      {"import math as m\nprint(m.pi)\n", true},
+      {"print(\"hello\")\n", false},
+      {"x = 2.5 * 4\nprint(x / 3, 7 // 2, 7 % 3)\n", false},
+      {"import json\nprint(json.dumps([1]))\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(uses_c_float_library(go_text(c.source)), c.uses) << c.source;
+  }
+}
+
 TEST(GoNames, ClashingNamesGetTheMark) {
   for (const char* name : {"type", "func", "any", "len", "ctx", "globals", "init", "r", "err",
                            "_matchSubject", "_res1", "_loop12"}) {

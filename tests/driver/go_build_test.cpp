@@ -81,11 +81,13 @@ class FakeGo : public ::testing::Test {
 
   // Runs the build with stdout captured; returns the outcome and the printed text, with the
   // build folder's path written as {folder}.
-  std::pair<Status, std::string> build(const std::string& output, bool verbose, bool keep_temp) {
+  std::pair<Status, std::string> build(const std::string& output, bool verbose, bool keep_temp,
+                                       bool c_float_library = false) {
     platform::remove_file(dir_.file("go.log"));
     ::testing::internal::CaptureStdout();
-    Status result =
-        build_with_go("package main\n", BuildOutput{work(output), output, verbose, keep_temp});
+    BuildOutput target{work(output), output, verbose, keep_temp};
+    target.c_float_library = c_float_library;
+    Status result = build_with_go("package main\n", target);
     std::string printed = ::testing::internal::GetCapturedStdout();
     const auto logged = calls();
     if (!logged.empty()) {
@@ -194,19 +196,24 @@ TEST_F(FakeGo, BuildsInAPrivateFolderWithItsOwnEnvironment) {
   }
 }
 
-// With a C compiler at hand a program is built with cgo, for the C library's float functions,
-// and linked statically by the system linker; without one, by Go alone.
-TEST_F(FakeGo, CgoOnlyWithACCompiler) {
+// A program that uses the C library's float functions is built with cgo when a C compiler is at
+// hand, and linked statically by the system linker; without one, and for every other program,
+// by Go alone.
+TEST_F(FakeGo, CgoOnlyForTheFloatLibraryWithACCompiler) {
   ScopedEnv create("FAKE_GO_CREATE", "1");
   const std::string cgo_args = " -ldflags=-s -w -linkmode=external -extldflags=-static ";
   testing::write_script(dir_.file("bin/gcc"), "exit 0\n");
-  ASSERT_EQ(failure_text(build("app", false, false).first), "(succeeded)");
+  ASSERT_EQ(failure_text(build("app", false, false, true).first), "(succeeded)");
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls().front().rest, "off -mod=mod off 1");
   EXPECT_NE(calls().front().args.find(cgo_args), std::string::npos) << calls().front().args;
 
+  ASSERT_EQ(failure_text(build("app", false, false, false).first), "(succeeded)");
+  EXPECT_EQ(calls().front().rest, "off -mod=mod off 0");
+  EXPECT_EQ(calls().front().args.find(cgo_args), std::string::npos) << calls().front().args;
+
   ScopedEnv missing_cc("CC", dir_.file("no-such-cc") + " -m64");
-  ASSERT_EQ(failure_text(build("app", false, false).first), "(succeeded)");
+  ASSERT_EQ(failure_text(build("app", false, false, true).first), "(succeeded)");
   EXPECT_EQ(calls().front().rest, "off -mod=mod off 0");
   EXPECT_EQ(calls().front().args.find(cgo_args), std::string::npos) << calls().front().args;
 }
