@@ -174,6 +174,8 @@ class CodeGenerator {
   // types.cpp). ----
   void generate_statement(const ast::Statement& statement, bool in_main);
   void generate_block(const ast::BlockStatement& block, bool in_main);
+  // Statements in order: a long list in pieces (see LONG_BLOCK_WEIGHT).
+  void generate_statements(std::span<const ast::Statement* const> statements, bool in_main);
   // The lines inside a Go function made from a definition (a top-level function, a method or a
   // nested definition): parameters other than `self` become locals, names first bound inside a
   // nested block are declared at the top, and "return nil, nil" ends it unless its last
@@ -333,6 +335,16 @@ class CodeGenerator {
   // Keyed "f" for a top-level function and "Class.method" for a method.
   NameMap<std::size_t> parameter_counts;
 };
+
+// The Go compiler takes time that grows faster than the length of a function whose body holds
+// many temporaries (a function of 12,000 lines, most of them calls, took 45 s to build): a
+// statement list of more statements than this, counting those nested in it, is written in
+// pieces of about PIECE_WEIGHT statements, each a Go closure called on the spot, which the Go
+// compiler builds one at a time.
+constexpr std::size_t LONG_BLOCK_WEIGHT = 200;
+constexpr std::size_t PIECE_WEIGHT = 100;
+// Whether a statement list is written in pieces.
+bool is_long_block(std::span<const ast::Statement> statements);
 
 // Whether a call is `len(x)`, by its shape: whether len is the built-in is known elsewhere.
 bool is_length_call(const ast::CallExpression& call);

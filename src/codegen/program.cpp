@@ -393,7 +393,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_line_then_blank("defer ctx.Cancel()");
   if (!top_level.empty()) {
     emit_line("// Execute top-level statements");
-    for (const ast::Statement* statement : top_level) generate_statement(*statement, true);
+    generate_statements(top_level, true);
     emit_go_position();
     emit_line("");
   }

@@ -91,9 +91,57 @@ bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) 
   return false;
 }
 
+// The number of statements in a statement and the blocks nested in it.
+std::size_t weight_of(const ast::Statement& statement) {
+  std::size_t weight = 1;
+  for_each_block(statement, [&](Statements block) {
+    for (const ast::Statement& inner : block) weight += weight_of(inner);
+  });
+  return weight;
+}
+
+std::size_t weight_of(Statements statements) {
+  std::size_t weight = 0;
+  for (const ast::Statement& statement : statements) weight += weight_of(statement);
+  return weight;
+}
+
+}  // namespace
+
+bool is_long_block(std::span<const ast::Statement> statements) {
+  return weight_of(statements) > LONG_BLOCK_WEIGHT;
+}
+
+namespace {
+
 class StatementWriter {
  public:
   StatementWriter(CodeGenerator& generator, bool in_main) : g_(generator), in_main_(in_main) {}
+
+  // A list of statements; a long one in pieces, each a Go closure called on the spot (see
+  // LONG_BLOCK_WEIGHT).
+  void statements(std::span<const ast::Statement* const> list) {
+    std::size_t weight = 0;
+    for (const ast::Statement* statement : list) weight += weight_of(*statement);
+    if (weight <= LONG_BLOCK_WEIGHT) {
+      for (const ast::Statement* statement : list) this->statement(*statement);
+      return;
+    }
+    for (std::size_t start = 0; start < list.size();) {
+      std::size_t end = start;
+      std::size_t piece = 0;
+      while (end < list.size() && (end == start || piece + weight_of(*list[end]) <= PIECE_WEIGHT)) {
+        piece += weight_of(*list[end]);
+        ++end;
+      }
+      ControlCodes codes;
+      for (std::size_t i = start; i < end; ++i) collect_codes(Statements(list[i], 1), false, codes);
+      closure(codes, [&] {
+        for (std::size_t i = start; i < end; ++i) this->statement(*list[i]);
+      });
+      start = end;
+    }
+  }
 
   void statement(const ast::Statement& statement) {
     const std::uint64_t enclosing_line = g_.source_line;
@@ -104,7 +152,14 @@ class StatementWriter {
 
  private:
   void block(Statements statements) {
-    for (const ast::Statement& statement : statements) this->statement(statement);
+    if (!is_long_block(statements)) {
+      for (const ast::Statement& statement : statements) this->statement(statement);
+      return;
+    }
+    std::vector<const ast::Statement*> list;
+    list.reserve(statements.size());
+    for (const ast::Statement& statement : statements) list.push_back(&statement);
+    this->statements(list);
   }
 
   std::string text(const ast::Expression& expression) {
@@ -786,7 +841,15 @@ void CodeGenerator::generate_statement(const ast::Statement& statement, bool in_
 }
 
 void CodeGenerator::generate_block(const ast::BlockStatement& block, bool in_main) {
-  for (const ast::Statement& statement : block.statements) generate_statement(statement, in_main);
+  std::vector<const ast::Statement*> list;
+  list.reserve(block.statements.size());
+  for (const ast::Statement& statement : block.statements) list.push_back(&statement);
+  generate_statements(list, in_main);
+}
+
+void CodeGenerator::generate_statements(std::span<const ast::Statement* const> statements,
+                                        bool in_main) {
+  StatementWriter(*this, in_main).statements(statements);
 }
 
 void CodeGenerator::generate_function_body(const ast::FunctionStatement& function) {
@@ -824,8 +887,12 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   FunctionLocals enclosing_locals = std::move(locals);
   locals =
       first_bindings.empty() ? FunctionLocals{} : analyze_locals(function, builtins, global_names);
+  // A long body is written in pieces, each a Go closure (see LONG_BLOCK_WEIGHT): every local
+  // is then declared at the top, where all the pieces see it.
+  const bool in_pieces = is_long_block(function.body.statements);
   for (const auto& [name, direct] : first_bindings) {
-    if (direct || name == "_" || declared_locals.contains(name) || global_names.contains(name)) {
+    if ((direct && !in_pieces) || name == "_" || declared_locals.contains(name) ||
+        global_names.contains(name)) {
       continue;
     }
     emit_pieces("var ", GoName{name}, locals.int_locals.contains(name) ? " int64" : " any");
@@ -837,7 +904,8 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   emit_line("runtime.Enter()");
   generate_block(function.body, false);
   const auto& statements = function.body.statements;
-  if (statements.empty() || !std::holds_alternative<ast::ReturnStatement>(statements.back().node)) {
+  if (in_pieces || statements.empty() ||
+      !std::holds_alternative<ast::ReturnStatement>(statements.back().node)) {
     emit_line("return runtime.Leave(nil, nil)");
   }
   emit_go_position();

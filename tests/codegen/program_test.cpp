@@ -165,6 +165,27 @@ var Eꞏꞏnames = map[E]string{
 
 // A top-level variable that only ever holds ints, and that no function mentions, is an int64
 // field; `shared`, which a function reads, and `mixed`, which is also given a string, are not.
+// Go takes time growing faster than the length of a function with many temporaries: a long
+// body is written in pieces, closures of at most PIECE_WEIGHT statements, and every local of
+// the function is declared before them.
+TEST(ProgramLayout, LongBodiesAreWrittenInPieces) {
+  std::string source = "def long(n):\n";
+  for (int i = 0; i < 450; ++i) source += "    print(n, " + std::to_string(i) + ")\n";
+  source += "    last = n\n    return last\n\ndef short(n):\n    print(n)\n";
+  const std::string text = go_text(source);
+  const std::string long_body = body_of(text, "func long(");
+  std::size_t pieces = 0;
+  for (std::size_t at = long_body.find("\tfunc() {\n"); at != std::string::npos;
+       at = long_body.find("\tfunc() {\n", at + 1)) {
+    ++pieces;
+  }
+  // 452 statements: four pieces of 100, and a fifth that returns, so a closure with results.
+  EXPECT_EQ(pieces, 4u) << long_body;
+  EXPECT_NE(long_body.find("if _res1, _err1, _ctl1 := func() (_res1 any"), std::string::npos);
+  EXPECT_TRUE(long_body.starts_with("\tvar last any\n\t_ = last\n")) << long_body;
+  EXPECT_EQ(body_of(text, "func short(").find("func()"), std::string::npos);
+}
+
 TEST(ProgramLayout, TopLevelIntVariablesAreInt64Fields) {
   std::string text = go_text(
       "i = 0\nshared = 1\nmixed = 2\nwhile i < 10:\n    i = i + 3\n"
