@@ -9,7 +9,7 @@ namespace orvalite::ast {
 namespace {
 
 template <typename>
-constexpr bool always_false = false;
+[[maybe_unused]] constexpr bool always_false = false;
 
 class Dumper {
  public:

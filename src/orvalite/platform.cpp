@@ -102,33 +102,6 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
   return pointers;
 }
 
-// Reads both captured streams together until each reaches its end, so that a child filling one
-// pipe never blocks while the other is being read.
-IoStatus drain(Descriptor& out, Descriptor& err, std::string& out_text, std::string& err_text) {
-  char buffer[65536];
-  while (out.get() >= 0 || err.get() >= 0) {
-    pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return last_error();
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      Descriptor& source = i == 0 ? out : err;
-      std::string& target = i == 0 ? out_text : err_text;
-      const ssize_t count = read(source.get(), buffer, sizeof buffer);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return last_error();
-      if (count == 0) {
-        source.close();
-      } else {
-        target.append(buffer, static_cast<std::size_t>(count));
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 // The state the signal handler reads: the running child, and whether it has a group of its own.
 volatile sig_atomic_t received_ending_signal = 0;
 volatile sig_atomic_t running_child = 0;
@@ -171,6 +144,49 @@ class SignalBlock {
  private:
   sigset_t saved_;
 };
+
+// After an ending signal, a child with a group of its own that has ended may leave processes of
+// its group behind that ignore the signal and hold the captured pipes open: they are killed,
+// since what they would still do belongs to a build that is being abandoned.
+void end_abandoned_group(pid_t pid) {
+  siginfo_t info = {};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      info.si_pid == pid) {
+    kill(-pid, SIGKILL);
+  }
+}
+
+// Reads both captured streams together until each reaches its end, so that a child filling one
+// pipe never blocks while the other is being read.
+IoStatus drain(Descriptor& out, Descriptor& err, std::string& out_text, std::string& err_text,
+               pid_t pid, bool own_group) {
+  char buffer[65536];
+  while (out.get() >= 0 || err.get() >= 0) {
+    pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
+    const bool abandoning = own_group && received_ending_signal != 0;
+    if (abandoning) end_abandoned_group(pid);
+    const int ready = poll(fds, 2, abandoning ? 100 : -1);
+    if (ready == 0) continue;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      Descriptor& source = i == 0 ? out : err;
+      std::string& target = i == 0 ? out_text : err_text;
+      const ssize_t count = read(source.get(), buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return last_error();
+      if (count == 0) {
+        source.close();
+      } else {
+        target.append(buffer, static_cast<std::size_t>(count));
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 IoResult<int> wait_for(pid_t pid) {
   int raw = 0;
@@ -608,7 +624,8 @@ IoResult<ChildResult> run_child(const ChildProcess& child) {
   IoStatus read_failure;
   if (child.output_mode == Output::Capture) {
     read_failure =
-        drain(out_pipe.read_end, err_pipe.read_end, result.stdout_text, result.stderr_text);
+        drain(out_pipe.read_end, err_pipe.read_end, result.stdout_text, result.stderr_text, pid,
+              child.own_process_group);
   }
   auto status = wait_for_running_child(pid);
   if (auto* failure = std::get_if<IoError>(&status)) return *failure;

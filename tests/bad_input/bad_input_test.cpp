@@ -695,5 +695,18 @@ TEST(BadInputSource, NotARegularFileOrTooLarge) {
   }
 }
 
+// A compiler held to 400 MB of address space runs out of memory in the front end of 20 MB of
+// statements: it says so in one line, with status 1, instead of aborting.
+TEST(BadInputSource, OutOfMemoryIsReported) {
+  TempDir dir;
+  dir.write("big.orv", statements_of_size(20 * MEGABYTE));
+  const auto result = testing::run_binary(
+      "/bin/bash",
+      Invocation{{"-c", "ulimit -v 400000; exec \"$0\" compile big.orv", ORVALITE_BINARY}, {},
+                 dir.path()});
+  EXPECT_EQ(result.stderr_text, "Error: out of memory\n");
+  EXPECT_EQ(result.status, 1);
+}
+
 }  // namespace
 }  // namespace orvalite

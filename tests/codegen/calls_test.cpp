@@ -6,7 +6,6 @@
 namespace orvalite::codegen {
 namespace {
 
-constexpr auto NORMAL = GenerationMode::Normal;
 constexpr auto STATEMENT = GenerationMode::Statement;
 constexpr auto ORV = GenerationMode::Orv;
 constexpr auto IN_FUNCTION = Place::Function;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "helpers.h"
@@ -15,7 +19,7 @@ using testing::TempDir;
 
 const char* const HELLO = "def main():\n    print(\"hello\", 6 * 7)\n";
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public testing::ScratchTest {
  protected:
   void SetUp() override {
     if (platform::find_all_in_path("go").empty()) GTEST_SKIP() << "no Go toolchain on PATH";
@@ -28,10 +32,6 @@ class EndToEnd : public ::testing::Test {
   }
 
   // Whatever the compiler left in the temporary folder.
-  std::vector<std::string> temporary_entries() const {
-    return std::get<std::vector<std::string>>(platform::list_folder(tmp_.path()));
-  }
-
   // Runs a compiled program from the scratch folder.
   platform::ChildResult program(const std::string& name, std::vector<std::string> args = {}) {
     return testing::run_binary(dir_.file(name), Invocation{std::move(args), {}, dir_.path()});
@@ -54,12 +54,6 @@ class EndToEnd : public ::testing::Test {
     EXPECT_FALSE(platform::copy_file(ORVALITE_BINARY, copy));
     return copy;
   }
-
-  TempDir dir_;
-  TempDir tmp_;
-  TempDir cache_;
-  const std::vector<std::pair<std::string, std::string>> caches_ =
-      testing::scratch_caches(tmp_, cache_);
 };
 
 TEST_F(EndToEnd, QuietCompileLeavesOnlyTheExecutable) {
@@ -226,6 +220,59 @@ TEST_F(EndToEnd, RunPassesArgumentsAndStatusAndReusesItsBuild) {
   EXPECT_EQ(std::get<std::vector<std::string>>(platform::list_folder(cache_.file("orvalite/run")))
                 .size(),
             2u);
+}
+
+// A cached executable that someone else could have changed is never run: it is built again and
+// replaced (a link among them, whose target stays as it was).
+TEST_F(EndToEnd, RunCacheEntriesOthersCouldChangeAreBuiltAgain) {
+  dir_.write("hello.orv", HELLO);
+  ASSERT_EQ(orvalite({"run", "hello.orv"}).stdout_text, "hello 42\n");
+  const std::string run_cache = cache_.file("orvalite/run");
+  const auto names = std::get<std::vector<std::string>>(platform::list_folder(run_cache));
+  ASSERT_EQ(names.size(), 1u);
+  const std::string entry = run_cache + "/" + names.front();
+  const std::string planted = "#!/bin/sh\necho planted\n";
+  const std::string elsewhere = dir_.write("elsewhere/planted", planted);
+  chmod(elsewhere.c_str(), 0755);
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    bool needs_root;
+  };
+  const Case cases[] = {
+      {"writable by others",
+       [&] {
+         platform::remove_file(entry);
+         platform::write_file(entry, planted);
+         chmod(entry.c_str(), 0777);
+       },
+       false},
+      {"a link",
+       [&] {
+         platform::remove_file(entry);
+         std::filesystem::create_symlink(elsewhere, entry);
+       },
+       false},
+      {"another user's",
+       [&] {
+         platform::remove_file(entry);
+         platform::write_file(entry, planted);
+         chmod(entry.c_str(), 0755);
+         chown(entry.c_str(), 65534, 65534);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_root && geteuid() != 0) continue;
+    c.plant();
+    const auto ran = orvalite({"run", "hello.orv"});
+    EXPECT_EQ(ran.stdout_text, "hello 42\n") << c.name;
+    const auto info = std::get<platform::EntryInfo>(platform::entry_info(entry));
+    EXPECT_EQ(info.kind, platform::EntryInfo::Kind::File) << c.name;
+    EXPECT_EQ(info.owner, geteuid()) << c.name;
+    EXPECT_EQ(info.mode & 022, 0u) << c.name;
+  }
+  EXPECT_EQ(std::get<std::string>(platform::read_file(elsewhere)), planted);
 }
 
 }  // namespace

@@ -98,6 +98,10 @@ std::vector<std::pair<std::string, std::string>> scratch_caches(const TempDir& t
   return env;
 }
 
+std::vector<std::string> ScratchTest::temporary_entries() const {
+  return std::get<std::vector<std::string>>(platform::list_folder(tmp_.path()));
+}
+
 bool go_toolchain_ready() {
   return !platform::find_all_in_path("go").empty() &&
          platform::exists(std::string(ORVALITE_SOURCE_DIR) + "/runtime/go.mod");

@@ -78,6 +78,19 @@ platform::ChildResult run_orvalite(const Invocation& invocation);
 std::vector<std::pair<std::string, std::string>> scratch_caches(const TempDir& tmp,
                                                                 const TempDir& cache);
 
+// A test of the real compiler: a working folder, and a temporary folder and cache folder of the
+// test's own (see scratch_caches) so that what the compiler leaves in them can be checked.
+class ScratchTest : public ::testing::Test {
+ protected:
+  // Whatever the compiler left in the temporary folder.
+  std::vector<std::string> temporary_entries() const;
+
+  TempDir dir_;
+  TempDir tmp_;
+  TempDir cache_;
+  const std::vector<std::pair<std::string, std::string>> caches_ = scratch_caches(tmp_, cache_);
+};
+
 // Whether the Go toolchain and the runtime module are present for end-to-end builds.
 bool go_toolchain_ready();
 
