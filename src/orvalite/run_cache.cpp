@@ -62,7 +62,9 @@ void add_toolchain(Sha256& hash) {
     const auto resolved = std::filesystem::canonical(found.front(), error);
     add_identity(hash, error ? found.front() : resolved.string());
   }
-  for (const char* name : {"GOROOT", "GOOS", "GOARCH", "GOAMD64", "GOEXPERIMENT"}) {
+  // Whether cgo builds the program, and with which C compiler.
+  add_field(hash, c_compiler_found() ? "cgo" : "no cgo");
+  for (const char* name : {"GOROOT", "GOOS", "GOARCH", "GOAMD64", "GOEXPERIMENT", "CC"}) {
     const char* value = std::getenv(name);
     add_field(hash, value == nullptr ? std::string("-") : std::string("=") + value);
   }

@@ -15,7 +15,8 @@ inline constexpr std::uint64_t RUN_CACHE_BYTES = std::uint64_t{256} * 1024 * 102
 // The key of a program: a SHA-256 over the source text and the names the generated program
 // shows (the source as given, the path of its line directives), the compiler (its version and
 // the identity of its executable file), the runtime folder's files, and the Go toolchain (the
-// identity of the `go` found on PATH, and the settings that change what it builds).
+// identity of the `go` found on PATH, whether cgo and which C compiler build with it, and the
+// settings that change what they build).
 std::string run_cache_key(const std::string& source, const std::string& directive_path,
                           const std::string& text);
 
