@@ -5,6 +5,19 @@
 
 namespace orvalite::ast {
 
+void destroy_chain(std::unique_ptr<Expression>& expression) {
+  while (expression) {
+    auto* infix = std::get_if<InfixExpression>(&expression->node);
+    if (infix == nullptr) {
+      expression.reset();
+      return;
+    }
+    // The left operand is taken out first: destroying the link then meets an empty pointer.
+    std::unique_ptr<Expression> left = infix->left.release();
+    expression = std::move(left);
+  }
+}
+
 const NodeToken& token_of(const Expression& expression) {
   return std::visit([](const auto& node) -> const NodeToken& { return node.token; },
                     expression.node);

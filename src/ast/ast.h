@@ -16,6 +16,13 @@
 
 namespace orvalite::ast {
 
+struct Expression;
+
+// Destroys an expression whose left operand may begin a long chain of operators (`a + b + ...`
+// nests as deep as it is long) one link at a time, so that destroying it takes no more stack
+// than destroying one link.
+void destroy_chain(std::unique_ptr<Expression>& expression);
+
 // An owning pointer that copies what it points at, so that recursive nodes stay copyable. Box
 // always holds a value; OptionalBox may be empty.
 template <typename T>
@@ -29,12 +36,19 @@ class DeepPointer {
     return *this;
   }
   DeepPointer& operator=(DeepPointer&&) noexcept = default;
-  ~DeepPointer() = default;
+  ~DeepPointer() {
+    if constexpr (std::is_same_v<T, Expression>) {
+      if (ptr_) destroy_chain(ptr_);
+    }
+  }
 
   T& operator*() { return *ptr_; }
   const T& operator*() const { return *ptr_; }
   T* operator->() { return ptr_.get(); }
   const T* operator->() const { return ptr_.get(); }
+
+  // Gives up what it points at and is left empty, which only its destruction may then meet.
+  std::unique_ptr<T> release() { return std::move(ptr_); }
 
  protected:
   DeepPointer() = default;
@@ -92,7 +106,6 @@ struct NodeToken {
 };
 static_assert(sizeof(NodeToken) == 8);
 
-struct Expression;
 struct Statement;
 
 struct Identifier {

@@ -116,8 +116,12 @@ Result<std::string> read_source(const std::string& source) {
   return std::move(text);
 }
 
-Status build_program(const std::string& source, const std::string& text,
-                     BuildOutput output) {
+namespace {
+
+// The Go text of the program, or the failure of the phase that refused it (whose messages are
+// printed).
+Result<std::string> generate_program(const std::string& source, const std::string& text,
+                                     const BuildOutput& output) {
   // The lexer runs on demand inside the parser, so both lines come before the first token.
   if (output.verbose) {
     print_line(paint("Lexical analysis...", Style::Progress));
@@ -142,7 +146,18 @@ Status build_program(const std::string& source, const std::string& text,
   if (auto* failure = std::get_if<CompilerError>(&generated)) {
     return BoxedError(std::move(*failure));
   }
-  const std::string& go_text = std::get<std::string>(generated);
+  return std::move(std::get<std::string>(generated));
+}
+
+}  // namespace
+
+Status build_program(const std::string& source, const std::string& text,
+                     BuildOutput output) {
+  std::optional<Result<std::string>> generated;
+  platform::run_with_stack(platform::COMPILER_STACK_BYTES,
+                           [&] { generated = generate_program(source, text, output); });
+  if (auto* failure = std::get_if<BoxedError>(&*generated)) return std::move(*failure);
+  const std::string& go_text = std::get<std::string>(*generated);
   output.c_float_library = uses_c_float_library(go_text);
   return build_with_go(go_text, output);
 }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -632,6 +634,43 @@ IoResult<ChildResult> run_child(const ChildProcess& child) {
   if (read_failure) return *read_failure;
   result.status = std::get<int>(status);
   return result;
+}
+
+namespace {
+
+struct StackWork {
+  const std::function<void()>* work;
+  std::exception_ptr failure;
+};
+
+void* run_stack_work(void* argument) {
+  auto* stack_work = static_cast<StackWork*>(argument);
+  try {
+    (*stack_work->work)();
+  } catch (...) {
+    stack_work->failure = std::current_exception();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void run_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  bool started = false;
+  StackWork stack_work{&work, nullptr};
+  if (pthread_attr_init(&attributes) == 0) {
+    pthread_t thread;
+    started = pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
+              pthread_create(&thread, &attributes, run_stack_work, &stack_work) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) pthread_join(thread, nullptr);
+  }
+  if (!started) {
+    work();
+    return;
+  }
+  if (stack_work.failure) std::rethrow_exception(stack_work.failure);
 }
 
 }  // namespace orvalite::platform

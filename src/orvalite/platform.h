@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -144,5 +146,14 @@ std::optional<int> received_signal();
 // Fails when the program cannot be found or started, or with EINTR, without starting it, once
 // an ending signal has been received.
 IoResult<ChildResult> run_child(const ChildProcess& child);
+
+// The stack the compiler's phases run on: they walk the syntax tree recursively, and a chain of
+// operators nests it as deep as it is long (up to Parser::MAX_CHAIN_LINKS).
+inline constexpr std::size_t COMPILER_STACK_BYTES = std::size_t{1} << 30;
+
+// Runs `work` on a thread of its own whose stack holds `stack_bytes`, and waits for it; an
+// exception it throws is thrown again here. When no such thread can be made, the work runs on
+// the calling thread.
+void run_with_stack(std::size_t stack_bytes, const std::function<void()>& work);
 
 }  // namespace orvalite::platform

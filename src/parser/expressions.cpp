@@ -175,15 +175,23 @@ std::optional<ast::Expression> Parser::parse_expression(std::uint8_t precedence)
     return std::nullopt;
   }
   std::optional<ast::Expression> left = (this->*prefix)();
+  // A chain of binary operators (`a + b - c ...`) is not nesting, however long, and has a bound
+  // of its own; a member, call or index puts the tree built so far one level deeper, and counts
+  // as nesting.
+  std::size_t links = 0;
   // EOF and NEWLINE bind with LOWEST, and every kind that binds tighter has an infix parser.
   while (left && precedence < precedence_of(peek().kind)) {
     InfixParser infix = infix_parser(peek().kind);
     next_token();
-    // Each operator puts the tree built so far one level deeper, and later phases walk it
-    // recursively, so a long operator chain counts as nesting too.
-    depth.deepen();
-    if (depth.exceeds(MAX_NESTING)) {
-      error_at("expression nested too deeply", cur());
+    if (infix != &Parser::parse_infix) {
+      depth.deepen();
+      if (depth.exceeds(MAX_NESTING)) {
+        error_at("expression nested too deeply", cur());
+        return std::nullopt;
+      }
+    } else if (++links > MAX_CHAIN_LINKS) {
+      error_at("expression has more than " + std::to_string(MAX_CHAIN_LINKS) + " operators",
+               cur());
       return std::nullopt;
     }
     left = (this->*infix)(std::move(*left));

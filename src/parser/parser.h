@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class Parser {
   // Deeper nesting than this is reported instead of parsed, so that no input can exhaust the
   // stack of the parser or of the phases that walk the tree recursively.
   static constexpr int MAX_NESTING = 1000;
+  // A chain of binary operators in one expression (`1 + 2 + 3 ...`) nests the tree as deep as
+  // it is long too, on one side: the driver runs the phases on a stack that this many fit in.
+  static constexpr std::size_t MAX_CHAIN_LINKS = 250'000;
   // The binding power every full expression is parsed at.
   static constexpr std::uint8_t LOWEST = 0;
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "codegen/codegen.h"
+#include "orvalite/platform.h"
 #include "orvalite/utf8.h"
 #include "parser/parser.h"
 #include "semantic/semantic.h"
@@ -13,9 +14,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   if (!orvalite::is_valid_utf8(source)) return -1;
-  const orvalite::ParseResult parsed = orvalite::parse_source(source);
-  if (!parsed.errors.empty()) return 0;
-  if (!orvalite::SemanticAnalyzer().analyze(parsed.program).empty()) return 0;
-  (void)orvalite::generate_go(parsed.program, orvalite::GenerateOptions{.source_name = "fuzz.orv"});
+  orvalite::platform::run_with_stack(orvalite::platform::COMPILER_STACK_BYTES, [&] {
+    const orvalite::ParseResult parsed = orvalite::parse_source(source);
+    if (!parsed.errors.empty()) return;
+    if (!orvalite::SemanticAnalyzer().analyze(parsed.program).empty()) return;
+    (void)orvalite::generate_go(parsed.program,
+                                orvalite::GenerateOptions{.source_name = "fuzz.orv"});
+  });
   return 0;
 }

@@ -65,11 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 "expression nested too deeply at 1:4001"},
                     NestingCase{"huge_lists", repeated("[", HUGE_DEPTH),
                                 "expression nested too deeply at 1:1001"},
-                    // Each operator nests the tree built so far one level deeper, and its right
-                    // operand sits one level below the operator.
-                    NestingCase{"operator_chain_at_limit", "1" + repeated(" + 1", LIMIT - 2), ""},
-                    NestingCase{"huge_operator_chain", "1" + repeated(" + 1", HUGE_DEPTH),
-                                "expression nested too deeply at 1:3997"},
+                    // A chain of binary operators is no nesting, however long, up to a bound of
+                    // its own; a parenthesized operand inside it still nests.
+                    NestingCase{"huge_operator_chain", "1" + repeated(" + 1", HUGE_DEPTH), ""},
+                    NestingCase{"mixed_operator_chain",
+                                "a" + repeated(" * b - c / d", HUGE_DEPTH), ""},
+                    NestingCase{"operator_chain_past_bound",
+                                "1" + repeated(" + 1", Parser::MAX_CHAIN_LINKS + 1),
+                                "expression has more than 250000 operators at 1:1000003"},
+                    NestingCase{"parens_inside_chain",
+                                "1 + " + repeated("(", LIMIT) + "x" + repeated(")", LIMIT),
+                                "expression nested too deeply at 1:1004"},
                     NestingCase{"huge_member_chain", "a" + repeated(".b", HUGE_DEPTH),
                                 "expression nested too deeply at 1:2000"},
                     NestingCase{"huge_type", "x: " + repeated("a[", HUGE_DEPTH) + " = 1",
