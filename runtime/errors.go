@@ -156,6 +156,7 @@ var parentKinds = map[string]string{
 	"IndexError":           "LookupError",
 	"NotImplementedError":  "RuntimeError",
 	"RecursionError":       "RuntimeError",
+	"UnboundLocalError":    "NameError",
 	"ModuleNotFoundError":  "ImportError",
 	"UnsupportedOperation": "OSError",
 }

@@ -536,11 +536,28 @@ void ExpressionWriter::int_value(const ast::Expression& expression) {
 void ExpressionWriter::identifier(const ast::Identifier& identifier) {
   const std::string& name = identifier.value;
   if (!in_main_ && generator_.declared_locals.contains(name)) {
+    if (generator_.locals.unbound.needs_check(name, &identifier)) {
+      out_ += "runtime.CheckLocal(";
+      append_go_identifier(out_, name);
+      out_ += ", ";
+      append_quoted(out_, name);
+      out_ += ')';
+      return;
+    }
     // A nested definition can change a local too.
     pinned(&identifier, [&] { append_go_identifier(out_, name); });
     return;
   }
   if (generator_.global_names.contains(name)) {
+    const UnboundReads& unbound = generator_.top_level_unbound;
+    if (in_main_ ? unbound.needs_check(name, &identifier) : unbound.checked.contains(name)) {
+      out_ += "runtime.CheckGlobal(";
+      generator_.append_global_variable(out_, name);
+      out_ += ", ";
+      append_quoted(out_, name);
+      out_ += ')';
+      return;
+    }
     pinned(&identifier, [&] { generator_.append_global_variable(out_, name); });
     return;
   }

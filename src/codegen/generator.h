@@ -90,6 +90,8 @@ class NameViews {
     return std::binary_search(names_.begin(), names_.end(), name);
   }
   bool empty() const { return names_.empty(); }
+  auto begin() const { return names_.begin(); }
+  auto end() const { return names_.end(); }
 
  private:
   std::vector<std::string_view> names_;
@@ -103,6 +105,27 @@ struct KnownBuiltins {
   bool enumerate = true;
   bool zip = true;
 };
+
+// The reads that may find nothing bound to their variable (bound.cpp): a name assigned only in
+// a branch that did not run, a loop variable after a loop that never ran.
+struct UnboundReads {
+  // The variables that some read may find unbound: they start as runtime.Unbound, and such a
+  // read checks for it.
+  NameViews checked;
+  // The reads (their Identifier nodes) that find their variable bound on every path, sorted.
+  std::vector<const void*> proven;
+
+  bool needs_check(std::string_view name, const void* read) const {
+    return checked.contains(name) && !std::binary_search(proven.begin(), proven.end(), read);
+  }
+};
+
+// Decides the UnboundReads of a function's body or of the program's top level, whose
+// `candidates` are the variables not bound before the first statement of their scope runs
+// (the function's names first bound inside a block; the top-level variables first bound
+// inside one). Inside a function, a variable that a nested definition reads is left unchecked.
+UnboundReads analyze_unbound_reads(std::span<const ast::Statement> statements,
+                                   const NameViews& candidates, bool in_function);
 
 // What a function's own code (or the program's top level) does with its variables, decided
 // before it is written.
@@ -120,6 +143,8 @@ struct FunctionLocals {
   // only as `v[0]` and `v[1]` inside those loops, which no nested definition mentions: the loop
   // need not make the pair.
   NameViews pair_loop_variables;
+  // The reads of its locals that may find them unbound.
+  UnboundReads unbound;
 };
 class CodeGenerator {
  public:
@@ -273,6 +298,9 @@ class CodeGenerator {
   // runtime.Pin (see PinnedReads in expressions.cpp); `pinning` while one is written.
   std::vector<const void*> pinned_reads;
   bool pinning = false;
+  // The reads of top-level variables in the top-level statements that may find them unbound;
+  // a function's read of one of the `checked` variables always checks.
+  UnboundReads top_level_unbound;
   // The built-ins that nothing at the top level of the program being written hides.
   KnownBuiltins builtins;
   NameSet global_names;

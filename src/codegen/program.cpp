@@ -323,6 +323,9 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   info.functions.reserve(program.statements.size());
   info.classes.reserve(program.statements.size());
   std::vector<const ast::Statement*> top_level;
+  // The top-level variables first bound inside a block, which may be read before anything is
+  // bound to them.
+  std::vector<std::string_view> first_bound_inside;
   bool has_main = false;
   for (const ast::Statement& statement : program.statements) {
     if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
@@ -337,10 +340,13 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     } else if (!std::holds_alternative<ast::ClassStatement>(statement.node) &&
                !std::holds_alternative<ast::ProtocolStatement>(statement.node)) {
       top_level.push_back(&statement);
-      for_each_binding(statement, true, true,
-                       [&](const std::string& name, bool) { global_names.insert(name); });
+      for_each_binding(statement, true, true, [&](const std::string& name, bool direct) {
+        if (global_names.insert(name).second && !direct) first_bound_inside.push_back(name);
+      });
     }
   }
+  top_level_unbound =
+      analyze_unbound_reads(program.statements, NameViews(std::move(first_bound_inside)), false);
   note_definitions(program);
   check_top_level_names(functions);
   auto unhidden = [&](std::string_view name) {
@@ -391,6 +397,9 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_line("// Initialize concurrency context");
   emit_line("ctx := runtime.NewCtx()");
   emit_line_then_blank("defer ctx.Cancel()");
+  for (std::string_view name : top_level_unbound.checked) {
+    emit_pieces(GlobalName{name}, " = runtime.Unbound");
+  }
   if (!top_level.empty()) {
     emit_line("// Execute top-level statements");
     generate_statements(top_level, true);

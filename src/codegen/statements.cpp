@@ -890,12 +890,29 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   // A long body is written in pieces, each a Go closure (see LONG_BLOCK_WEIGHT): every local
   // is then declared at the top, where all the pieces see it.
   const bool in_pieces = is_long_block(function.body.statements);
+  std::vector<std::string_view> declared_first;
   for (const auto& [name, direct] : first_bindings) {
     if ((direct && !in_pieces) || name == "_" || declared_locals.contains(name) ||
         global_names.contains(name)) {
       continue;
     }
-    emit_pieces("var ", GoName{name}, locals.int_locals.contains(name) ? " int64" : " any");
+    declared_first.push_back(name);
+  }
+  // A local declared here may be read before anything is bound to it, an int one never.
+  std::vector<std::string_view> candidates;
+  for (std::string_view name : declared_first) {
+    if (!locals.int_locals.contains(name)) candidates.push_back(name);
+  }
+  locals.unbound =
+      analyze_unbound_reads(function.body.statements, NameViews(std::move(candidates)), true);
+  for (std::string_view name : declared_first) {
+    if (locals.int_locals.contains(name)) {
+      emit_pieces("var ", GoName{name}, " int64");
+    } else if (locals.unbound.checked.contains(name)) {
+      emit_pieces("var ", GoName{name}, " any = runtime.Unbound");
+    } else {
+      emit_pieces("var ", GoName{name}, " any");
+    }
     emit_pieces("_ = ", GoName{name});
     declared_locals.emplace(name);
   }

@@ -149,6 +149,37 @@ for i in [x]:
     }
     
 )"},
+    // A read that some path reaches with nothing bound checks for runtime.Unbound; one that
+    // every path reaches bound is a plain read.
+    {"ReadsThatMayFindNothingBoundCheck", R"(
+def run(flag):
+    if flag:
+        a = 1
+        print(a)
+    else:
+        a = 2
+    print(a)
+    if flag:
+        b = 1
+    return b
+)",
+     "func run(", R"(
+    var a any
+    _ = a
+    var b any = runtime.Unbound
+    _ = b
+    if runtime.IsTruthy(flag) {
+        a = int64(1)
+        runtime.Print(a)
+    } else {
+        a = int64(2)
+    }
+    runtime.Print(a)
+    if runtime.IsTruthy(flag) {
+        b = int64(1)
+    }
+    return runtime.CheckLocal(b, "b"), nil
+)"},
     {"LoopVariablesOutliveTheLoop", R"(
 g = 0
 def run(xs, n):
@@ -163,7 +194,7 @@ def run(xs, n):
     return x
 )",
      "func run(", R"(
-    var x any
+    var x any = runtime.Unbound
     _ = x
     var pass_ any
     _ = pass_
@@ -184,7 +215,7 @@ def run(xs, n):
         g = _loop4.Value
         pass_ = g
     }
-    return x, nil
+    return runtime.CheckLocal(x, "x"), nil
 )"},
     // Loops over enumerate and zip walk their iterables; `pair`, read only as its halves inside
     // its loop, gets no pair. `p` is read whole, `q` after its loop: both get their pairs.
@@ -203,7 +234,7 @@ def run(xs, ys):
     _ = pair
     var p any
     _ = p
-    var q any
+    var q any = runtime.Unbound
     _ = q
     for _loop1 := runtime.IterateEnumerate(xs, int64(1)); _loop1.NextPair(); {
         runtime.Print(_loop1.First, _loop1.Second)
@@ -216,7 +247,7 @@ def run(xs, ys):
         q = _loop3.Value
         runtime.Print(runtime.Must(runtime.Index(q, int64(1))))
     }
-    return runtime.Must(runtime.Index(q, int64(0))), nil
+    return runtime.Must(runtime.Index(runtime.CheckLocal(q, "q"), int64(0))), nil
 )"},
     // `seed` and `total` only ever hold ints: Go int64s, boxed where a value is read, and so
     // does `count`, the variable of a loop over a range read only inside it. `ratio` is also
@@ -243,11 +274,11 @@ def run(n):
      "func run(", R"(
     var i any
     _ = i
-    var late any
+    var late any = runtime.Unbound
     _ = late
     var count int64
     _ = count
-    var kept any
+    var kept any = runtime.Unbound
     _ = kept
     var pass_ any
     _ = pass_
@@ -273,8 +304,8 @@ def run(n):
         kept = _loop3.Value
         pass_ = int64(0)
     }
-    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), runtime.Pin(kept), runtime.IntText(total), runtime.IndexInt(&[]any{int64(1), int64(2)}, runtime.ModInt(seed, int64(2))))
-    return runtime.Must(runtime.Add(late, ratio)), nil
+    runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), runtime.CheckLocal(kept, "kept"), runtime.IntText(total), runtime.IndexInt(&[]any{int64(1), int64(2)}, runtime.ModInt(seed, int64(2))))
+    return runtime.Must(runtime.Add(runtime.CheckLocal(late, "late"), ratio)), nil
 )"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
 def run(a, b):
