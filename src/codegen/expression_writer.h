@@ -85,6 +85,9 @@ class ExpressionWriter {
   void await_value(const ast::Expression& operand);
   void list(const ast::ListLiteral& list);
   void dict(const ast::DictLiteral& dict);
+  // Writes a large literal of constants: `reader` (runtime.ConstantList or runtime.ConstantDict)
+  // of its text.
+  void constant_literal(std::string_view reader, const std::string& constants);
   // Writes a large literal through `builder` (runtime.ListOfParts or runtime.DictOfParts): its
   // `count` elements, each written by `element`, in functions of LITERAL_PART_SIZE elements.
   void literal_in_parts(std::string_view builder, std::size_t count,

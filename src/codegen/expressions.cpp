@@ -103,49 +103,80 @@ constexpr std::string_view CHECKED_RESULT =
 // Closes the runtime.Must( of an operation; the operation's call ends just before it.
 constexpr std::string_view END_CHECKED = "))";
 
-// The text that runtime.ConstantList reads: each element a tag and its value, an int as 'i'
-// and its digits, a float as 'f' and the shortest digits that read back to it, each ended by
-// ';', a string as 's', its length in bytes, ':' and its bytes, and 'T', 'F' and 'N' for True,
-// False and None. Nothing when an element is not such a constant (a minus sign before a
-// number is part of it).
-std::optional<std::string> constant_elements_text(
-    std::size_t count, const std::function<const ast::Expression&(std::size_t)>& element) {
-  std::string text;
-  std::array<char, 400> digits{};
-  for (std::size_t i = 0; i < count; ++i) {
-    const ast::Expression* value = &element(i);
-    bool negated = false;
-    if (const auto* sign = std::get_if<ast::PrefixExpression>(&value->node);
-        sign && sign->op == "-") {
-      value = &*sign->right;
-      negated = true;
-    }
-    if (const auto* n = std::get_if<ast::IntegerLiteral>(&value->node)) {
-      text += 'i';
-      text += std::to_string(negated ? -n->value : n->value);
-      text += ';';
-    } else if (const auto* x = std::get_if<ast::FloatLiteral>(&value->node)) {
-      const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                         negated ? -x->value : x->value);
-      text += 'f';
-      text.append(digits.data(), written.ptr);
-      text += ';';
-    } else if (negated) {
-      return std::nullopt;
-    } else if (const auto* s = std::get_if<ast::StringLiteral>(&value->node)) {
-      text += 's';
-      text += std::to_string(s->value.size());
-      text += ':';
-      text += s->value;
-    } else if (const auto* b = std::get_if<ast::BooleanLiteral>(&value->node)) {
-      text += b->value ? 'T' : 'F';
-    } else if (std::holds_alternative<ast::NoneLiteral>(value->node)) {
-      text += 'N';
-    } else {
-      return std::nullopt;
-    }
+// The text that runtime.ConstantList and runtime.ConstantDict read for a literal whose values,
+// at every depth, are constants: each value a tag and its content, an int as 'i' and its
+// digits, a float as 'f' and the shortest digits that read back to it, each ended by ';', a
+// string as 's', its length in bytes, ':' and its bytes, 'T', 'F' and 'N' for True, False and
+// None, a list as '[', its length, ';' and its elements, and a dict as '{', its number of
+// pairs, ';' and its keys and values taking turns. A minus sign before a number is part of it.
+// Each append_constant appends one value and counts it and every value inside it in `values`;
+// it gives false, leaving the text unfinished, when a value is not such a constant.
+bool append_constant(std::string& text, std::size_t& values, const ast::Expression& value);
+
+bool append_constant_list(std::string& text, std::size_t& values, const ast::ListLiteral& list) {
+  text += '[';
+  text += std::to_string(list.elements.size());
+  text += ';';
+  return std::all_of(
+      list.elements.begin(), list.elements.end(),
+      [&](const ast::Expression& element) { return append_constant(text, values, element); });
+}
+
+bool append_constant_dict(std::string& text, std::size_t& values, const ast::DictLiteral& dict) {
+  text += '{';
+  text += std::to_string(dict.pairs.size());
+  text += ';';
+  return std::all_of(dict.pairs.begin(), dict.pairs.end(), [&](const ast::DictPair& pair) {
+    return append_constant(text, values, pair.key) && append_constant(text, values, pair.value);
+  });
+}
+
+bool append_constant(std::string& text, std::size_t& values, const ast::Expression& value) {
+  ++values;
+  const ast::Expression* written = &value;
+  bool negated = false;
+  if (const auto* sign = std::get_if<ast::PrefixExpression>(&value.node); sign && sign->op == "-") {
+    written = &*sign->right;
+    negated = true;
   }
-  return text;
+  if (const auto* n = std::get_if<ast::IntegerLiteral>(&written->node)) {
+    text += 'i';
+    text += std::to_string(negated ? -n->value : n->value);
+    text += ';';
+    return true;
+  }
+  if (const auto* x = std::get_if<ast::FloatLiteral>(&written->node)) {
+    std::array<char, 400> digits{};
+    const auto end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), negated ? -x->value : x->value);
+    text += 'f';
+    text.append(digits.data(), end.ptr);
+    text += ';';
+    return true;
+  }
+  if (negated) return false;
+  if (const auto* s = std::get_if<ast::StringLiteral>(&written->node)) {
+    text += 's';
+    text += std::to_string(s->value.size());
+    text += ':';
+    text += s->value;
+    return true;
+  }
+  if (const auto* b = std::get_if<ast::BooleanLiteral>(&written->node)) {
+    text += b->value ? 'T' : 'F';
+    return true;
+  }
+  if (std::holds_alternative<ast::NoneLiteral>(written->node)) {
+    text += 'N';
+    return true;
+  }
+  if (const auto* list = std::get_if<ast::ListLiteral>(&written->node)) {
+    return append_constant_list(text, values, *list);
+  }
+  if (const auto* dict = std::get_if<ast::DictLiteral>(&written->node)) {
+    return append_constant_dict(text, values, *dict);
+  }
+  return false;
 }
 
 }  // namespace
@@ -714,16 +745,13 @@ void ExpressionWriter::await_value(const ast::Expression& operand) {
 }
 
 void ExpressionWriter::list(const ast::ListLiteral& list) {
+  std::string constants;
+  std::size_t values = 0;
+  if (append_constant_list(constants, values, list) && values > LITERAL_PART_SIZE) {
+    constant_literal("runtime.ConstantList", constants);
+    return;
+  }
   if (list.elements.size() > LITERAL_PART_SIZE) {
-    const auto constants = constant_elements_text(
-        list.elements.size(),
-        [&](std::size_t i) -> const ast::Expression& { return list.elements[i]; });
-    if (constants) {
-      out_ += "runtime.ConstantList(";
-      append_quoted(out_, *constants);
-      out_ += ')';
-      return;
-    }
     literal_in_parts("runtime.ListOfParts", list.elements.size(),
                      [&](std::size_t i) { expression(list.elements[i]); });
     return;
@@ -739,9 +767,17 @@ void ExpressionWriter::list(const ast::ListLiteral& list) {
 // Go spends kilobytes of memory on each element of a composite literal or argument of a call
 // (a constant element becomes a data symbol of its own), and more than linear time on one
 // function body: a literal with a million elements would not build. A large literal of
-// constants is written as one string that the runtime reads (see constant_elements_text); any
-// other large literal as functions that each append LITERAL_PART_SIZE of its elements, in
-// order, to what the parts before them built.
+// constants, nested lists and dicts of constants included, is written as one string that the
+// runtime reads afresh at each evaluation (see append_constant); any other large literal as
+// functions that each append LITERAL_PART_SIZE of its elements, in order, to what the parts
+// before them built.
+void ExpressionWriter::constant_literal(std::string_view reader, const std::string& constants) {
+  out_ += reader;
+  out_ += '(';
+  append_quoted(out_, constants);
+  out_ += ')';
+}
+
 void ExpressionWriter::literal_in_parts(std::string_view builder, std::size_t count,
                                         const std::function<void(std::size_t)>& element) {
   out_ += builder;
@@ -777,21 +813,14 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
       out_ += ')';
     }
   };
+  std::string constants;
+  std::size_t values = 0;
+  if (append_constant_dict(constants, values, dict) && values > LITERAL_PART_SIZE) {
+    constant_literal("runtime.ConstantDict", constants);
+    return;
+  }
   const std::size_t count = 2 * dict.pairs.size();
   if (count > LITERAL_PART_SIZE) {
-    const auto constants =
-        constant_elements_text(count, [&](std::size_t i) -> const ast::Expression& {
-          return i % 2 == 0 ? dict.pairs[i / 2].key : dict.pairs[i / 2].value;
-        });
-    const bool string_keys = std::all_of(dict.pairs.begin(), dict.pairs.end(), [](const auto& p) {
-      return std::holds_alternative<ast::StringLiteral>(p.key.node);
-    });
-    if (constants && string_keys) {
-      out_ += "runtime.ConstantDict(";
-      append_quoted(out_, *constants);
-      out_ += ')';
-      return;
-    }
     literal_in_parts("runtime.DictOfParts", count, pair);
     return;
   }

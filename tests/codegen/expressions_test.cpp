@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "codegen/generator.h"
 #include "expression_fixture.h"
 
@@ -123,11 +127,12 @@ TEST_F(ExpressionTest, Operators) {
 // code that may change it is read through runtime.Pin, a call, which Go makes in order.
 TEST_F(ExpressionTest, OperandsAreReadLeftToRight) {
   expect_all({
-      {"g + compute()", checked("runtime.Add(runtime.Pin(globals.v_g), " +
-                                checked("compute(ctx)") + ")")},
+      {"g + compute()",
+       checked("runtime.Add(runtime.Pin(globals.v_g), " + checked("compute(ctx)") + ")")},
       {"compute() + g", checked("runtime.Add(" + checked("compute(ctx)") + ", globals.v_g)")},
       {"[x, f\"{g}\", g]",
-       "&[]any{runtime.Pin(x), fmt.Sprintf(\"%s\", runtime.Format(globals.v_g, \"\")), globals.v_g}"},
+       "&[]any{runtime.Pin(x), fmt.Sprintf(\"%s\", runtime.Format(globals.v_g, \"\")), "
+       "globals.v_g}"},
       {"g in compute()", "runtime.In(runtime.Pin(globals.v_g), " + checked("compute(ctx)") + ")"},
       {"g in xs", "runtime.Contains(xs, globals.v_g)"},
       {"[g, compute()]", "&[]any{runtime.Pin(globals.v_g), " + checked("compute(ctx)") + "}",
@@ -173,6 +178,48 @@ TEST_F(ExpressionTest, Containers) {
        "runtime.Key(globals.v_g), int64(3))"},
       // A repeated key is stored twice, so the later value wins.
       {"{\"a\": 1, \"a\": 2}", "runtime.DictOf(\"a\", int64(1), \"a\", int64(2))"},
+  });
+}
+
+// `element(i)` for each i below `count`, apart by `separator`, inside `open` and `close`.
+std::string joined(std::string_view open, int count, const std::function<std::string(int)>& element,
+                   std::string_view close, std::string_view separator = ", ") {
+  std::string text(open);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += separator;
+    text += element(i);
+  }
+  return text + std::string(close);
+}
+
+TEST_F(ExpressionTest, LargeLiteralsOfConstantsAtEveryDepthAreReadFromOneText) {
+  const auto n = [](int i) { return std::to_string(i); };
+  const auto pair_row = [&](int i) { return "[" + n(i) + ", \"a\"]"; };
+  const auto pair_text = [&](int i) { return "[2;i" + n(i) + ";s1:a"; };
+  const auto one_row = [&](int i) { return "[" + n(i) + "]"; };
+  expect_all({
+      // 86 rows of two are 258 values: past the 256 of a literal written in Go.
+      {joined("[", 86, pair_row, "]"),
+       "runtime.ConstantList(\"" + joined("[86;", 86, pair_text, "", "") + "\")"},
+      // 128 rows of one are 256 values and stay Go composite literals.
+      {joined("[", 128, one_row, "]"),
+       joined(
+           "&[]any{", 128, [&](int i) { return "&[]any{int64(" + n(i) + ")}"; }, "}")},
+      // One name among them: every row that holds only constants is still a Go literal.
+      {joined("[", 85, pair_row, ", [x, \"a\"]]"),
+       joined(
+           "&[]any{", 85, [&](int i) { return "&[]any{int64(" + n(i) + "), \"a\"}"; },
+           ", &[]any{x, \"a\"}}")},
+      // Keys of any constant, lists and dicts as values, signs, empty containers, and a
+      // repeated key: the runtime reads keys by the rule of every dict literal.
+      {joined(
+           "{", 65, [&](int i) { return n(i) + ": [-2.5, True, None, {}, {\"e\": []}]"; },
+           ", 0: False}"),
+       "runtime.ConstantDict(\"" +
+           joined(
+               "{66;", 65, [&](int i) { return "i" + n(i) + ";[5;f-2.5;TN{0;{1;s1:e[0;"; }, "",
+               "") +
+           "i0;F\")"},
   });
 }
 
