@@ -57,8 +57,8 @@ Result<std::string> make_build_folder() {
   const std::string& temp = std::get<std::string>(parent);
   auto made = platform::make_unique_folder(temp, "orvalite-build-");
   if (auto* failure = std::get_if<IoError>(&made)) {
-    return BoxedError(MessageError{"cannot create a build folder in '" + temp +
-                                   "': " + failure->text});
+    return BoxedError(
+        MessageError{"cannot create a build folder in '" + temp + "': " + failure->text});
   }
   return std::get<std::string>(made);
 }
@@ -109,7 +109,13 @@ std::string classify_build_failure(std::string_view go_errors, const std::string
       contains(go_errors, "package orvalite/runtime is not in GOROOT")) {
     return "Orvalite runtime modules not found. Try reinstalling Orvalite.";
   }
-  if (contains(go_errors, "signal: killed")) return std::string(BUILD_KILLED);
+  // A compile or link step that ran out of memory ends with Go's own trace of thousands of
+  // lines; the user learns what a killed build tells.
+  if (contains(go_errors, "signal: killed") || contains(go_errors, "fatal error: out of memory") ||
+      contains(go_errors, "runtime: out of memory") ||
+      contains(go_errors, "cannot allocate memory")) {
+    return std::string(BUILD_KILLED);
+  }
   return "Compilation failed: " + std::string(go_errors);
 }
 
@@ -199,8 +205,8 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
   }
   if (!platform::exists(built)) {
     kept_line();
-    return BoxedError(MessageError{"Compilation appeared to succeed but '" + built +
-                                   "' was not created."});
+    return BoxedError(
+        MessageError{"Compilation appeared to succeed but '" + built + "' was not created."});
   }
 
   const std::string cannot_write = "cannot write executable '" + build.shown_name + "': ";

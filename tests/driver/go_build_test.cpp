@@ -73,7 +73,8 @@ class FakeGo : public ::testing::Test {
         if (bar == std::string::npos) break;
         at = bar + 1;
       }
-      if (fields.size() == 5) found.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
+      if (fields.size() == 5)
+        found.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
       start = end + 1;
     }
     return found;
@@ -145,17 +146,29 @@ TEST_F(FakeGo, OtherFailuresAreReportedAfterOneAttemptAndLeaveNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"open x: Access is denied.", "Cannot create '" + work("app") + "' - Windows file access"},
+      {"open x: Access is denied.",
+       "Cannot create '" + work("app") +
+           "' - Windows file access issue.\nTry running as administrator or temporarily "
+           "disabling real-time protection."},
       {"main.go:3:8: no required module provides package orvalite/runtime",
        "Orvalite runtime modules not found. Try reinstalling Orvalite."},
       {"main.go:9:2: undefined: foo\n", "Compilation failed: main.go:9:2: undefined: foo\n"},
       {"# command-line-arguments\n/usr/lib/go/pkg/tool/linux_amd64/compile: signal: killed\n",
        "go build was killed, most likely because it ran out of memory"},
+      // A step that ran out of memory by itself gives the same one line, without Go's trace.
+      {"# command-line-arguments\nruntime: out of memory: cannot allocate 4194304-byte block "
+       "(1995440128 in use)\nfatal error: out of memory\n\ngoroutine 1 [running]:\n"
+       "runtime.throw({0x1, 0x2})\n\t/usr/lib/go/src/runtime/panic.go:1047 +0x5d\n",
+       "go build was killed, most likely because it ran out of memory"},
+      {"fatal error: out of memory\n",
+       "go build was killed, most likely because it ran out of memory"},
+      {"fork/exec /usr/lib/go/pkg/tool/linux_amd64/link: cannot allocate memory\n",
+       "go build was killed, most likely because it ran out of memory"},
   };
   for (const Case& c : cases) {
     ScopedEnv text("FAKE_GO_STDERR", c.go_errors);
     auto [result, printed] = build("app", false, false);
-    EXPECT_TRUE(failure_text(result).starts_with(c.message)) << failure_text(result);
+    EXPECT_EQ(failure_text(result), c.message);
     EXPECT_EQ(calls().size(), 1u) << c.go_errors;
     EXPECT_EQ(printed, "");
     EXPECT_EQ(build_folders(), std::vector<std::string>{});
@@ -263,11 +276,20 @@ TEST_F(FakeGo, CacheFoldersThatOthersControlAreRefused) {
   const Case cases[] = {
       {[&] { fs::create_directory_symlink(dir_.file("elsewhere"), cache); },
        "refusing cache folder '" + cache + "': it is a link", false},
-      {[&] { fs::create_directories(cache); chmod(cache.c_str(), 0777); },
+      {[&] {
+         fs::create_directories(cache);
+         chmod(cache.c_str(), 0777);
+       },
        "refusing cache folder '" + cache + "': other users can write to it", false},
-      {[&] { fs::create_directories(cache); chown(cache.c_str(), 65534, 65534); },
+      {[&] {
+         fs::create_directories(cache);
+         chown(cache.c_str(), 65534, 65534);
+       },
        "refusing cache folder '" + cache + "': it belongs to another user", true},
-      {[&] { fs::create_directories(cache + "/go-build"); chown((cache + "/go-build").c_str(), 65534, 65534); },
+      {[&] {
+         fs::create_directories(cache + "/go-build");
+         chown((cache + "/go-build").c_str(), 65534, 65534);
+       },
        "refusing cache folder '" + cache + "/go-build': it belongs to another user", true},
       {[&] { chmod(dir_.file("tmp").c_str(), 0777); },
        "refusing temporary folder '" + dir_.file("tmp") + "': other users can write to it", false},
@@ -298,7 +320,8 @@ TEST_F(FakeGo, SuccessLinesAndKeptBuildFolder) {
   const Case cases[] = {
       {"app", false, true, "Temporary Go files kept in: {folder}\nCompiled successfully: app\n"},
       {"app.bin", true, false,
-       verbose_start + "Cleaning up temporary files in {folder}\nSuccessfully compiled to: app.bin\n"},
+       verbose_start +
+           "Cleaning up temporary files in {folder}\nSuccessfully compiled to: app.bin\n"},
       {"app", true, true,
        verbose_start + "Temporary Go files kept in: {folder}\nSuccessfully compiled to: app\n"},
   };
