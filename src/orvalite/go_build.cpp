@@ -161,7 +161,11 @@ Result<std::vector<std::pair<std::string, std::string>>> go_environment(
     if (auto* failure = std::get_if<BoxedError>(&cache)) return std::move(*failure);
     variables.emplace_back("GOCACHE", std::get<std::string>(cache));
   }
+  // Go's own temporary files, and those of the linker and the C compiler it runs (which read
+  // TMPDIR), all go into the build folder, so that removing it removes them, also after a
+  // signal ends the build halfway.
   variables.emplace_back("GOTMPDIR", build_folder);
+  variables.emplace_back("TMPDIR", build_folder);
   variables.emplace_back("GOWORK", "off");
   variables.emplace_back("GOFLAGS", "-mod=mod");
   variables.emplace_back("GOENV", trusted_go_settings_file());

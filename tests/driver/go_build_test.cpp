@@ -49,6 +49,7 @@ class FakeGo : public ::testing::Test {
         "printf '%s|%s|%s|%s|%s %s %s %s\\n' \"$(pwd -P)\" \"$*\" \"$GOCACHE\" \"$GOTMPDIR\" "
         "\"$GOWORK\" \"$GOFLAGS\" \"$GOENV\" \"$CGO_ENABLED\" >>\"$FAKE_GO_LOG\"\n"
         "/bin/cp \"$5\" \"$FAKE_GO_LOG.main.go\"\n"
+        "printf '%s' \"$TMPDIR\" >\"$FAKE_GO_LOG.tmpdir\"\n"
         "if [ -n \"$FAKE_GO_KILLED\" ]; then kill -KILL $$; fi\n"
         "if [ -n \"$FAKE_GO_STDERR\" ]; then printf '%s' \"$FAKE_GO_STDERR\" >&2; "
         "exit 1; fi\n"
@@ -200,6 +201,7 @@ TEST_F(FakeGo, BuildsInAPrivateFolderWithItsOwnEnvironment) {
   EXPECT_EQ(call.rest, "off -mod=mod off 0");
   EXPECT_EQ(std::get<std::string>(platform::read_file(dir_.file("go.log.main.go"))),
             "package main\n");
+  EXPECT_EQ(std::get<std::string>(platform::read_file(dir_.file("go.log.tmpdir"))), call.temp);
   EXPECT_EQ(std::get<std::string>(platform::read_file(work("app"))), "built\n");
   EXPECT_EQ(build_folders(), std::vector<std::string>{});
   for (const char* folder : {"cache", "cache/orvalite", "cache/orvalite/go-build"}) {
