@@ -22,13 +22,14 @@ struct Signal {
 };
 constexpr Signal SIGNALS[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"QUIT", SIGQUIT}};
 
-// Starts `command` as a job, waits for the file `ready` to appear, sends the signal, and prints
-// the compiler's status and whether the process whose id is in `watched` still lives.
+// Starts `command` as a job, waits for the file `ready` to appear (a build with a cold cache on a
+// loaded machine can take a minute), sends the signal, and prints the compiler's status and
+// whether the process whose id is in `watched` still lives.
 std::string signal_script(const std::string& command, const std::string& ready,
                           const std::string& watched, const char* signal) {
   return "set -m\n" + command + " >out.txt 2>err.txt &\n"
          "job=$!\n"
-         "for i in $(seq 1 600); do [ -s " + ready + " ] && break; sleep 0.05; done\n"
+         "for i in $(seq 1 2400); do [ -s " + ready + " ] && break; sleep 0.05; done\n"
          "kill -" + signal + " $job\n"
          "wait $job\n"
          "echo \"status $?\"\n"
