@@ -92,7 +92,11 @@ class ExpressionWriter {
   // `count` elements, each written by `element`, in functions of LITERAL_PART_SIZE elements.
   void literal_in_parts(std::string_view builder, std::size_t count,
                         const std::function<void(std::size_t)>& element);
-  static constexpr std::size_t LITERAL_PART_SIZE = 256;
+  // A literal of more values than this, counted at every depth, is a large literal.
+  static constexpr std::size_t LARGE_LITERAL_VALUES = 256;
+  // Go's cost for a function grows faster than its length: 256 elements of `a + i` a part cost
+  // it twice the memory that parts of 32 do.
+  static constexpr std::size_t LITERAL_PART_SIZE = 32;
   void index(const ast::IndexExpression& index);
   void member(const ast::MemberExpression& member);
   void self(const ast::SelfExpression& self);

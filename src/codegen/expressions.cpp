@@ -747,11 +747,11 @@ void ExpressionWriter::await_value(const ast::Expression& operand) {
 void ExpressionWriter::list(const ast::ListLiteral& list) {
   std::string constants;
   std::size_t values = 0;
-  if (append_constant_list(constants, values, list) && values > LITERAL_PART_SIZE) {
+  if (append_constant_list(constants, values, list) && values > LARGE_LITERAL_VALUES) {
     constant_literal("runtime.ConstantList", constants);
     return;
   }
-  if (list.elements.size() > LITERAL_PART_SIZE) {
+  if (list.elements.size() > LARGE_LITERAL_VALUES) {
     literal_in_parts("runtime.ListOfParts", list.elements.size(),
                      [&](std::size_t i) { expression(list.elements[i]); });
     return;
@@ -815,12 +815,12 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
   };
   std::string constants;
   std::size_t values = 0;
-  if (append_constant_dict(constants, values, dict) && values > LITERAL_PART_SIZE) {
+  if (append_constant_dict(constants, values, dict) && values > LARGE_LITERAL_VALUES) {
     constant_literal("runtime.ConstantDict", constants);
     return;
   }
   const std::size_t count = 2 * dict.pairs.size();
-  if (count > LITERAL_PART_SIZE) {
+  if (count > LARGE_LITERAL_VALUES) {
     literal_in_parts("runtime.DictOfParts", count, pair);
     return;
   }
