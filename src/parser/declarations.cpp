@@ -134,7 +134,18 @@ std::optional<ast::Statement> Parser::parse_enum() {
     next_token();
     next_token();
     while (!cur_is(TokenKind::EOF_) && !cur_is(TokenKind::DEDENT)) {
-      if (cur_is(TokenKind::IDENT)) statement.members.push_back(parse_enum_member(counter));
+      if (cur_is(TokenKind::IDENT)) {
+        const std::size_t known_errors = errors_.size();
+        statement.members.push_back(parse_enum_member(counter));
+        // A member ends its line, or a comma separates it from the next one.
+        if (errors_.size() == known_errors && !peek_is(TokenKind::COMMA) &&
+            !peek_is(TokenKind::NEWLINE) && !peek_is(TokenKind::DEDENT) &&
+            !peek_is(TokenKind::EOF_)) {
+          error_at("expected end of line after statement, got " +
+                       std::string(token_kind_display(peek().kind)),
+                   peek());
+        }
+      }
       next_token();
     }
     return statement;

@@ -228,6 +228,7 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
       {"if a: f() g()\n", {"expected end of line after statement, got IDENT at 1:11"}},
       {"if a: f() else: g()\n", {"expected end of line after statement, got ELSE at 1:11"}},
       {"xs[0] = 5\n", {"expected end of line after statement, got = at 1:7"}},
+      {"enum E:\n    A = 1 2\n    B, C\n", {"expected end of line after statement, got NUMBER at 2:11"}},
       {"$ \"loading\" x = 1\nif a: b = 1\nenum E: A, B\n", {}},
       // A string must close on its line.
       {"x = 'abc\ny = 1\n", {"unterminated string starting at 1:5"}},
