@@ -225,6 +225,7 @@ std::optional<ast::TypeAnnotation> Parser::parse_type_alternative() {
     error_at("expression nested too deeply", cur());
     return std::nullopt;
   }
+  if (cur_is(TokenKind::DOT)) return parse_type_ellipsis();
   const bool is_list = cur_is(TokenKind::LBRACKET);
   ast::TypeAnnotation type{cur(), is_list ? "[]" : std::string(cur().literal), {}};
   if (is_list) {
@@ -252,6 +253,21 @@ std::optional<ast::TypeAnnotation> Parser::parse_type_alternative() {
     next_token();
   }
   if (!expect_peek(TokenKind::RBRACKET)) return std::nullopt;
+  return type;
+}
+
+// `...` as a type argument (tuple[int, ...], Callable[..., int]): three dots side by side, held
+// as the name "...".
+std::optional<ast::TypeAnnotation> Parser::parse_type_ellipsis() {
+  ast::TypeAnnotation type{cur(), "...", {}};
+  for (int dot = 1; dot < 3; ++dot) {
+    const Token previous = cur();
+    if (!expect_peek(TokenKind::DOT)) return std::nullopt;
+    if (cur().line != previous.line || cur().column != previous.column + 1) {
+      error_at("expected '...' in a type", cur());
+      return std::nullopt;
+    }
+  }
   return type;
 }
 

@@ -85,6 +85,7 @@ class Parser {
   ast::BlockStatement parse_body();
   std::optional<ast::TypeAnnotation> parse_type();
   std::optional<ast::TypeAnnotation> parse_type_alternative();
+  std::optional<ast::TypeAnnotation> parse_type_ellipsis();
   std::optional<ast::Statement> parse_assignment();
   std::optional<ast::Statement> parse_expression_statement();
   std::optional<ast::Statement> parse_return();

@@ -280,6 +280,12 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
        "    y: \"Point\" | None = None\n"
        "    return y\n",
        {}},
+      {"def h(d: tuple[int, ...]) -> Callable[..., int]:\n    return d\n", {}},
+      {"def h(d: tuple[int, . ..]):\n    return d\n",
+       {"expected '...' in a type at 1:23", "no prefix parse function for . found at 1:24",
+        "no prefix parse function for ] found at 1:25", "no prefix parse function for ) found at 1:26",
+        "no prefix parse function for : found at 1:27",
+        "no prefix parse function for INDENT found at 2:1"}},
       // A task of a method of self.
       {"class C:\n    def m(self):\n        return await orv self.n(1)\n", {}},
   };
@@ -298,6 +304,11 @@ TEST(Annotations, AreKeptAsWritten) {
   EXPECT_NE(tree.find("(type 2:10 Callable (type 2:19 [] (type 2:20 int)) (type 2:26 str))"),
             std::string::npos)
       << tree;
+  ParseResult ellipsis = parse_source("def f(t: tuple[int, ...]):\n    return t\n");
+  ASSERT_EQ(ellipsis.errors, std::vector<std::string>{});
+  EXPECT_NE(ast::dump(ellipsis.program).find("(type 1:10 tuple (type 1:16 int) (type 1:21 ...))"),
+            std::string::npos)
+      << ast::dump(ellipsis.program);
 }
 
 TEST(ErrorContext, BeforeADefinitionLeavesTheDefinitionAlone) {
