@@ -212,6 +212,9 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
     return BoxedError(
         MessageError{"Compilation appeared to succeed but '" + built + "' was not created."});
   }
+  // A signal that came as go build finished: the build is abandoned like one cut short, so that
+  // no executable appears and no success line is printed by a compiler that then ends 128+N.
+  if (platform::received_signal()) return BoxedError(MessageError{"interrupted"});
 
   const std::string cannot_write = "cannot write executable '" + build.shown_name + "': ";
   if (auto parent = platform::parent_dir(build.target); parent && !platform::exists(*parent)) {

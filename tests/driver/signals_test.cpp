@@ -73,6 +73,17 @@ TEST_F(Signals, DuringTheBuildTheToolchainEndsAndNothingIsLeft) {
   }
 }
 
+// A signal that arrives as go build ends well: no executable, no success line.
+TEST_F(Signals, AtTheEndOfTheBuildNoExecutableAppears) {
+  dir_.write("hello.orv", "def main():\n    print(1)\n");
+  testing::write_script(dir_.file("bin/go"), "echo built >\"$3\"\nkill -INT $PPID\n");
+  const std::string report =
+      bash("\"$ORVALITE\" compile hello.orv >out.txt 2>&1\necho \"status $?\"\ncat out.txt\nls\n",
+           {{"PATH", dir_.file("bin") + ":/usr/bin:/bin"}});
+  EXPECT_EQ(report, "status 130\nbin\nhello.orv\nout.txt\n");
+  EXPECT_EQ(temporary_entries(), std::vector<std::string>{});
+}
+
 // The real toolchain, signalled once the build folder holds main.go: it ends with the compiler
 // and writes nothing afterwards.
 TEST_F(Signals, DuringARealBuildNoExecutableAppearsLater) {
