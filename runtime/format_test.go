@@ -307,7 +307,7 @@ func TestFormatSpecs(t *testing.T) {
 
 // An empty spec is str() of the value; a conversion makes a text of the value (repr for 'r', str
 // for 's', the ASCII repr for 'a'), and the format spec then lays that text out. A leading '!' in
-// a spec is a fill character.
+// a format spec is a fill character.
 func TestFormatConversions(t *testing.T) {
 	for _, c := range []struct {
 		value      any

@@ -140,7 +140,7 @@ func rsplit(s string, args []any) (any, error) {
 
 // formatMethod is str.format(args...): "{}" and "{0}" take the arguments in order or by
 // position, "!r", "!s" and "!a" convert, ":spec" lays the value out as in an f-string (fields
-// nested in the spec, "{:>{}}", are filled in first), "{{" and "}}" are braces.
+// nested in the format spec, "{:>{}}", are filled in first), "{{" and "}}" are braces.
 func formatMethod(s string, args []any) (any, error) {
 	f := formatFields{args: args}
 	text, err := f.fill(s, 0)
@@ -159,7 +159,7 @@ type formatFields struct {
 	auto   bool
 }
 
-// fill replaces the fields of s; depth counts the fields s is nested in (a spec's fields may
+// fill replaces the fields of s; depth counts the fields s is nested in (a format spec's fields may
 // hold no fields of their own).
 func (f *formatFields) fill(s string, depth int) (string, error) {
 	var b strings.Builder
