@@ -251,21 +251,11 @@ constexpr std::array<PairOperator, 128> PAIR_OPERATORS = [] {
 
 }  // namespace
 
-std::optional<std::size_t> placeholder_close(std::string_view text, std::size_t open) {
+std::size_t field_expression_end(std::string_view text, std::size_t from) {
   int brackets = 0;
   char quote = 0;
-  bool in_spec = false;
-  int spec_fields = 0;
-  for (std::size_t i = open + 1; i < text.size(); ++i) {
+  for (std::size_t i = from; i < text.size(); ++i) {
     const char c = text[i];
-    if (in_spec) {
-      if (c == '{') {
-        ++spec_fields;
-      } else if (c == '}' && spec_fields-- == 0) {
-        return i;
-      }
-      continue;
-    }
     if (quote != 0) {
       if (c == '\\') {
         ++i;
@@ -293,13 +283,29 @@ std::optional<std::size_t> placeholder_close(std::string_view text, std::size_t 
         --brackets;
         break;
       case ':':
-        in_spec = brackets == 0;
+        if (brackets == 0) return i;
         break;
       case '!':
-        in_spec = brackets == 0 && (i + 1 == text.size() || text[i + 1] != '=');
+        if (brackets == 0 && (i + 1 == text.size() || text[i + 1] != '=')) return i;
         break;
       default:
         break;
+    }
+  }
+  return text.size();
+}
+
+std::optional<std::size_t> placeholder_close(std::string_view text, std::size_t open) {
+  std::size_t i = field_expression_end(text, open + 1);
+  if (i == text.size()) return std::nullopt;
+  if (text[i] == '}') return i;
+  // After the expression's `:` or `!`, only the braces of nested fields count.
+  int spec_fields = 0;
+  for (++i; i < text.size(); ++i) {
+    if (text[i] == '{') {
+      ++spec_fields;
+    } else if (text[i] == '}' && spec_fields-- == 0) {
+      return i;
     }
   }
   return std::nullopt;

@@ -96,6 +96,11 @@ std::optional<NulBytePosition> find_nul_byte(std::string_view source);
 // escape (both characters then stay in the text).
 char quoted_string_escape(char next);
 
+// Where the expression of a format field ends, scanning from `from`: the first `:` or conversion
+// `!` (not "!=") outside brackets and string quotes, or the `}` that closes the field; the text's
+// size when there is none.
+std::size_t field_expression_end(std::string_view text, std::size_t from);
+
 // The index of the `}` that closes the placeholder whose `{` is at `open`, as Python reads one:
 // brackets and quotes in the expression nest, and after the expression's `:` or `!` only the
 // braces of nested fields do. Absent when the text ends first.

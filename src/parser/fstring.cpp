@@ -130,48 +130,6 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-// Where the expression of a placeholder ends: the first ':' or conversion '!' (not "!=") that is
-// outside brackets and string quotes; the text's size when there is none.
-std::size_t expression_end(std::string_view text) {
-  int depth = 0;
-  char quote = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == quote) {
-        quote = 0;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-      case '\'':
-        quote = c;
-        break;
-      case '(':
-      case '[':
-      case '{':
-        ++depth;
-        break;
-      case ')':
-      case ']':
-      case '}':
-        --depth;
-        break;
-      case ':':
-        if (depth == 0) return i;
-        break;
-      case '!':
-        if (depth == 0 && (i + 1 == text.size() || text[i + 1] != '=')) return i;
-        break;
-      default:
-        break;
-    }
-  }
-  return text.size();
-}
 
 // Moves a token of a placeholder's own text, which starts at line 1, column 1, to where it stands
 // in the source when that text starts at `start`.
@@ -223,7 +181,7 @@ void place_tokens(ast::Expression& expression, const SourcePosition& start) {
 FStringPlaceholder read_placeholder(Body& body, std::size_t open, std::size_t close) {
   const SourcePosition brace = body.position_of(open);
   const std::string_view inside = body.text().substr(open + 1, close - open - 1);
-  const std::size_t end = expression_end(inside);
+  const std::size_t end = field_expression_end(inside, 0);
   std::string_view expression = inside.substr(0, end);
   // Empty, or the conversion and spec starting with '!', or the format spec starting with ':'.
   std::string_view rest = inside.substr(end);
