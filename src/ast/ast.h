@@ -18,6 +18,11 @@ namespace orvalite::ast {
 
 struct Expression;
 
+// Satisfied by the node kinds listed: `[](const OneOf<BreakStatement, ContinueStatement> auto&
+// node)` is one case of an exhaustive visit (see orvalite::Overloaded) for several kinds at once.
+template <typename Node, typename... Kinds>
+concept OneOf = (std::is_same_v<std::remove_cvref_t<Node>, Kinds> || ...);
+
 // Destroys an expression whose left operand may begin a long chain of operators (`a + b + ...`
 // nests as deep as it is long) one link at a time, so that destroying it takes no more stack
 // than destroying one link.

@@ -7,7 +7,7 @@
 #include "orvalite/cli.h"
 #include "orvalite/console.h"
 #include "orvalite/install.h"
-#include "orvalite/overloaded.h"
+#include "ast/overloaded.h"
 #include "orvalite/pipeline.h"
 #include "orvalite/platform.h"
 #include "orvalite/run.h"

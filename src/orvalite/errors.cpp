@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "orvalite/overloaded.h"
+#include "ast/overloaded.h"
 
 namespace orvalite {
 
