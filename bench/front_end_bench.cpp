@@ -116,14 +116,20 @@ orvalite::ParseResult lex_and_parse(const std::string& source) {
   return result;
 }
 
-// The pipeline's front end: the tree, then the analyzer's walk over it.
-orvalite::ParseResult lex_parse_analyze(const std::string& source) {
-  orvalite::ParseResult result = lex_and_parse(source);
-  const std::vector<std::string> messages = orvalite::SemanticAnalyzer().analyze(result.program);
-  if (!messages.empty()) {
-    std::fprintf(stderr, "generated source does not pass analysis: %s\n", messages.front().c_str());
+orvalite::Analysis analyze(const orvalite::ParseResult& parsed) {
+  orvalite::Analysis analysis = orvalite::analyze(parsed.program);
+  if (!analysis.errors.empty()) {
+    std::fprintf(stderr, "generated source does not pass analysis: %s\n",
+                 analysis.errors.front().c_str());
     std::abort();
   }
+  return analysis;
+}
+
+// The pipeline's front end: the tree, then the analyzer's model of it.
+orvalite::ParseResult lex_parse_analyze(const std::string& source) {
+  orvalite::ParseResult result = lex_and_parse(source);
+  benchmark::DoNotOptimize(analyze(result));
   return result;
 }
 
@@ -131,9 +137,11 @@ orvalite::ParseResult lex_parse_analyze(const std::string& source) {
 // that the measure is the compiler's work, not the file system's), with the line directives that
 // the compiler writes for every program.
 orvalite::ParseResult lex_parse_analyze_generate(const std::string& source) {
-  orvalite::ParseResult result = lex_parse_analyze(source);
-  auto generated = orvalite::generate_go(
-      result.program, {.source_name = "bench.orv", .source_path = "/bench/./bench.orv"});
+  orvalite::ParseResult result = lex_and_parse(source);
+  const orvalite::Analysis analysis = analyze(result);
+  auto generated =
+      orvalite::generate_go(result.program, analysis.model,
+                            {.source_name = "bench.orv", .source_path = "/bench/./bench.orv"});
   if (!std::holds_alternative<std::string>(generated)) {
     std::fprintf(stderr, "generated source does not generate\n");
     std::abort();

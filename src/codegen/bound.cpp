@@ -9,11 +9,14 @@
 #include <variant>
 #include <vector>
 
-#include "codegen/blocks.h"
 #include "codegen/generator.h"
 #include "parser/fstring.h"
+#include "semantic/blocks.h"
 
 namespace orvalite::codegen {
+
+using semantic::for_each_block;
+using semantic::for_each_binding;
 namespace {
 
 // The candidates bound on every path to a point, as a sorted list; `reachable` is false past a

@@ -202,8 +202,8 @@ struct CallTarget {
 };
 
 bool has_other_count(const CodeGenerator& generator, const std::string& key, std::size_t count) {
-  const auto found = generator.parameter_counts.find(key);
-  return found != generator.parameter_counts.end() && found->second != count;
+  const auto found = generator.info.parameter_counts.find(key);
+  return found != generator.info.parameter_counts.end() && found->second != count;
 }
 
 std::optional<CallTarget> builtin_target(std::string_view name) {
@@ -290,10 +290,9 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
   if (const std::string* function = string_method_function(name)) {
     return {TargetKind::StringFunction, *function, object};
   }
-  std::string go_name = go_method_name(name);
-  std::string dispatcher = generator.method_dispatcher(go_name, call.arguments.size());
+  std::string dispatcher = generator.method_dispatcher(name, call.arguments.size());
   if (!dispatcher.empty()) return {TargetKind::DispatchedMethod, std::move(dispatcher), object};
-  return {TargetKind::Method, std::move(go_name), object};
+  return {TargetKind::Method, go_method_name(name), object};
 }
 
 CallTarget resolve_call(CodeGenerator& generator, bool in_main, const ast::CallExpression& call) {
@@ -645,29 +644,6 @@ bool starts_upper_case(std::string_view name) {
   return first >= 0 && u_isUUppercase(first) && u_isUAlphabetic(first);
 }
 
-void CodeGenerator::note_parameter_counts(const ast::Program& program,
-                                          std::span<const ast::ClassStatement* const> every_class) {
-  std::size_t entries = program.statements.size();
-  for (const ast::ClassStatement* definition : every_class) entries += definition->methods.size();
-  parameter_counts.reserve(parameter_counts.size() + entries);
-  for (const auto& statement : program.statements) {
-    if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
-      parameter_counts[function->name.value] = function->parameters.size();
-    }
-  }
-  // Classes are written at the top level wherever they stand, so every one counts. Written
-  // from the last to the first, so that the first one's counts stay.
-  for (auto definition = every_class.rbegin(); definition != every_class.rend(); ++definition) {
-    for (const auto& method : (*definition)->methods) {
-      std::size_t count = 0;
-      for (const auto& parameter : method.parameters) {
-        count += parameter.name.value != "self" ? 1 : 0;
-      }
-      parameter_counts[(*definition)->name.value + "." + method.name.value] = count;
-    }
-  }
-}
-
 void ExpressionWriter::call(const ast::CallExpression& call, GenerationMode mode) {
   const CallTarget target = resolve_call(generator_, in_main_, call);
   if (target.kind == TargetKind::Print && mode == GenerationMode::Statement &&
@@ -820,14 +796,14 @@ void CodeGenerator::emit_type_testers() {
   }
 }
 
-std::string CodeGenerator::method_dispatcher(const std::string& go_name, std::size_t arity) {
-  const std::string key = go_name + "/" + std::to_string(arity);
+std::string CodeGenerator::method_dispatcher(const std::string& name, std::size_t arity) {
+  const std::string key = name + "/" + std::to_string(arity);
   if (const auto found = dispatcher_numbers.find(key); found != dispatcher_numbers.end()) {
     return found->second == 0 ? "" : "_call" + std::to_string(found->second);
   }
   bool defined = false;
-  for (const auto& [name, described] : info.classes) {
-    const auto method = described.method_arity.find(go_name);
+  for (const auto& [class_name, described] : info.classes) {
+    const auto method = described.method_arity.find(name);
     defined = defined || (method != described.method_arity.end() && method->second == arity);
   }
   if (!defined) {
@@ -836,7 +812,7 @@ std::string CodeGenerator::method_dispatcher(const std::string& go_name, std::si
     dispatcher_numbers.emplace(key, 0);
     return "";
   }
-  dispatchers.push_back({go_name, arity});
+  dispatchers.push_back({name, go_method_name(name), arity});
   dispatcher_numbers.emplace(key, dispatchers.size());
   return "_call" + std::to_string(dispatchers.size());
 }
@@ -857,7 +833,7 @@ void CodeGenerator::emit_method_dispatchers() {
     emit_line("switch o := _arg0.(type) {");
     for (const std::string& class_name : info.class_names) {
       const auto& arities = info.classes.at(class_name).method_arity;
-      const auto method = arities.find(dispatcher.go_name);
+      const auto method = arities.find(dispatcher.name);
       if (method == arities.end() || method->second != dispatcher.arity) continue;
       emit_line("case *" + go_identifier(class_name) + ":");
       ++indent;

@@ -5,8 +5,9 @@
 namespace orvalite {
 
 std::variant<std::string, CompilerError> generate_go(const ast::Program& program,
+                                                     const semantic::ProgramModel& model,
                                                      const GenerateOptions& options) {
-  return codegen::CodeGenerator(options).generate(program);
+  return codegen::CodeGenerator(model, options).generate(program);
 }
 
 bool uses_c_float_library(std::string_view go_text) {

@@ -6,6 +6,7 @@
 
 #include "ast/ast.h"
 #include "orvalite/errors.h"
+#include "semantic/model.h"
 
 namespace orvalite {
 
@@ -19,8 +20,9 @@ struct GenerateOptions {
   std::string source_path = {};
 };
 
-// The whole text of main.go for a program, or a CodeGenError.
+// The whole text of main.go for a program, from the analyzer's model of it, or a CodeGenError.
 std::variant<std::string, CompilerError> generate_go(const ast::Program& program,
+                                                     const semantic::ProgramModel& model,
                                                      const GenerateOptions& options);
 
 // Whether generated Go reaches the runtime's float functions that come from the C library when

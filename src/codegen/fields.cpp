@@ -42,7 +42,7 @@ void CodeGenerator::emit_field_accessors() {
     ++indent;
     emit_line("switch o := obj.(type) {");
     for (const std::string& class_name : info.class_names) {
-      const ClassInfo& described = info.classes.at(class_name);
+      const ClassDefinition& described = info.classes.at(class_name);
       const auto slot = described.slot_index.find(accessor.name);
       if (slot == described.slot_index.end()) continue;
       const std::size_t word = slot->second / 64;

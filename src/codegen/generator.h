@@ -21,6 +21,7 @@
 #include "ast/name_hash.h"
 #include "codegen/codegen.h"
 #include "orvalite/errors.h"
+#include "semantic/model.h"
 
 namespace orvalite::codegen {
 
@@ -30,38 +31,10 @@ namespace orvalite::codegen {
 // returned call).
 enum class GenerationMode { Normal, Statement, Orv };
 
-// A set of names that a view of a name can look up without a string made for it.
-using NameSet = std::unordered_set<std::string, ast::NameHash, std::equal_to<>>;
-template <typename Value>
-using NameMap = std::unordered_map<std::string, Value, ast::NameHash, std::equal_to<>>;
-
-struct ClassInfo {
-  std::unordered_set<std::string> methods;  // source names
-  // The parameter count (without self) of each Go method, by its Go name.
-  std::unordered_map<std::string, std::size_t> method_arity;
-  // The attributes that the class's methods assign through self, each kept in a slot field of
-  // the Go struct, in order of first appearance.
-  std::vector<std::string> slots;
-  std::unordered_map<std::string, std::size_t> slot_index;
-};
-
-// What an import binds to a name: the module, or one of its members.
-struct ImportedName {
-  std::string module;
-  std::string member;  // empty for the module itself
-};
-
-// What the generator knows of the program's top-level definitions before writing anything.
-struct ProgramInfo {
-  NameSet functions;
-  NameMap<ClassInfo> classes;
-  std::vector<std::string> class_names;     // in order of definition
-  NameMap<std::vector<std::string>> enums;  // enum -> member names
-  NameSet protocols;
-  // The names that nothing but imports outside definitions binds, all binding the same thing:
-  // each holds that, or None while no import has run (see known_imports).
-  NameMap<ImportedName> imported;
-};
+using semantic::ClassDefinition;
+using semantic::ImportedName;
+using semantic::NameMap;
+using semantic::NameSet;
 
 // A user name as its Go identifier, as a piece of a line (see CodeGenerator::write_piece).
 struct GoName {
@@ -148,7 +121,8 @@ struct FunctionLocals {
 };
 class CodeGenerator {
  public:
-  explicit CodeGenerator(GenerateOptions options);
+  // The generator reads the model, which must outlive it.
+  CodeGenerator(const semantic::ProgramModel& model, GenerateOptions options);
 
   // The whole main.go text, or the first CodeGenError met.
   std::variant<std::string, CompilerError> generate(const ast::Program& program);
@@ -243,26 +217,15 @@ class CodeGenerator {
   void generate_condition(const ast::Expression& expression, bool in_main);
   // Appends the Go int64 of int arithmetic (see ExpressionWriter::int_value).
   void generate_int_value(const ast::Expression& expression, bool in_main);
-  // Records, in one walk over the whole tree, what the program defines before anything is
-  // written: its type definitions (in `info` and `definitions`) and the parameter counts (see
-  // note_parameter_counts). generate calls it first.
-  void note_definitions(const ast::Program& program);
   // Refuses a program two of whose definitions share a name (a class defined twice, a function
-  // and a class of one name), which Go would reject. `functions` are the functions that are
-  // written, null where redefined later.
-  void check_top_level_names(std::span<const ast::FunctionStatement* const> functions);
-  // Records how many parameters each top-level function and each method of `every_class` (all
-  // classes of the program, innermost first, as a walk finishes them) takes, a method's without
-  // `self`, so that a call with another count goes through the runtime, which reports it,
-  // instead of failing to build. Of classes with one name, the first in that order counts.
-  void note_parameter_counts(const ast::Program& program,
-                             std::span<const ast::ClassStatement* const> every_class);
+  // and a class of one name), which Go would reject.
+  void check_top_level_names();
 
-  // The Go function that calls the method go_name with `arity` arguments on any receiver: it
+  // The Go function that calls the method `name` with `arity` arguments on any receiver: it
   // calls the method directly on an instance of a class that has it, and goes through the
   // runtime otherwise. Empty when no class of the program has such a method. The functions
   // are written at the end of the file.
-  std::string method_dispatcher(const std::string& go_name, std::size_t arity);
+  std::string method_dispatcher(const std::string& name, std::size_t arity);
   void emit_method_dispatchers();
 
   // The Go function that reads (`_getN(obj)`) or sets (`_setN(obj, value)`) the attribute
@@ -321,16 +284,8 @@ class CodeGenerator {
   bool writes_directives = false;
   // "//line {source path}:", the start of every directive to the source.
   std::string directive_start;
-  ProgramInfo info;
-  // The type definitions that the file declares, in order of appearance.
-  struct TypeDefinitions {
-    std::vector<const ast::EnumStatement*> enums;
-    std::vector<const ast::ProtocolStatement*> protocols;
-    std::vector<const ast::ClassStatement*> classes;
-    // Type definitions whose name an earlier one has taken: refused, and never written.
-    std::vector<const ast::Statement*> repeated;
-  };
-  TypeDefinitions definitions;
+  // What the program defines, from the analyzer's model.
+  const semantic::Definitions& info;
   // The loops around the statement being written that bind a variable, innermost last, with
   // whether each walks the pairs of that variable without making them (see
   // FunctionLocals::pair_loop_variables).
@@ -346,11 +301,12 @@ class CodeGenerator {
   std::optional<std::string> current_class;
   std::optional<CompilerError> error;
   struct MethodDispatcher {
+    std::string name;
     std::string go_name;
     std::size_t arity;
   };
   std::vector<MethodDispatcher> dispatchers;  // `_callN` is dispatchers[N - 1]
-  NameMap<std::size_t> dispatcher_numbers;    // by "GoName/arity"; 0 where no class has one
+  NameMap<std::size_t> dispatcher_numbers;    // by "name/arity"; 0 where no class has one
   struct FieldAccessor {
     std::string name;
     FieldAccess access;
@@ -360,8 +316,6 @@ class CodeGenerator {
                                                 // class has a slot of that name
   std::vector<std::string> type_testers;  // `_isN` tests for type_testers[N - 1]
   NameMap<std::size_t> type_tester_numbers;
-  // Keyed "f" for a top-level function and "Class.method" for a method.
-  NameMap<std::size_t> parameter_counts;
 };
 
 // The Go compiler takes time that grows faster than the length of a function whose body holds
@@ -390,15 +344,9 @@ std::vector<std::string_view> own_variables(const ast::FunctionStatement& functi
 FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins,
                                  const std::set<std::string, std::less<>>& used_by_definitions);
 
-// The names of a program that only imports bind (ProgramInfo::imported) (imports.cpp).
-NameMap<ImportedName> known_imports(const ast::Program& program);
 // The runtime's function of one argument that `module.member(x)` calls directly
 // ("runtime.MathSqrt", with methods Call(module, x) and CallBound(member, x)), if it has one.
 const char* direct_module_function(std::string_view module, std::string_view member);
-
-// What the generator needs to know of a class before writing any code: its methods and the
-// attributes its methods assign through self.
-ClassInfo describe_class(const ast::ClassStatement& definition);
 
 // The Go field of a class's slot for `attribute`.
 std::string slot_field(std::string_view attribute);

@@ -12,11 +12,15 @@
 #include <variant>
 #include <vector>
 
-#include "codegen/blocks.h"
 #include "codegen/generator.h"
 #include "parser/fstring.h"
+#include "semantic/blocks.h"
 
 namespace orvalite::codegen {
+
+using semantic::for_each_block;
+using semantic::for_each_binding;
+using semantic::is_definition;
 namespace {
 
 // The arithmetic operators of int_arithmetic: on two ints each gives an int or raises.

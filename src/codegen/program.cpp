@@ -5,17 +5,21 @@
 #include <utility>
 #include <vector>
 
-#include "codegen/blocks.h"
 #include "codegen/generator.h"
+#include "semantic/blocks.h"
 
 namespace orvalite::codegen {
 
+using semantic::for_each_binding;
+
 // A directive ends at the end of its line, so a path with a newline cannot be written in one.
-CodeGenerator::CodeGenerator(GenerateOptions generate_options)
+CodeGenerator::CodeGenerator(const semantic::ProgramModel& model,
+                             GenerateOptions generate_options)
     : options(std::move(generate_options)),
       writes_directives(!options.source_path.empty() &&
                         options.source_path.find('\n') == std::string::npos),
-      directive_start("//line " + options.source_path + ":") {}
+      directive_start("//line " + options.source_path + ":"),
+      info(model.definitions) {}
 
 void CodeGenerator::emit_line(std::string_view text) {
   begin_line();
@@ -65,149 +69,6 @@ void CodeGenerator::fail_at(std::string_view message, const ast::NodeToken& toke
 
 namespace {
 
-// Type definitions anywhere in the program, in order of appearance: Go declares methods only at
-// the top level of a file, so nested ones are written there too. A name that an earlier type
-// definition has taken goes to `found.repeated`, which check_top_level_names refuses.
-// `every_class` receives all classes, each after the classes nested in it.
-void collect_type_definitions(std::span<const ast::Statement> statements,
-                              CodeGenerator::TypeDefinitions& found, ProgramInfo& info,
-                              std::vector<const ast::ClassStatement*>& every_class) {
-  const auto taken = [&](const std::string& name) {
-    return info.enums.contains(name) || info.protocols.contains(name) ||
-           info.classes.contains(name);
-  };
-  for (const ast::Statement& statement : statements) {
-    if (const auto* definition = std::get_if<ast::EnumStatement>(&statement.node)) {
-      if (taken(definition->name.value)) {
-        found.repeated.push_back(&statement);
-      } else {
-        found.enums.push_back(definition);
-        auto& members = info.enums[definition->name.value];
-        for (const ast::EnumMember& member : definition->members) members.push_back(member.name);
-      }
-    } else if (const auto* definition = std::get_if<ast::ProtocolStatement>(&statement.node)) {
-      if (taken(definition->name.value)) {
-        found.repeated.push_back(&statement);
-      } else {
-        info.protocols.insert(definition->name.value);
-        found.protocols.push_back(definition);
-      }
-    } else if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
-      if (taken(definition->name.value)) {
-        found.repeated.push_back(&statement);
-      } else {
-        found.classes.push_back(definition);
-        info.classes.emplace(definition->name.value, describe_class(*definition));
-        info.class_names.push_back(definition->name.value);
-      }
-    }
-    for_each_block(statement, [&](std::span<const ast::Statement> block) {
-      collect_type_definitions(block, found, info, every_class);
-    });
-    if (const auto* definition = std::get_if<ast::ClassStatement>(&statement.node)) {
-      every_class.push_back(definition);
-    }
-  }
-}
-
-bool calls_main(const ast::Expression& expression);
-
-bool any_calls_main(const std::vector<ast::Expression>& expressions) {
-  for (const ast::Expression& expression : expressions) {
-    if (calls_main(expression)) return true;
-  }
-  return false;
-}
-
-bool calls_main(const ast::Expression& expression) {
-  return std::visit(
-      [](const auto& node) -> bool {
-        using Node = std::decay_t<decltype(node)>;
-        if constexpr (std::is_same_v<Node, ast::CallExpression>) {
-          const auto* callee = std::get_if<ast::Identifier>(&node.function->node);
-          return (callee && callee->value == "main") || calls_main(*node.function) ||
-                 any_calls_main(node.arguments);
-        } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
-          return calls_main(*node.right);
-        } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
-          return calls_main(*node.left) || calls_main(*node.right);
-        } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
-          return any_calls_main(node.elements);
-        } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
-          for (const ast::DictPair& pair : node.pairs) {
-            if (calls_main(pair.key) || calls_main(pair.value)) return true;
-          }
-          return false;
-        } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
-          return calls_main(*node.left) || calls_main(*node.index);
-        } else if constexpr (std::is_same_v<Node, ast::OrvExpression> ||
-                             std::is_same_v<Node, ast::AwaitExpression>) {
-          return calls_main(*node.expression);
-        } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
-          return calls_main(*node.object);
-        } else {
-          return false;
-        }
-      },
-      expression.node);
-}
-
-// Whether the top-level code calls `main` itself (a habit from other languages), in which case
-// the Go `main` must not call it a second time. Function bodies do not count.
-bool top_level_calls_main(std::span<const ast::Statement> statements) {
-  for (const ast::Statement& statement : statements) {
-    bool found = std::visit(
-        [](const auto& node) -> bool {
-          using Node = std::decay_t<decltype(node)>;
-          if constexpr (std::is_same_v<Node, ast::ExpressionStatement>) {
-            return calls_main(node.expression);
-          } else if constexpr (std::is_same_v<Node, ast::AssignStatement> ||
-                               std::is_same_v<Node, ast::AttributeAssignStatement>) {
-            return calls_main(node.value);
-          } else if constexpr (std::is_same_v<Node, ast::ReturnStatement> ||
-                               std::is_same_v<Node, ast::RaiseStatement>) {
-            return node.value && calls_main(*node.value);
-          } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
-            if (calls_main(*node.condition)) return true;
-            for (const ast::ElifClause& clause : node.elif_clauses) {
-              if (calls_main(clause.condition)) return true;
-            }
-            return false;
-          } else if constexpr (std::is_same_v<Node, ast::WhileStatement>) {
-            return calls_main(node.condition);
-          } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-            return calls_main(*node.iterable);
-          } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-            return calls_main(node.subject);
-          } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
-            return calls_main(node.context);
-          } else {
-            return false;
-          }
-        },
-        statement.node);
-    if (found) return true;
-    if (is_definition(statement)) continue;
-    bool nested = false;
-    for_each_block(statement, [&](std::span<const ast::Statement> block) {
-      nested = nested || top_level_calls_main(block);
-    });
-    if (nested) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-void CodeGenerator::note_definitions(const ast::Program& program) {
-  std::vector<const ast::ClassStatement*> every_class;
-  collect_type_definitions(program.statements, definitions, info, every_class);
-  note_parameter_counts(program, every_class);
-  info.imported = known_imports(program);
-}
-
-namespace {
-
 // A definition that takes a name at the top of the Go file; put into words only when two of
 // them take one name.
 struct TopLevelOwner {
@@ -237,27 +98,27 @@ std::string position_text(const ast::NodeToken& token) {
 
 }  // namespace
 
-void CodeGenerator::check_top_level_names(
-    std::span<const ast::FunctionStatement* const> functions) {
+void CodeGenerator::check_top_level_names() {
   using Kind = TopLevelOwner::Kind;
   // The names that the generator makes itself hold NAME_MARK, which no source name does: only
   // the program's own names can meet, when two definitions share one.
   std::vector<TopLevelOwner> owners;
-  owners.reserve(functions.size() + definitions.classes.size() + definitions.protocols.size() +
-                 definitions.enums.size() + definitions.repeated.size());
-  for (const ast::FunctionStatement* function : functions) {
-    if (function) owners.push_back({Kind::Function, &function->name});
+  owners.reserve(info.written_functions.size() + info.class_definitions.size() +
+                 info.protocol_definitions.size() + info.enum_definitions.size() +
+                 info.repeated.size());
+  for (const ast::FunctionStatement* function : info.written_functions) {
+    owners.push_back({Kind::Function, &function->name});
   }
-  for (const ast::ClassStatement* definition : definitions.classes) {
+  for (const ast::ClassStatement* definition : info.class_definitions) {
     owners.push_back({Kind::Class, &definition->name});
   }
-  for (const ast::ProtocolStatement* definition : definitions.protocols) {
+  for (const ast::ProtocolStatement* definition : info.protocol_definitions) {
     owners.push_back({Kind::Protocol, &definition->name});
   }
-  for (const ast::EnumStatement* definition : definitions.enums) {
+  for (const ast::EnumStatement* definition : info.enum_definitions) {
     owners.push_back({Kind::Enum, &definition->name});
   }
-  for (const ast::Statement* statement : definitions.repeated) {
+  for (const ast::Statement* statement : info.repeated) {
     if (const auto* definition = std::get_if<ast::ClassStatement>(&statement->node)) {
       owners.push_back({Kind::Class, &definition->name});
     } else if (const auto* definition = std::get_if<ast::EnumStatement>(&statement->node)) {
@@ -301,8 +162,6 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   lines_written = 0;
   indent = 0;
   error.reset();
-  info = ProgramInfo{};
-  definitions = TypeDefinitions{};
   global_names.clear();
   global_fields.clear();
   dispatchers.clear();
@@ -311,34 +170,16 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   field_accessor_numbers.clear();
   type_testers.clear();
   type_tester_numbers.clear();
-  parameter_counts.clear();
 
-  // Sort the top-level statements. A function defined twice is written once, as its last
-  // definition: Go rejects a second declaration, and the later one is what calls reach.
-  std::vector<const ast::FunctionStatement*> functions;  // null where redefined later
-  std::unordered_map<std::string_view, std::size_t, ast::NameHash> function_index;
-  // Room for as many functions and classes as there are top-level statements: a large
-  // program's tables are made once instead of rehashed again and again as they fill.
-  function_index.reserve(program.statements.size());
-  info.functions.reserve(program.statements.size());
-  info.classes.reserve(program.statements.size());
+  // The statements of the Go main: all but the definitions of functions, classes and protocols.
   std::vector<const ast::Statement*> top_level;
   // The top-level variables first bound inside a block, which may be read before anything is
   // bound to them.
   std::vector<std::string_view> first_bound_inside;
-  bool has_main = false;
   for (const ast::Statement& statement : program.statements) {
-    if (const auto* function = std::get_if<ast::FunctionStatement>(&statement.node)) {
-      if (function->name.value == "main") has_main = true;
-      auto [earlier, first] = function_index.emplace(function->name.value, functions.size());
-      if (!first) {
-        functions[earlier->second] = nullptr;
-        earlier->second = functions.size();
-      }
-      functions.push_back(function);
-      info.functions.insert(function->name.value);
-    } else if (!std::holds_alternative<ast::ClassStatement>(statement.node) &&
-               !std::holds_alternative<ast::ProtocolStatement>(statement.node)) {
+    if (!std::holds_alternative<ast::FunctionStatement>(statement.node) &&
+        !std::holds_alternative<ast::ClassStatement>(statement.node) &&
+        !std::holds_alternative<ast::ProtocolStatement>(statement.node)) {
       top_level.push_back(&statement);
       for_each_binding(statement, true, true, [&](const std::string& name, bool direct) {
         if (global_names.insert(name).second && !direct) first_bound_inside.push_back(name);
@@ -347,8 +188,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
   top_level_unbound =
       analyze_unbound_reads(program.statements, NameViews(std::move(first_bound_inside)), false);
-  note_definitions(program);
-  check_top_level_names(functions);
+  check_top_level_names();
   auto unhidden = [&](std::string_view name) {
     return !global_names.contains(name) && !info.functions.contains(name) &&
            !info.classes.contains(name) && !info.enums.contains(name) &&
@@ -367,12 +207,13 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_line("var _ = fmt.Sprintf");
   emit_line_then_blank("var _ = os.Exit");
 
-  for (const ast::EnumStatement* definition : definitions.enums) emit_enum(*definition);
-  for (const ast::ProtocolStatement* definition : definitions.protocols) emit_protocol(*definition);
-  for (const ast::ClassStatement* definition : definitions.classes) emit_class(*definition);
+  for (const ast::EnumStatement* definition : info.enum_definitions) emit_enum(*definition);
+  for (const ast::ProtocolStatement* definition : info.protocol_definitions) {
+    emit_protocol(*definition);
+  }
+  for (const ast::ClassStatement* definition : info.class_definitions) emit_class(*definition);
 
-  for (const ast::FunctionStatement* function : functions) {
-    if (!function) continue;
+  for (const ast::FunctionStatement* function : info.written_functions) {
     declared_locals.clear();
     begin_line();
     write_pieces("func ", go_function_name(function->name.value), "(ctx *runtime.Ctx");
@@ -406,9 +247,9 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     emit_go_position();
     emit_line("");
   }
-  if (has_main && !top_level_calls_main(program.statements)) {
+  if (info.main_function != nullptr && !info.top_level_calls_main) {
     // main is called with no arguments, so it can take none.
-    const ast::FunctionStatement* main_function = functions[function_index.at("main")];
+    const ast::FunctionStatement* main_function = info.main_function;
     if (!main_function->parameters.empty()) {
       fail_at("'main' is called with no arguments and cannot take parameters",
               main_function->parameters.front().name.token);

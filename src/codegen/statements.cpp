@@ -5,11 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "codegen/blocks.h"
 #include "codegen/expression_writer.h"
 #include "codegen/generator.h"
+#include "semantic/blocks.h"
 
 namespace orvalite::codegen {
+
+using semantic::for_each_block;
+using semantic::for_each_binding;
+using semantic::is_definition;
 
 using Statements = std::span<const ast::Statement>;
 using FlowKind = CodeGenerator::FlowFrame::Kind;

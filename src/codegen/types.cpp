@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "codegen/blocks.h"
 #include "codegen/generator.h"
 
 namespace orvalite::codegen {
@@ -148,42 +147,6 @@ std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassState
 
 }  // namespace
 
-namespace {
-
-// Adds the attributes that `statements` assign through self, and those of nested blocks and
-// nested functions (which share the method's self), to the class's slots. A nested class has
-// a self of its own.
-void collect_slots(std::span<const ast::Statement> statements, ClassInfo& info) {
-  for (const ast::Statement& statement : statements) {
-    if (const auto* assign = std::get_if<ast::AttributeAssignStatement>(&statement.node)) {
-      if (std::holds_alternative<ast::SelfExpression>(assign->object->node) &&
-          info.slot_index.emplace(assign->attribute.value, info.slots.size()).second) {
-        info.slots.push_back(assign->attribute.value);
-      }
-    }
-    if (std::holds_alternative<ast::ClassStatement>(statement.node)) continue;
-    for_each_block(statement,
-                   [&](std::span<const ast::Statement> block) { collect_slots(block, info); });
-  }
-}
-
-}  // namespace
-
-ClassInfo describe_class(const ast::ClassStatement& definition) {
-  ClassInfo info;
-  for (const ast::FunctionStatement& method : definition.methods) {
-    info.methods.insert(method.name.value);
-    std::size_t arity = 0;
-    for (const ast::Parameter& parameter : method.parameters) {
-      arity += parameter.name.value != "self" ? 1 : 0;
-    }
-    // A later definition replaces an earlier one of the same Go name, as written_methods says.
-    info.method_arity[go_method_name(method.name.value)] = arity;
-    collect_slots(method.body.statements, info);
-  }
-  return info;
-}
-
 // The slot field of an attribute: lower-case, so it can never clash with a method's Go name.
 std::string slot_field(std::string_view attribute) { return "a_" + std::string(attribute); }
 
@@ -211,7 +174,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
 
   // Attributes that the methods never assign through self live in attrs, made when the first
   // one is set; `assigned` tells which slots hold a value yet.
-  const ClassInfo& described = info.classes.at(name);
+  const ClassDefinition& described = info.classes.at(name);
   emit_pieces("type ", GoName{name}, " struct {");
   ++indent;
   emit_line("attrs map[string]any");

@@ -134,15 +134,15 @@ Result<std::string> generate_program(const std::string& source, const std::strin
   }
 
   if (output.verbose) print_line(paint("Semantic analysis...", Style::Progress));
-  const std::vector<std::string> semantic_errors = SemanticAnalyzer().analyze(parsed.program);
-  if (!semantic_errors.empty()) {
-    print_error_block("Semantic errors:", semantic_errors);
+  const Analysis analysis = analyze(parsed.program);
+  if (!analysis.errors.empty()) {
+    print_error_block("Semantic errors:", analysis.errors);
     return BoxedError(MessageError{"semantic analysis failed"});
   }
 
   if (output.verbose) print_line(paint("Generating Go code...", Style::Progress));
-  auto generated =
-      generate_go(parsed.program, GenerateOptions{source, directive_path(source)});
+  auto generated = generate_go(parsed.program, analysis.model,
+                               GenerateOptions{source, directive_path(source)});
   if (auto* failure = std::get_if<CompilerError>(&generated)) {
     return BoxedError(std::move(*failure));
   }

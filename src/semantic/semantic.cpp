@@ -9,6 +9,7 @@
 
 #include "ast/name_hash.h"
 #include "parser/fstring.h"
+#include "semantic/definitions.h"
 
 namespace orvalite {
 namespace {
@@ -427,8 +428,11 @@ SemanticAnalyzer::SemanticAnalyzer() {
   for (auto name : ERROR_KINDS) builtin_scope_.emplace(name, is_constant_name(name));
 }
 
-std::vector<std::string> SemanticAnalyzer::analyze(const ast::Program& program) {
-  return Walk(builtin_scope_).run(program);
+Analysis SemanticAnalyzer::analyze(const ast::Program& program) {
+  return Analysis{semantic::ProgramModel{semantic::collect_definitions(program)},
+                  Walk(builtin_scope_).run(program)};
 }
+
+Analysis analyze(const ast::Program& program) { return SemanticAnalyzer().analyze(program); }
 
 }  // namespace orvalite

@@ -5,23 +5,33 @@
 #include <vector>
 
 #include "ast/ast.h"
+#include "semantic/model.h"
 
 namespace orvalite {
 
-// One walk over the tree that reports names read before they are defined and assignments to
-// constants. It borrows the tree and changes nothing.
+// What the analyzer gives: the model of the program, and every message about it, in walk
+// order; the model is complete only when there are none.
+struct Analysis {
+  semantic::ProgramModel model;
+  std::vector<std::string> errors;
+};
+
+// Builds the model of a program, and reports names read before they are defined, assignments to
+// constants and unknown error kinds. It borrows the tree and changes nothing.
 class SemanticAnalyzer {
  public:
   SemanticAnalyzer();
 
-  // Every message, in walk order; empty when the program passes. Each call starts afresh from
-  // the built-in names, so one analyzer can check several programs.
-  std::vector<std::string> analyze(const ast::Program& program);
+  // Each call starts afresh from the built-in names, so one analyzer can check several programs.
+  Analysis analyze(const ast::Program& program);
 
  private:
   // Name to is_constant: the built-in functions, string-method names and error kinds that every
   // program's global scope starts with.
   std::unordered_map<std::string, bool> builtin_scope_;
 };
+
+// One analysis of a program by a new analyzer.
+Analysis analyze(const ast::Program& program);
 
 }  // namespace orvalite

@@ -127,7 +127,7 @@ TEST_F(ExpressionTest, ProgramFunctionsAndValues) {
 }
 
 TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
-  generator.info.protocols.insert("Shape");
+  model.definitions.protocols.insert("Shape");
   expect_all({
       {"Point(1, 2)", "Pointꞏꞏnew(ctx, int64(1), int64(2))"},
       {"Point(1, 2)", "Pointꞏꞏnew(ctx, int64(1), int64(2))", IN_FUNCTION, ORV},
@@ -144,7 +144,7 @@ TEST_F(ExpressionTest, ConstructorsAndErrorKinds) {
       {"ValueError(\"bad\")", "runtime.NewError(\"ValueError\", \"bad\")"},
       {"KeyError()", "runtime.NewError(\"KeyError\")"},
   });
-  generator.info.classes["ValueError"];
+  model.definitions.classes["ValueError"];
   expect_all({{"ValueError(\"bad\")", "ValueErrorꞏꞏnew(ctx, \"bad\")"}});
 }
 
@@ -178,7 +178,7 @@ TEST_F(ExpressionTest, MethodCalls) {
 }
 
 TEST_F(ExpressionTest, ModuleFunctionsThroughImportedNamesAreCalledDirectly) {
-  generator.info.imported = {{"math", {"math", ""}}, {"root", {"math", "sqrt"}},
+  model.definitions.imported = {{"math", {"math", ""}}, {"root", {"math", "sqrt"}},
                              {"g", {"math", "floor"}}};
   expect_all({
       {"math.sqrt(2)", checked("runtime.MathSqrt.Call(globals.v_math, int64(2))")},
@@ -222,63 +222,6 @@ TEST(GoNames, MethodsConstructorsAndMembersNeverShareAGoName) {
   EXPECT_EQ(enum_member_constant("Color", "RED"), "Color\uA78FRED");
   EXPECT_EQ(enum_names_table("Color"), "Color\uA78F\uA78Fnames");
   EXPECT_NE(enum_member_constant("Color", "names"), enum_names_table("Color"));
-}
-
-TEST(ParameterCounts, CountFunctionsAndMethodsWithoutSelf) {
-  const ParseResult parsed = parse_source(
-      "def f(a, b):\n"
-      "    return a\n"
-      "class C:\n"
-      "    def m(self, x):\n"
-      "        return x\n"
-      "    def n(self):\n"
-      "        return 1\n"
-      "if True:\n"
-      "    class D:\n"
-      "        def k(self, a, b, c):\n"
-      "            return a\n");
-  ASSERT_TRUE(parsed.errors.empty());
-  CodeGenerator generator(GenerateOptions{"prog.orv"});
-  generator.note_definitions(parsed.program);
-  const NameMap<std::size_t> expected = {{"f", 2}, {"C.m", 1}, {"C.n", 0}, {"D.k", 3}};
-  EXPECT_EQ(generator.parameter_counts, expected);
-}
-
-// Of classes that share a name, the first that a walk of the tree finishes gives the counts: a
-// class nested in another's method is finished before the class around it.
-TEST(ParameterCounts, FirstClassOfANameToBeFinishedCounts) {
-  const std::vector<std::pair<std::string, std::size_t>> cases = {
-      {"class X:\n"
-       "    def m(self, a):\n"
-       "        return a\n"
-       "class X:\n"
-       "    def m(self):\n"
-       "        return 1\n",
-       1},
-      {"class X:\n"
-       "    def m(self, a):\n"
-       "        class X:\n"
-       "            def m(self, a, b):\n"
-       "                return a\n"
-       "        return a\n",
-       2},
-      {"def f():\n"
-       "    class X:\n"
-       "        def m(self):\n"
-       "            return 1\n"
-       "    return X\n"
-       "class X:\n"
-       "    def m(self, a, b, c):\n"
-       "        return a\n",
-       0},
-  };
-  for (const auto& [source, count] : cases) {
-    const ParseResult parsed = parse_source(source);
-    ASSERT_TRUE(parsed.errors.empty()) << source;
-    CodeGenerator generator(GenerateOptions{"prog.orv"});
-    generator.note_definitions(parsed.program);
-    EXPECT_EQ(generator.parameter_counts.at("X.m"), count) << source;
-  }
 }
 
 }  // namespace

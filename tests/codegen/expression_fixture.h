@@ -27,20 +27,21 @@ inline void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << c.source
 
 class ExpressionTest : public ::testing::Test {
  protected:
-  ExpressionTest() : generator(GenerateOptions{"prog.orv"}) {
+  ExpressionTest() : generator(model, GenerateOptions{"prog.orv"}) {
     // Locals of the function being written; `type` and `result` clash with Go names.
     generator.declared_locals = {"x",   "xs", "d", "a", "b", "c",        "t",    "items", "name",
                                  "obj", "s",  "n", "p", "f", "handlers", "type", "shadow"};
     generator.global_names = {"g", "CURRENCY", "shadow", "math"};
-    generator.info.functions = {"compute", "main", "insert", "Build", "pair"};
-    ClassInfo& point = generator.info.classes["Point"];
+    semantic::Definitions& definitions = model.definitions;
+    definitions.functions = {"compute", "main", "insert", "Build", "pair"};
+    ClassDefinition& point = definitions.classes["Point"];
     point.methods = {"area", "count", "init"};
-    point.method_arity = {{"Area", 0}, {"Count", 0}, {"Init", 0}};
+    point.method_arity = {{"area", 0}, {"count", 0}, {"init", 0}};
     point.slots = {"x", "y"};
     point.slot_index = {{"x", 0}, {"y", 1}};
-    generator.info.class_names = {"Point"};
-    generator.info.enums["Color"] = {"Red", "GREEN"};
-    generator.parameter_counts = {{"pair", 2}, {"Point.area", 0}, {"Point.count", 0}};
+    definitions.class_names = {"Point"};
+    definitions.enums["Color"] = {"Red", "GREEN"};
+    definitions.parameter_counts = {{"pair", 2}, {"Point.area", 0}, {"Point.count", 0}};
   }
 
   // The Go text of one expression of the language, or the generation failure's message.
@@ -74,6 +75,8 @@ class ExpressionTest : public ::testing::Test {
     }
   }
 
+  // What the generator knows of the program, which it reads as the test changes it.
+  semantic::ProgramModel model;
   CodeGenerator generator;
 };
 

@@ -10,14 +10,18 @@
 
 #include "codegen/codegen.h"
 #include "parser/parser.h"
+#include "semantic/semantic.h"
 
 namespace orvalite::testing_go {
 
-// The whole main.go text of a source, or "error: {message}" when generation fails.
+// The whole main.go text of a source, or "error: {message}" when generation fails. The
+// analyzer's messages are not looked at: the generator writes what it is given.
 inline std::string go_text(std::string_view source, std::string source_name = "prog.orv") {
   ParseResult parsed = parse_source(source);
   for (const std::string& message : parsed.errors) ADD_FAILURE() << "parse error: " << message;
-  auto generated = generate_go(parsed.program, GenerateOptions{std::move(source_name)});
+  const Analysis analysis = analyze(parsed.program);
+  auto generated =
+      generate_go(parsed.program, analysis.model, GenerateOptions{std::move(source_name)});
   if (auto* failure = std::get_if<CompilerError>(&generated)) return "error: " + failure->display();
   return std::get<std::string>(generated);
 }

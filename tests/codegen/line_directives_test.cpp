@@ -10,6 +10,7 @@
 
 #include "codegen/codegen.h"
 #include "parser/parser.h"
+#include "semantic/semantic.h"
 
 namespace orvalite {
 namespace {
@@ -38,7 +39,8 @@ const std::string PATH = "/home/user/./prog.orv";
 std::string generated(const std::string& source_path) {
   ParseResult parsed = parse_source(PROGRAM);
   EXPECT_TRUE(parsed.errors.empty());
-  auto text = generate_go(parsed.program, GenerateOptions{"prog.orv", source_path});
+  const Analysis analysis = analyze(parsed.program);
+  auto text = generate_go(parsed.program, analysis.model, GenerateOptions{"prog.orv", source_path});
   if (auto* failure = std::get_if<CompilerError>(&text)) return "error: " + failure->display();
   return std::get<std::string>(text);
 }

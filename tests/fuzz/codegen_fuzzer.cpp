@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvalite::platform::run_with_stack(orvalite::platform::COMPILER_STACK_BYTES, [&] {
     const orvalite::ParseResult parsed = orvalite::parse_source(source);
     if (!parsed.errors.empty()) return;
-    if (!orvalite::SemanticAnalyzer().analyze(parsed.program).empty()) return;
-    (void)orvalite::generate_go(parsed.program,
+    const orvalite::Analysis analysis = orvalite::analyze(parsed.program);
+    if (!analysis.errors.empty()) return;
+    (void)orvalite::generate_go(parsed.program, analysis.model,
                                 orvalite::GenerateOptions{.source_name = "fuzz.orv"});
   });
   return 0;

@@ -24,7 +24,7 @@ std::string constant(const std::string& name) {
 Messages analyze_source(const std::string& source) {
   ParseResult parsed = parse_source(source);
   EXPECT_EQ(parsed.errors, Messages{}) << source;
-  return SemanticAnalyzer().analyze(parsed.program);
+  return SemanticAnalyzer().analyze(parsed.program).errors;
 }
 
 struct Case {
@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SemanticAnalyzer, EachAnalysisStartsFromTheBuiltins) {
   SemanticAnalyzer analyzer;
-  EXPECT_EQ(analyzer.analyze(parse_source("x = 1\nMAX = 1\n").program), Messages{});
-  EXPECT_EQ(analyzer.analyze(parse_source("print(x)\nMAX = 2\n").program),
+  EXPECT_EQ(analyzer.analyze(parse_source("x = 1\nMAX = 1\n").program).errors, Messages{});
+  EXPECT_EQ(analyzer.analyze(parse_source("print(x)\nMAX = 2\n").program).errors,
             (Messages{undefined("x")}));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Walking the statement lists nested inside a statement, for the generator's scans.
+// Walking the statement lists nested inside a statement, and the names each statement binds.
 
 #include <span>
 #include <type_traits>
@@ -8,7 +8,7 @@
 
 #include "ast/ast.h"
 
-namespace orvalite::codegen {
+namespace orvalite::semantic {
 
 // Calls visit(statements) for each statement list directly inside `statement`: the blocks of
 // compound statements, the body of a definition or of each method, and the statement that an
@@ -110,4 +110,4 @@ void for_each_binding(const ast::Statement& statement, bool direct, bool include
   });
 }
 
-}  // namespace orvalite::codegen
+}  // namespace orvalite::semantic
