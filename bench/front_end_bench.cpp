@@ -110,7 +110,8 @@ orvalite::ParseResult lex(const std::string& source) {
 orvalite::ParseResult lex_and_parse(const std::string& source) {
   orvalite::ParseResult result = orvalite::parse_source(source);
   if (!result.errors.empty()) {
-    std::fprintf(stderr, "generated source does not parse: %s\n", result.errors.front().c_str());
+    std::fprintf(stderr, "generated source does not parse: %s\n",
+                 result.errors.front().message.c_str());
     std::abort();
   }
   return result;
@@ -120,7 +121,7 @@ orvalite::Analysis analyze(const orvalite::ParseResult& parsed) {
   orvalite::Analysis analysis = orvalite::analyze(parsed.program);
   if (!analysis.errors.empty()) {
     std::fprintf(stderr, "generated source does not pass analysis: %s\n",
-                 analysis.errors.front().c_str());
+                 analysis.errors.front().message.c_str());
     std::abort();
   }
   return analysis;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "diagnostics/diagnostic.h"
 #include "lexer/token.h"
 
 namespace orvalite::ast {
@@ -104,6 +105,8 @@ struct NodeToken {
       : line(place(token.line, MAX_LINE)),
         column(place(token.column, MAX_COLUMN)),
         kind(token.kind) {}
+
+  SourcePosition position() const { return {line, column}; }
 
   static std::uint32_t place(std::uint64_t value, std::uint32_t largest) {
     return value > largest ? largest : static_cast<std::uint32_t>(value);

@@ -4,9 +4,9 @@
 
 namespace orvalite {
 
-std::variant<std::string, CompilerError> generate_go(const ast::Program& program,
-                                                     const semantic::ProgramModel& model,
-                                                     const GenerateOptions& options) {
+std::variant<std::string, std::vector<Diagnostic>> generate_go(
+    const ast::Program& program, const semantic::ProgramModel& model,
+    const GenerateOptions& options) {
   return codegen::CodeGenerator(model, options).generate(program);
 }
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ast/ast.h"
-#include "orvalite/errors.h"
+#include "diagnostics/diagnostic.h"
 #include "semantic/model.h"
 
 namespace orvalite {
@@ -20,10 +21,11 @@ struct GenerateOptions {
   std::string source_path = {};
 };
 
-// The whole text of main.go for a program, from the analyzer's model of it, or a CodeGenError.
-std::variant<std::string, CompilerError> generate_go(const ast::Program& program,
-                                                     const semantic::ProgramModel& model,
-                                                     const GenerateOptions& options);
+// The whole text of main.go for a program, from the analyzer's model of it, or every failure
+// met in writing it. Nothing is written to disk here: the driver writes the file.
+std::variant<std::string, std::vector<Diagnostic>> generate_go(
+    const ast::Program& program, const semantic::ProgramModel& model,
+    const GenerateOptions& options);
 
 // Whether generated Go reaches the runtime's float functions that come from the C library when
 // the program is built with cgo: `**` and the math module. Only such a program pays for cgo and

@@ -641,7 +641,8 @@ void ExpressionWriter::prefix(const ast::PrefixExpression& prefix) {
     return;
   }
   if (prefix.op != "-" && prefix.op != "+") {
-    generator_.fail_at("unsupported operator '" + prefix.op + "'", prefix.token);
+    generator_.fail_at(DiagnosticKind::Unsupported, "unsupported operator '" + prefix.op + "'",
+                       prefix.token);
     return;
   }
   out_ += prefix.op == "-" ? "runtime.Must(runtime.Negate(" : "runtime.Must(runtime.Positive(";
@@ -677,7 +678,8 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
       std::find_if(BINARY_OPERATORS.begin(), BINARY_OPERATORS.end(),
                    [&](const BinaryOperator& candidate) { return candidate.op == infix.op; });
   if (binary == BINARY_OPERATORS.end()) {
-    generator_.fail_at("unsupported operator '" + infix.op + "'", infix.token);
+    generator_.fail_at(DiagnosticKind::Unsupported, "unsupported operator '" + infix.op + "'",
+                       infix.token);
     return;
   }
   const auto* left_await = std::get_if<ast::AwaitExpression>(&infix.left->node);
@@ -866,7 +868,8 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
       bool is_member = false;
       for (const auto& candidate : found->second) is_member = is_member || candidate == name;
       if (!is_member) {
-        generator_.fail_at("'" + object->value + "' has no member '" + name + "'",
+        generator_.fail_at(DiagnosticKind::Undefined,
+                           "'" + object->value + "' has no member '" + name + "'",
                            member.property.token);
       }
       out_ += enum_member_constant(object->value, name);
@@ -876,7 +879,8 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
         found != generator_.info.classes.end()) {
       // A method read through its class is a function that takes the instance first.
       if (!found->second.methods.contains(name)) {
-        generator_.fail_at("class '" + object->value + "' has no method '" + name + "'",
+        generator_.fail_at(DiagnosticKind::Undefined,
+                           "class '" + object->value + "' has no method '" + name + "'",
                            member.property.token);
       }
       out_ += "runtime.ClassMethod((*";
@@ -941,7 +945,7 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
 
 void ExpressionWriter::self(const ast::SelfExpression& self) {
   if (!generator_.current_class) {
-    generator_.fail_at("'self' outside method", self.token);
+    generator_.fail_at(DiagnosticKind::Misplaced, "'self' outside method", self.token);
   }
   out_ += "self";
 }

@@ -20,7 +20,7 @@
 #include "ast/ast.h"
 #include "ast/name_hash.h"
 #include "codegen/codegen.h"
-#include "orvalite/errors.h"
+#include "diagnostics/diagnostic.h"
 #include "semantic/model.h"
 
 namespace orvalite::codegen {
@@ -124,8 +124,8 @@ class CodeGenerator {
   // The generator reads the model, which must outlive it.
   CodeGenerator(const semantic::ProgramModel& model, GenerateOptions options);
 
-  // The whole main.go text, or the first CodeGenError met.
-  std::variant<std::string, CompilerError> generate(const ast::Program& program);
+  // The whole main.go text, or every failure met, in the order met.
+  std::variant<std::string, std::vector<Diagnostic>> generate(const ast::Program& program);
 
   // ---- Line writer: every line is `indent` tabs, its text and "\n". ----
   void emit_line(std::string_view text);
@@ -166,8 +166,9 @@ class CodeGenerator {
   // statement code (see `source_line`).
   void emit_go_position();
 
-  // Records the first generation failure (reported after the walk); later ones are dropped.
-  void fail(std::string message);
+  // Records a generation failure whose message is the whole text shown. The walk goes on, and
+  // the failures are returned after it instead of the Go text.
+  void fail(DiagnosticKind kind, std::string message, SourcePosition position);
 
   // ---- Statements, program layout and type declarations (program.cpp, statements.cpp,
   // types.cpp). ----
@@ -187,8 +188,8 @@ class CodeGenerator {
   void emit_enum_values(const ast::EnumStatement& definition, bool in_main);
   void emit_protocol(const ast::ProtocolStatement& definition);
   void emit_class(const ast::ClassStatement& definition);
-  // Records "{message} at {line}:{column}" as the generation failure.
-  void fail_at(std::string_view message, const ast::NodeToken& token);
+  // Records "{message} at {line}:{column}" as a generation failure.
+  void fail_at(DiagnosticKind kind, std::string_view message, const ast::NodeToken& token);
 
   // A construct around the statement being written, innermost last: a loop, a Go switch (which
   // captures a plain `break`), or a closure that hands return/break/continue out as a code.
@@ -299,7 +300,7 @@ class CodeGenerator {
   std::optional<int> pair_walker(std::string_view variable) const;
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;
-  std::optional<CompilerError> error;
+  std::vector<Diagnostic> failures;
   struct MethodDispatcher {
     std::string name;
     std::string go_name;

@@ -58,13 +58,14 @@ void CodeGenerator::emit_go_position() {
   directive_line = 0;
 }
 
-void CodeGenerator::fail(std::string message) {
-  if (!error) error = CompilerError{CodeGenError{std::move(message)}};
+void CodeGenerator::fail(DiagnosticKind kind, std::string message, SourcePosition position) {
+  failures.push_back(Diagnostic{Phase::CodeGen, kind, std::move(message), position});
 }
 
-void CodeGenerator::fail_at(std::string_view message, const ast::NodeToken& token) {
-  fail(std::string(message) + " at " + std::to_string(token.line) + ":" +
-       std::to_string(token.column));
+void CodeGenerator::fail_at(DiagnosticKind kind, std::string_view message,
+                            const ast::NodeToken& token) {
+  const SourcePosition position = token.position();
+  fail(kind, std::string(message) + " at " + position.text(), position);
 }
 
 namespace {
@@ -91,10 +92,6 @@ struct TopLevelOwner {
     return quoted;
   }
 };
-
-std::string position_text(const ast::NodeToken& token) {
-  return std::to_string(token.line) + ":" + std::to_string(token.column);
-}
 
 }  // namespace
 
@@ -140,19 +137,22 @@ void CodeGenerator::check_top_level_names() {
     if (first) continue;
     const TopLevelOwner& earlier = *found->second;
     if (earlier.kind == owner.kind) {
-      fail_at("second definition of " + owner.describe() + " (a class, enum or protocol is " +
+      fail_at(DiagnosticKind::Duplicate,
+              "second definition of " + owner.describe() + " (a class, enum or protocol is " +
                   "defined once; the first definition is at " +
-                  position_text(earlier.name->token) + ")",
+                  earlier.name->token.position().text() + ")",
               token);
     } else {
-      fail_at(owner.describe() + " has the same name as " + earlier.describe() + " (defined at " +
-                  position_text(earlier.name->token) + ")",
+      fail_at(DiagnosticKind::Duplicate,
+              owner.describe() + " has the same name as " + earlier.describe() + " (defined at " +
+                  earlier.name->token.position().text() + ")",
               token);
     }
   }
 }
 
-std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Program& program) {
+std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
+    const ast::Program& program) {
   output.clear();
   // The Go text is about a hundred bytes per source line; room for it up front spares copying it
   // as it grows.
@@ -161,7 +161,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   }
   lines_written = 0;
   indent = 0;
-  error.reset();
+  failures.clear();
   global_names.clear();
   global_fields.clear();
   dispatchers.clear();
@@ -251,7 +251,8 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
     // main is called with no arguments, so it can take none.
     const ast::FunctionStatement* main_function = info.main_function;
     if (!main_function->parameters.empty()) {
-      fail_at("'main' is called with no arguments and cannot take parameters",
+      fail_at(DiagnosticKind::Misplaced,
+              "'main' is called with no arguments and cannot take parameters",
               main_function->parameters.front().name.token);
     }
     // An error is raised again so that the deferred Cancel reports it with its error contexts;
@@ -295,7 +296,7 @@ std::variant<std::string, CompilerError> CodeGenerator::generate(const ast::Prog
   emit_field_accessors();
   emit_type_testers();
 
-  if (error) return *error;
+  if (!failures.empty()) return std::move(failures);
   return std::move(output);
 }
 

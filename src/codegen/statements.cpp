@@ -304,7 +304,7 @@ class StatementWriter {
 
   void write(const ast::ReturnStatement& node) {
     if (in_main_) {
-      g_.fail_at("'return' outside function", node.token);
+      g_.fail_at(DiagnosticKind::Misplaced, "'return' outside function", node.token);
       return;
     }
     if (const CodeGenerator::FlowFrame* closure = innermost_closure()) {
@@ -343,7 +343,8 @@ class StatementWriter {
     // Inside a method, self is the method's receiver; a parameter of that name would hide it.
     for (const ast::Parameter& parameter : node.parameters) {
       if (g_.current_class && parameter.name.value == "self") {
-        g_.fail_at("a function defined inside a method cannot take 'self'", parameter.name.token);
+        g_.fail_at(DiagnosticKind::Misplaced,
+                   "a function defined inside a method cannot take 'self'", parameter.name.token);
         return;
       }
     }
@@ -539,7 +540,7 @@ class StatementWriter {
 
   void write(const ast::BreakStatement& node) {
     if (!inside_loop()) {
-      g_.fail_at("'break' outside loop", node.token);
+      g_.fail_at(DiagnosticKind::Misplaced, "'break' outside loop", node.token);
       return;
     }
     emit_break();
@@ -547,7 +548,7 @@ class StatementWriter {
 
   void write(const ast::ContinueStatement& node) {
     if (!inside_loop()) {
-      g_.fail_at("'continue' outside loop", node.token);
+      g_.fail_at(DiagnosticKind::Misplaced, "'continue' outside loop", node.token);
       return;
     }
     emit_continue();

@@ -48,9 +48,14 @@ bool needs_escape(UChar32 c) {
 // A printable ASCII character that a Go string literal holds as it is.
 bool is_plain_ascii(char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
-std::string invalid_placeholder(const FStringPlaceholder& placeholder, std::string_view text) {
-  return "invalid expression in interpolated string at " + std::to_string(placeholder.line) + ":" +
-         std::to_string(placeholder.column) + ": " + std::string(text);
+// The position stands inside this message's text, not at its end.
+void fail_on_placeholder(CodeGenerator& generator, const FStringPlaceholder& placeholder,
+                         std::string_view text) {
+  const SourcePosition position{placeholder.line, placeholder.column};
+  generator.fail(DiagnosticKind::Syntax,
+                 "invalid expression in interpolated string at " + position.text() + ": " +
+                     std::string(text),
+                 position);
 }
 
 }  // namespace
@@ -141,7 +146,7 @@ void ExpressionWriter::format_spec(const FStringPlaceholder& placeholder) {
     const FormatSpecField& field = std::get<FormatSpecField>(part);
     if (!field.expression) {
       // The generation fails, so the text already written for this field no longer matters.
-      generator_.fail(invalid_placeholder(placeholder, field.text));
+      fail_on_placeholder(generator_, placeholder, field.text);
       return;
     }
     if (!literal.empty()) {
@@ -192,7 +197,7 @@ void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
     const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
     if (placeholder == nullptr) continue;
     if (!placeholder->expression) {
-      generator_.fail(invalid_placeholder(*placeholder, placeholder->text));
+      fail_on_placeholder(generator_, *placeholder, placeholder->text);
       continue;
     }
     // A conversion turns the value into a text first, which the format spec then lays out.

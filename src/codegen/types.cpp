@@ -40,7 +40,8 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
   std::unordered_set<std::string> member_names;
   for (const ast::EnumMember& member : definition.members) {
     if (!member_names.insert(member.name).second) {
-      fail_at("duplicate member '" + member.name + "' in enum '" + name + "'", definition.token);
+      fail_at(DiagnosticKind::Duplicate,
+              "duplicate member '" + member.name + "' in enum '" + name + "'", definition.token);
       return;
     }
   }
@@ -166,7 +167,8 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   // otherwise would have its arguments shifted by one.
   for (const ast::FunctionStatement* method : methods) {
     if (!method->parameters.empty() && method->parameters.front().name.value != "self") {
-      fail_at("the first parameter of method '" + method->name.value + "' must be self",
+      fail_at(DiagnosticKind::Misplaced,
+              "the first parameter of method '" + method->name.value + "' must be self",
               method->parameters.front().name.token);
       return;
     }

@@ -344,7 +344,7 @@ char quoted_string_escape(char next) {
   }
 }
 
-std::optional<NulBytePosition> find_nul_byte(std::string_view source) {
+std::optional<Diagnostic> find_nul_byte(std::string_view source) {
   if (source.starts_with(BYTE_ORDER_MARK)) {
     source.remove_prefix(BYTE_ORDER_MARK.size());
   }
@@ -358,7 +358,15 @@ std::optional<NulBytePosition> find_nul_byte(std::string_view source) {
   const std::string_view line_text = before.substr(line_start);
   const auto characters_before = static_cast<std::uint64_t>(std::count_if(
       line_text.begin(), line_text.end(), [](char c) { return !is_continuation_byte(c); }));
-  return NulBytePosition{line, characters_before + 1};
+  const SourcePosition position{line, characters_before + 1};
+  return Diagnostic{Phase::Lexer, DiagnosticKind::Syntax,
+                    "source contains a NUL byte at " + position.text(), position};
+}
+
+std::optional<Diagnostic> token_diagnostic(const Token& token) {
+  if (!is_unterminated_string(token)) return std::nullopt;
+  return Diagnostic{Phase::Lexer, DiagnosticKind::Syntax, std::string(token.literal),
+                    SourcePosition{token.line, token.column}};
 }
 
 Lexer::Lexer(std::string_view source)

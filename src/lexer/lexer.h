@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics/diagnostic.h"
 #include "lexer/token.h"
 
 namespace orvalite {
@@ -83,14 +84,13 @@ class Lexer {
   bool at_line_start_ = false;
 };
 
-// Where the first zero byte (U+0000) of a source stands, line and column from 1, counted as the
-// lexer counts them. No program may hold one: a source that does is refused as a whole, so
-// that nothing after the byte can be silently dropped.
-struct NulBytePosition {
-  std::uint64_t line;
-  std::uint64_t column;
-};
-std::optional<NulBytePosition> find_nul_byte(std::string_view source);
+// The report on the first zero byte (U+0000) of a source, at its position as the lexer counts
+// positions. No program may hold one: a source that does is refused as a whole, so that nothing
+// after the byte can be silently dropped.
+std::optional<Diagnostic> find_nul_byte(std::string_view source);
+
+// The report on a token that stands for a fault of the text: a string left open.
+std::optional<Diagnostic> token_diagnostic(const Token& token);
 
 // What a backslash followed by `next` stands for in a quoted string, or 0 when the pair is no
 // escape (both characters then stay in the text).

@@ -118,8 +118,9 @@ Result<std::string> read_source(const std::string& source) {
 
 namespace {
 
-// The Go text of the program, or the failure of the phase that refused it (whose messages are
-// printed).
+// The Go text of the program, or the failure of the phase that refused it. The parser's and the
+// analyzer's diagnostics are printed here, all of them under one heading; of the generator's,
+// the first becomes the error returned.
 Result<std::string> generate_program(const std::string& source, const std::string& text,
                                      const BuildOutput& output) {
   // The lexer runs on demand inside the parser, so both lines come before the first token.
@@ -129,22 +130,22 @@ Result<std::string> generate_program(const std::string& source, const std::strin
   }
   ParseResult parsed = parse_source(text);
   if (!parsed.errors.empty()) {
-    print_error_block("Parsing errors:", parsed.errors);
+    print_error_block("Parsing errors:", messages_of(parsed.errors));
     return BoxedError(MessageError{"parsing failed"});
   }
 
   if (output.verbose) print_line(paint("Semantic analysis...", Style::Progress));
   const Analysis analysis = analyze(parsed.program);
   if (!analysis.errors.empty()) {
-    print_error_block("Semantic errors:", analysis.errors);
+    print_error_block("Semantic errors:", messages_of(analysis.errors));
     return BoxedError(MessageError{"semantic analysis failed"});
   }
 
   if (output.verbose) print_line(paint("Generating Go code...", Style::Progress));
   auto generated = generate_go(parsed.program, analysis.model,
                                GenerateOptions{source, directive_path(source)});
-  if (auto* failure = std::get_if<CompilerError>(&generated)) {
-    return BoxedError(std::move(*failure));
+  if (auto* failures = std::get_if<std::vector<Diagnostic>>(&generated)) {
+    return BoxedError(CompilerError{CodeGenError{std::move(failures->front().message)}});
   }
   return std::move(std::get<std::string>(generated));
 }

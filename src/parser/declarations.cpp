@@ -76,7 +76,8 @@ std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
       return std::nullopt;
     }
     if (!seen.insert(name.value).second) {
-      error_at("duplicate argument '" + name.value + "' in function definition", name.token);
+      error_at("duplicate argument '" + name.value + "' in function definition", name.token,
+               DiagnosticKind::Duplicate);
       return std::nullopt;
     }
   }
@@ -188,7 +189,8 @@ ast::EnumMember Parser::parse_enum_member(EnumCounter& counter) {
     return member;
   }
   if (counter.state == EnumCounter::State::AfterLargest) {
-    error_at("enum member " + member.name + " has no value after the largest integer", cur());
+    error_at("enum member " + member.name + " has no value after the largest integer", cur(),
+             DiagnosticKind::Limit);
     return member;
   }
   if (counter.state == EnumCounter::State::Known) {

@@ -59,20 +59,19 @@ std::uint8_t precedence_of(TokenKind kind) { return PRECEDENCES[index_of(kind)];
 
 constexpr std::string_view MINIMUM_INTEGER_MAGNITUDE = "9223372036854775808";
 
-std::string position_text(const ast::NodeToken& token) {
-  return std::to_string(token.line) + ":" + std::to_string(token.column);
-}
-
 }  // namespace
 
-void Parser::error_at(std::string text, const ast::NodeToken& token) {
+void Parser::error_at(std::string text, const ast::NodeToken& token, DiagnosticKind kind) {
+  const SourcePosition position = token.position();
   text += " at ";
-  text += position_text(token);
-  errors_.push_back(std::move(text));
+  text += position.text();
+  errors_.push_back(Diagnostic{Phase::Parser, kind, std::move(text), position});
 }
 
 void Parser::note_lexer_error(const Token& token) {
-  if (is_unterminated_string(token)) errors_.emplace_back(token.literal);
+  if (std::optional<Diagnostic> diagnostic = token_diagnostic(token)) {
+    errors_.push_back(std::move(*diagnostic));
+  }
 }
 
 void Parser::no_prefix_error() {
@@ -161,7 +160,7 @@ Parser::InfixParser Parser::infix_parser(TokenKind kind) {
 std::optional<ast::Expression> Parser::parse_expression(std::uint8_t precedence) {
   DepthGuard depth(expression_depth_);
   if (depth.exceeds(MAX_NESTING)) {
-    error_at("expression nested too deeply", cur());
+    error_at("expression nested too deeply", cur(), DiagnosticKind::Limit);
     return std::nullopt;
   }
   PrefixParser prefix = prefix_parser(cur().kind);
@@ -186,12 +185,12 @@ std::optional<ast::Expression> Parser::parse_expression(std::uint8_t precedence)
     if (infix != &Parser::parse_infix) {
       depth.deepen();
       if (depth.exceeds(MAX_NESTING)) {
-        error_at("expression nested too deeply", cur());
+        error_at("expression nested too deeply", cur(), DiagnosticKind::Limit);
         return std::nullopt;
       }
     } else if (++links > MAX_CHAIN_LINKS) {
       error_at("expression has more than " + std::to_string(MAX_CHAIN_LINKS) + " operators",
-               cur());
+               cur(), DiagnosticKind::Limit);
       return std::nullopt;
     }
     left = (this->*infix)(std::move(*left));

@@ -12,12 +12,6 @@
 namespace orvalite {
 namespace {
 
-// Line and column from 1, counted in characters, as tokens count them.
-struct SourcePosition {
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-};
-
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // How the characters of a body stand for the source text they came from.

@@ -94,7 +94,7 @@ std::optional<ast::Statement> Parser::parse_line() {
 std::optional<ast::Statement> Parser::parse_statement() {
   DepthGuard depth(statement_depth_);
   if (depth.exceeds(MAX_NESTING)) {
-    error_at("block nested too deeply", cur());
+    error_at("block nested too deeply", cur(), DiagnosticKind::Limit);
     return std::nullopt;
   }
   if (!line_failed_ && is_keyword(cur().kind) && peek_is(TokenKind::ASSIGN)) {
@@ -222,7 +222,7 @@ std::optional<ast::TypeAnnotation> Parser::parse_type_alternative() {
   // Type arguments nest like expressions do.
   DepthGuard depth(expression_depth_);
   if (depth.exceeds(MAX_NESTING)) {
-    error_at("expression nested too deeply", cur());
+    error_at("expression nested too deeply", cur(), DiagnosticKind::Limit);
     return std::nullopt;
   }
   if (cur_is(TokenKind::DOT)) return parse_type_ellipsis();
@@ -418,7 +418,10 @@ std::optional<ast::Statement> Parser::parse_try() {
       next_token();
     }
     if (!cur_is(TokenKind::COLON)) {
-      errors_.push_back("expected : after except clause");
+      // Worded without its position, as it always was.
+      errors_.push_back(Diagnostic{Phase::Parser, DiagnosticKind::Syntax,
+                                   "expected : after except clause",
+                                   SourcePosition{cur().line, cur().column}});
       return std::nullopt;
     }
     statement.handlers.push_back(ast::ExceptClause{
@@ -543,11 +546,7 @@ std::optional<ast::Statement> Parser::parse_error_context() {
 }
 
 ParseResult parse_source(std::string_view source) {
-  if (const std::optional<NulBytePosition> nul = find_nul_byte(source)) {
-    return ParseResult{{},
-                       {"source contains a NUL byte at " + std::to_string(nul->line) + ":" +
-                        std::to_string(nul->column)}};
-  }
+  if (std::optional<Diagnostic> nul = find_nul_byte(source)) return ParseResult{{}, {*nul}};
   Parser parser{Lexer(source)};
   ast::Program program = parser.parse_program();
   return ParseResult{std::move(program), parser.errors()};

@@ -19,7 +19,7 @@ class Parser {
   explicit Parser(Lexer lexer);
 
   ast::Program parse_program();
-  const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<Diagnostic>& errors() const { return errors_; }
 
   // Deeper nesting than this is reported instead of parsed, so that no input can exhaust the
   // stack of the parser or of the phases that walk the tree recursively.
@@ -49,8 +49,10 @@ class Parser {
   void reserved_word_error(const Token& word);
   // The current token cannot start an expression.
   void no_prefix_error();
-  void error_at(std::string text, const ast::NodeToken& token);
-  // Records the message of a token the lexer made of a string left open, once, as it comes in.
+  // Records a message that names the token's position at its end.
+  void error_at(std::string text, const ast::NodeToken& token,
+                DiagnosticKind kind = DiagnosticKind::Syntax);
+  // Records the lexer's report on a token (a string left open), once, as the token comes in.
   void note_lexer_error(const Token& token);
 
   // Expressions.
@@ -124,7 +126,7 @@ class Parser {
   std::optional<ast::ProtocolMethod> parse_protocol_method();
 
   Lexer lexer_;
-  std::vector<std::string> errors_;
+  std::vector<Diagnostic> errors_;
   // The current token and the next one. Advancing puts the lexer's next token in the slot of the
   // token being left and makes the other slot current, so each token is moved only once.
   Token window_[2];
@@ -144,7 +146,7 @@ class Parser {
 
 struct ParseResult {
   ast::Program program;
-  std::vector<std::string> errors;
+  std::vector<Diagnostic> errors;
 };
 
 // Lexes and parses a whole source text.

@@ -73,7 +73,7 @@ class Walk {
     for (const auto& [name, is_constant] : builtins) declare(name);
   }
 
-  std::vector<std::string> run(const ast::Program& program) {
+  std::vector<Diagnostic> run(const ast::Program& program) {
     // Most names a large program declares are its top-level definitions: room for one per
     // top-level statement spares rehashing the table again and again as it fills.
     bindings_.reserve(bindings_.size() + program.statements.size());
@@ -158,8 +158,15 @@ class Walk {
         std::find(EXCEPT_KINDS.begin(), EXCEPT_KINDS.end(), kind.value) != EXCEPT_KINDS.end()) {
       return;
     }
-    errors_.push_back("unknown error kind '" + kind.value + "' in except clause at " +
-                      std::to_string(kind.token.line) + ":" + std::to_string(kind.token.column));
+    report(DiagnosticKind::Undefined,
+           "unknown error kind '" + kind.value + "' in except clause at " +
+               kind.token.position().text(),
+           kind.token);
+  }
+
+  // The message is the whole text shown: only some of the analyzer's name their position.
+  void report(DiagnosticKind kind, std::string message, const ast::NodeToken& token) {
+    errors_.push_back(Diagnostic{Phase::Semantic, kind, std::move(message), token.position()});
   }
 
   void declare(std::string_view name) {
@@ -227,8 +234,10 @@ class Walk {
   void on(const ast::AssignStatement& node) {
     analyze(node.value);
     if (lookup(node.name.value).value_or(false)) {
-      errors_.push_back("cannot reassign constant '" + node.name.value +
-                        "' - constants (ALL_CAPS) are immutable");
+      report(DiagnosticKind::Misplaced,
+             "cannot reassign constant '" + node.name.value +
+                 "' - constants (ALL_CAPS) are immutable",
+             node.name.token);
     }
     declare(node.name.value);
   }
@@ -312,10 +321,11 @@ class Walk {
     // Which names a module has is known only when the program runs, so `*` cannot say which
     // names it binds; csv's two are known.
     if (node.names.size() == 1 && node.names[0] == "*" && node.module != "csv") {
-      errors_.push_back("'from " + node.module + " import *' is not supported: import the names " +
-                        "you use, as in 'from " + node.module + " import name, other', or '" +
-                        "import " + node.module + "', at " + std::to_string(node.token.line) +
-                        ":" + std::to_string(node.token.column));
+      report(DiagnosticKind::Unsupported,
+             "'from " + node.module + " import *' is not supported: import the names " +
+                 "you use, as in 'from " + node.module + " import name, other', or '" +
+                 "import " + node.module + "', at " + node.token.position().text(),
+             node.token);
       return;
     }
     if (node.names.size() == 1 && node.names[0] == "*") {
@@ -347,7 +357,7 @@ class Walk {
   void on(const ast::Identifier& node) {
     if (lookup(node.value)) return;
     if (function_depth_ > 0 && top_level_classes_.contains(node.value)) return;
-    errors_.push_back("undefined variable: " + node.value);
+    report(DiagnosticKind::Undefined, "undefined variable: " + node.value, node.token);
   }
 
   void on(const ast::PrefixExpression& node) { analyze(*node.right); }
@@ -406,7 +416,7 @@ class Walk {
   void on(const ast::BooleanLiteral&) {}
   void on(const ast::NoneLiteral&) {}
 
-  std::vector<std::string> errors_;
+  std::vector<Diagnostic> errors_;
   std::unordered_map<std::string_view, Binding, ast::NameHash> bindings_;
   // The declarations of the open scopes in order, and where each scope's own begin.
   std::vector<Undo> declared_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ast/ast.h"
+#include "diagnostics/diagnostic.h"
 #include "semantic/model.h"
 
 namespace orvalite {
@@ -13,7 +14,7 @@ namespace orvalite {
 // order; the model is complete only when there are none.
 struct Analysis {
   semantic::ProgramModel model;
-  std::vector<std::string> errors;
+  std::vector<Diagnostic> errors;
 };
 
 // Builds the model of a program, and reports names read before they are defined, assignments to

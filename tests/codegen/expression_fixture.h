@@ -64,13 +64,13 @@ class ExpressionTest : public ::testing::Test {
   }
 
   std::optional<std::string> failure() const {
-    if (!generator.error) return std::nullopt;
-    return "error: " + std::get<CodeGenError>(generator.error->value).message;
+    if (generator.failures.empty()) return std::nullopt;
+    return "error: " + generator.failures.front().message;
   }
 
   void expect_all(const std::vector<ExpressionCase>& cases) {
     for (const auto& c : cases) {
-      generator.error.reset();
+      generator.failures.clear();
       EXPECT_EQ(text(c.source, c.place, c.mode), c.expected) << c.source;
     }
   }

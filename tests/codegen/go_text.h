@@ -18,11 +18,14 @@ namespace orvalite::testing_go {
 // analyzer's messages are not looked at: the generator writes what it is given.
 inline std::string go_text(std::string_view source, std::string source_name = "prog.orv") {
   ParseResult parsed = parse_source(source);
-  for (const std::string& message : parsed.errors) ADD_FAILURE() << "parse error: " << message;
+  for (const Diagnostic& error : parsed.errors) ADD_FAILURE() << "parse error: " << error.message;
   const Analysis analysis = analyze(parsed.program);
   auto generated =
       generate_go(parsed.program, analysis.model, GenerateOptions{std::move(source_name)});
-  if (auto* failure = std::get_if<CompilerError>(&generated)) return "error: " + failure->display();
+  // The first failure, worded as the compiler prints it.
+  if (auto* failures = std::get_if<std::vector<Diagnostic>>(&generated)) {
+    return "error: Code generation error: " + failures->front().message;
+  }
   return std::get<std::string>(generated);
 }
 

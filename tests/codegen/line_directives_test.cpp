@@ -41,7 +41,9 @@ std::string generated(const std::string& source_path) {
   EXPECT_TRUE(parsed.errors.empty());
   const Analysis analysis = analyze(parsed.program);
   auto text = generate_go(parsed.program, analysis.model, GenerateOptions{"prog.orv", source_path});
-  if (auto* failure = std::get_if<CompilerError>(&text)) return "error: " + failure->display();
+  if (auto* failures = std::get_if<std::vector<Diagnostic>>(&text)) {
+    return "error: " + failures->front().message;
+  }
   return std::get<std::string>(text);
 }
 

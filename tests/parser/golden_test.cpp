@@ -52,7 +52,7 @@ TEST_P(ParserGolden, TreeAndMessagesMatch) {
   ParseResult result = parse_source(read_file(base.string() + ".orv"));
   EXPECT_EQ(ast::dump(result.program), read_file(base.string() + ".tree"));
   const fs::path errors = base.string() + ".errors";
-  EXPECT_EQ(joined(result.errors), fs::exists(errors) ? read_file(errors) : "");
+  EXPECT_EQ(joined(messages_of(result.errors)), fs::exists(errors) ? read_file(errors) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ParserGolden, testing::ValuesIn(stems_in(FIXTURES)),
@@ -86,7 +86,7 @@ TEST_P(CorpusParse, MessagesAreExactlyTheExpectedOnes) {
   const fs::path compile_errors = base.string() + ".compile.err";
   std::string expected =
       fs::exists(compile_errors) ? parsing_errors_in(read_file(compile_errors)) : "";
-  EXPECT_EQ(joined(result.errors), expected);
+  EXPECT_EQ(joined(messages_of(result.errors)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusParse, testing::ValuesIn(stems_in(CORPUS)),

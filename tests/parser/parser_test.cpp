@@ -39,12 +39,12 @@ TEST_P(Nesting, IsBoundedAndReported) {
   const NestingCase& nesting = GetParam();
   ParseResult result = parse_source(nesting.source);
   if (nesting.first_error.empty()) {
-    EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+    EXPECT_TRUE(result.errors.empty()) << result.errors.front().message;
     EXPECT_EQ(result.program.statements.size(), 1u);
     return;
   }
   ASSERT_FALSE(result.errors.empty());
-  EXPECT_EQ(result.errors.front(), nesting.first_error);
+  EXPECT_EQ(result.errors.front().message, nesting.first_error);
 }
 
 const int LIMIT = Parser::MAX_NESTING;
@@ -199,7 +199,7 @@ TEST(SyntaxTree, CopyIsDeepAndOutlivesTheOriginal) {
       "                finally:\n"
       "                    pass\n";
   ParseResult parsed = parse_source(source);
-  ASSERT_EQ(parsed.errors, std::vector<std::string>{});
+  ASSERT_EQ(messages_of(parsed.errors), std::vector<std::string>{});
   std::optional<ast::Program> original = std::move(parsed.program);
   const std::string expected = ast::dump(*original);
   for (std::string_view part : {"(with", "(try", "(for", "(if", "int", "IOError", "finally"}) {
@@ -290,13 +290,13 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
       {"class C:\n    def m(self):\n        return await orv self.n(1)\n", {}},
   };
   for (const MessageCase& c : cases) {
-    EXPECT_EQ(parse_source(c.source).errors, c.messages) << c.source;
+    EXPECT_EQ(messages_of(parse_source(c.source).errors), c.messages) << c.source;
   }
 }
 
 TEST(Annotations, AreKeptAsWritten) {
   ParseResult result = parse_source("x: int | list[str] | None = 1\ndef f(g: Callable[[int], str]):\n    return g\n");
-  ASSERT_EQ(result.errors, std::vector<std::string>{});
+  ASSERT_EQ(messages_of(result.errors), std::vector<std::string>{});
   const std::string tree = ast::dump(result.program);
   EXPECT_NE(tree.find("(type 1:4 | (type 1:4 int) (type 1:10 list (type 1:15 str)) (type 1:22 None))"),
             std::string::npos)
@@ -305,7 +305,7 @@ TEST(Annotations, AreKeptAsWritten) {
             std::string::npos)
       << tree;
   ParseResult ellipsis = parse_source("def f(t: tuple[int, ...]):\n    return t\n");
-  ASSERT_EQ(ellipsis.errors, std::vector<std::string>{});
+  ASSERT_EQ(messages_of(ellipsis.errors), std::vector<std::string>{});
   EXPECT_NE(ast::dump(ellipsis.program).find("(type 1:10 tuple (type 1:16 int) (type 1:21 ...))"),
             std::string::npos)
       << ast::dump(ellipsis.program);
@@ -313,7 +313,7 @@ TEST(Annotations, AreKeptAsWritten) {
 
 TEST(ErrorContext, BeforeADefinitionLeavesTheDefinitionAlone) {
   ParseResult result = parse_source("$ \"defining\"\ndef f():\n    return 1\n");
-  ASSERT_EQ(result.errors, std::vector<std::string>{});
+  ASSERT_EQ(messages_of(result.errors), std::vector<std::string>{});
   ASSERT_EQ(result.program.statements.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<ast::FunctionStatement>(result.program.statements[0].node));
 }

@@ -23,8 +23,8 @@ std::string constant(const std::string& name) {
 
 Messages analyze_source(const std::string& source) {
   ParseResult parsed = parse_source(source);
-  EXPECT_EQ(parsed.errors, Messages{}) << source;
-  return SemanticAnalyzer().analyze(parsed.program).errors;
+  EXPECT_EQ(messages_of(parsed.errors), Messages{}) << source;
+  return messages_of(SemanticAnalyzer().analyze(parsed.program).errors);
 }
 
 struct Case {
@@ -257,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SemanticAnalyzer, EachAnalysisStartsFromTheBuiltins) {
   SemanticAnalyzer analyzer;
-  EXPECT_EQ(analyzer.analyze(parse_source("x = 1\nMAX = 1\n").program).errors, Messages{});
-  EXPECT_EQ(analyzer.analyze(parse_source("print(x)\nMAX = 2\n").program).errors,
+  EXPECT_EQ(messages_of(analyzer.analyze(parse_source("x = 1\nMAX = 1\n").program).errors),
+            Messages{});
+  EXPECT_EQ(messages_of(analyzer.analyze(parse_source("print(x)\nMAX = 2\n").program).errors),
             (Messages{undefined("x")}));
 }
 
