@@ -8,7 +8,6 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,158 +17,13 @@
 #include <vector>
 
 #include "codegen/expression_writer.h"
+#include "semantic/builtins.h"
 
 namespace orvalite::codegen {
 namespace {
 
-// The string functions of the runtime, by the method name that calls them.
-constexpr std::array<std::string_view, 95> STRING_FUNCTION_NAMES = {
-    "upper",
-    "lower",
-    "strip",
-    "lstrip",
-    "rstrip",
-    "split",
-    "join",
-    "replace",
-    "startswith",
-    "endswith",
-    "find",
-    "count",
-    "title",
-    "capitalize",
-    "reverse",
-    "swapcase",
-    "zfill",
-    "rfind",
-    "partition",
-    "rpartition",
-    "expandtabs",
-    "isspace",
-    "isupper",
-    "islower",
-    "istitle",
-    "isnumeric",
-    "to_snake_case",
-    "to_camel_case",
-    "to_pascal_case",
-    "to_kebab_case",
-    "to_title_case",
-    "to_sentence_case",
-    "humanize",
-    "dehumanize",
-    "words",
-    "lines",
-    "truncate",
-    "center",
-    "pad_left",
-    "pad_right",
-    "between",
-    "mask",
-    "slugify",
-    "indent",
-    "dedent",
-    "wrap",
-    "repeat",
-    "squeeze",
-    "remove",
-    "extract_numbers",
-    "extract_emails",
-    "extract_urls",
-    "extract_hashtags",
-    "extract_mentions",
-    "remove_html",
-    "remove_punctuation",
-    "normalize_whitespace",
-    "to_ascii",
-    "transliterate",
-    "is_empty",
-    "is_digit",
-    "is_alpha",
-    "is_alnum",
-    "is_email",
-    "is_url",
-    "is_ip",
-    "is_uuid",
-    "is_json",
-    "is_hex",
-    "is_base64",
-    "matches",
-    "rot13",
-    "reverse_words",
-    "shuffle",
-    "sort_chars",
-    "unique_chars",
-    "char_frequency",
-    "word_count",
-    "reading_time",
-    "levenshtein",
-    "similarity",
-    "soundex",
-    "pluralize",
-    "ordinalize",
-    "chunk",
-    "first",
-    "last",
-    "at",
-    "safe_slice",
-    "insert",
-    "delete",
-    "overlay",
-    "redact",
-    "obfuscate",
-    "deobfuscate",
-};
-
-static_assert(!STRING_FUNCTION_NAMES.back().empty(), "every string function has a name");
-
-// "to_snake_case" gives "StrToSnakeCase": "Str", then each word with its first letter in upper
-// case (the names are ASCII).
-std::string runtime_string_function(std::string_view method) {
-  std::string name = "Str";
-  bool word_start = true;
-  for (const char c : method) {
-    if (c == '_') {
-      word_start = true;
-      continue;
-    }
-    name += word_start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    word_start = false;
-  }
-  return name;
-}
-
-// Built-ins written as a runtime function of all the call's arguments giving (value, error).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> CONVERTING_BUILTINS = {{
-    {"str", "ToStr"},
-    {"int", "ToInt"},
-    {"float", "ToFloat"},
-    {"bool", "ToBool"},
-    {"abs", "Abs"},
-    {"min", "Min"},
-    {"max", "Max"},
-    {"sum", "Sum"},
-    {"sorted", "Sorted"},
-    {"reversed", "Reversed"},
-    {"list", "ToList"},
-    {"dict", "ToDict"},
-    {"set", "ToSet"},
-    {"type", "TypeName"},
-}};
-
-// The error kinds the runtime raises; calling one that the program does not define builds it.
-constexpr std::array<std::string_view, 16> ERROR_KINDS = {
-    "Exception",      "ValueError",          "TypeError",
-    "KeyError",       "IndexError",          "ZeroDivisionError",
-    "AttributeError", "RuntimeError",        "OverflowError",
-    "EOFError",       "FileNotFoundError",   "PermissionError",
-    "OSError",        "NotImplementedError", "ModuleNotFoundError",
-    "SystemExit"};
-
-static_assert(!CONVERTING_BUILTINS.back().first.empty() && !ERROR_KINDS.back().empty(),
-              "every entry is filled");
-
 enum class TargetKind {
+  // The built-in functions that have calls of their own shape; name: the runtime function.
   Print,
   Input,
   Len,
@@ -206,21 +60,36 @@ bool has_other_count(const CodeGenerator& generator, const std::string& key, std
   return found != generator.info.parameter_counts.end() && found->second != count;
 }
 
+// The target of a call of a built-in function, string function or error kind.
 std::optional<CallTarget> builtin_target(std::string_view name) {
-  static const std::unordered_map<std::string_view, TargetKind, ast::NameHash> fixed = {
-      {"print", TargetKind::Print},
-      {"input", TargetKind::Input},
-      {"len", TargetKind::Len},
-      {"range", TargetKind::Range},
-      {"enumerate", TargetKind::Enumerate},
-      {"zip", TargetKind::Zip},
-      {"open", TargetKind::Open},
+  const builtins::Builtin* builtin = builtins::find(name);
+  if (builtin == nullptr) return std::nullopt;
+  const auto runtime = [&](TargetKind kind) {
+    return CallTarget{kind, std::string(builtin->runtime_function)};
   };
-  if (const auto found = fixed.find(name); found != fixed.end()) {
-    return CallTarget{found->second, {}};
-  }
-  for (const auto& [builtin, function] : CONVERTING_BUILTINS) {
-    if (builtin == name) return CallTarget{TargetKind::Converting, std::string(function)};
+  switch (builtin->kind) {
+    case builtins::Kind::Print:
+      return runtime(TargetKind::Print);
+    case builtins::Kind::Input:
+      return runtime(TargetKind::Input);
+    case builtins::Kind::Len:
+      return runtime(TargetKind::Len);
+    case builtins::Kind::Range:
+      return runtime(TargetKind::Range);
+    case builtins::Kind::Enumerate:
+      return runtime(TargetKind::Enumerate);
+    case builtins::Kind::Zip:
+      return runtime(TargetKind::Zip);
+    case builtins::Kind::Open:
+      return runtime(TargetKind::Open);
+    case builtins::Kind::Converting:
+      return runtime(TargetKind::Converting);
+    case builtins::Kind::StringFunction:
+      return runtime(TargetKind::StringFunction);
+    case builtins::Kind::ErrorKind:
+      return CallTarget{TargetKind::ErrorKind, std::string(name)};
+    case builtins::Kind::ExceptOnlyKind:
+      break;
   }
   return std::nullopt;
 }
@@ -249,12 +118,6 @@ CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::Call
   // A protocol is no value that can be called; the runtime reports it.
   if (generator.info.protocols.contains(name)) return {TargetKind::Value, {}, callee};
   if (auto builtin = builtin_target(name)) return *builtin;
-  if (const std::string* function = string_method_function(name)) {
-    return {TargetKind::StringFunction, *function};
-  }
-  for (const auto kind : ERROR_KINDS) {
-    if (kind == name) return {TargetKind::ErrorKind, name};
-  }
   if (starts_upper_case(name)) return {TargetKind::Constructor, name};
   return {TargetKind::Function, go_function_name(name)};
 }
@@ -287,8 +150,8 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
       }
     }
   }
-  if (const std::string* function = string_method_function(name)) {
-    return {TargetKind::StringFunction, *function, object};
+  if (const std::string_view* function = string_method_function(name)) {
+    return {TargetKind::StringFunction, std::string(*function), object};
   }
   std::string dispatcher = generator.method_dispatcher(name, call.arguments.size());
   if (!dispatcher.empty()) return {TargetKind::DispatchedMethod, std::move(dispatcher), object};
@@ -468,26 +331,12 @@ void write_receiver_call(std::string& out, std::string_view function, const Call
 void write_call(std::string& out, const CallTarget& target, const CallInputs& inputs) {
   switch (target.kind) {
     case TargetKind::Print:
-      out += "runtime.Print(";
-      break;
     case TargetKind::Input:
-      out += "runtime.Input(";
-      break;
     case TargetKind::Len:
-      out += "runtime.Len(";
-      break;
     case TargetKind::Range:
-      out += "runtime.Range(";
-      break;
     case TargetKind::Enumerate:
-      out += "runtime.Enumerate(";
-      break;
     case TargetKind::Zip:
-      out += "runtime.Zip(";
-      break;
     case TargetKind::Open:
-      out += "runtime.Open(";
-      break;
     case TargetKind::Converting:
       out += "runtime.";
       out += target.name;
@@ -599,32 +448,21 @@ void append_in_mode(std::string& out, const CallTarget& target, const CallInputs
 
 }  // namespace
 
-const std::string* string_method_function(std::string_view method) {
-  static const std::unordered_map<std::string_view, std::string, ast::NameHash> table = [] {
-    std::unordered_map<std::string_view, std::string, ast::NameHash> functions;
-    for (const auto name : STRING_FUNCTION_NAMES) {
-      functions.emplace(name, runtime_string_function(name));
-    }
-    return functions;
-  }();
-  const auto found = table.find(method);
-  return found == table.end() ? nullptr : &found->second;
+const std::string_view* string_method_function(std::string_view method) {
+  const builtins::Builtin* builtin = builtins::find(method);
+  if (builtin == nullptr || builtin->kind != builtins::Kind::StringFunction) return nullptr;
+  return &builtin->runtime_function;
 }
 
 std::optional<std::string> named_value(const CodeGenerator& generator, const std::string& name) {
   std::optional<CallTarget> target;
   if (generator.info.classes.contains(name)) {
     target = CallTarget{TargetKind::Constructor, name};
-  } else if (auto builtin = builtin_target(name)) {
-    target = builtin;
-  } else if (const std::string* function = string_method_function(name)) {
-    target = CallTarget{TargetKind::StringFunction, *function};
   } else {
-    for (const auto kind : ERROR_KINDS) {
-      // `raise ValueError` raises the kind without a message.
-      if (kind == name) return "runtime.NewError(" + quote_text(name) + ")";
-    }
-    return std::nullopt;
+    target = builtin_target(name);
+    if (!target) return std::nullopt;
+    // `raise ValueError` raises the kind without a message.
+    if (target->kind == TargetKind::ErrorKind) return "runtime.NewError(" + quote_text(name) + ")";
   }
   // A function value that passes its arguments on as the call would.
   static const std::vector<std::string> parameters = {"args..."};

@@ -120,7 +120,7 @@ std::optional<std::string> named_value(const CodeGenerator& generator, const std
 const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expression& iterable);
 
 // The runtime function ("StrUpper") of a string function's name ("upper"), if it is one.
-const std::string* string_method_function(std::string_view method);
+const std::string_view* string_method_function(std::string_view method);
 
 // Whether the first character of a name is an upper-case letter.
 bool starts_upper_case(std::string_view name);

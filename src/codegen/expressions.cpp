@@ -924,7 +924,7 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
     out_ += ')';
     return;
   }
-  if (const std::string* function = string_method_function(name);
+  if (const std::string_view* function = string_method_function(name);
       function != nullptr && !std::holds_alternative<ast::SelfExpression>(member.object->node)) {
     // A string's method of that name is a string function, bound to the string.
     out_ += "runtime.GetFunctionField(";

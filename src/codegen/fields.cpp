@@ -67,7 +67,7 @@ void CodeGenerator::emit_field_accessors() {
     emit_line("}");
     begin_line();
     // A string's method named like a string function is that function, bound to the string.
-    const std::string* function = read ? string_method_function(accessor.name) : nullptr;
+    const std::string_view* function = read ? string_method_function(accessor.name) : nullptr;
     write(!read                ? "runtime.SetField(obj, "
           : function != nullptr ? "return runtime.GetFunctionField(obj, "
                                 : "return runtime.GetField(obj, ");
