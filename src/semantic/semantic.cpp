@@ -1,7 +1,6 @@
 #include "semantic/semantic.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -9,47 +8,11 @@
 
 #include "ast/name_hash.h"
 #include "parser/fstring.h"
+#include "semantic/builtins.h"
 #include "semantic/definitions.h"
 
 namespace orvalite {
 namespace {
-
-// Declared in this order into every program's global scope.
-constexpr auto BUILTIN_NAMES = std::to_array<std::string_view>(
-    {// Functions and types.
-     "print", "input", "range", "len", "enumerate", "zip", "open", "int", "str", "float", "bool", "list",
-     "dict", "set", "type", "abs", "min", "max", "sum", "sorted", "reversed",
-     // String-method names.
-     "upper", "lower", "title", "capitalize", "strip", "lstrip", "rstrip", "split", "join", "words",
-     "lines", "replace", "remove", "find", "count", "startswith", "endswith", "is_empty",
-     "is_digit", "is_alpha", "is_alnum", "reverse", "repeat", "squeeze", "slugify", "center",
-     "pad_left", "pad_right", "truncate", "wrap", "indent", "dedent", "between", "mask",
-     "ordinalize", "pluralize"});
-static_assert(BUILTIN_NAMES.size() == 57);
-
-// The error kinds the runtime raises; `raise ValueError("...")` and `except ValueError` name them.
-constexpr auto ERROR_KINDS = std::to_array<std::string_view>(
-    {"Exception", "ValueError", "TypeError", "KeyError", "IndexError", "ZeroDivisionError",
-     "AttributeError", "RuntimeError", "OverflowError", "EOFError", "FileNotFoundError",
-     "PermissionError", "OSError", "NotImplementedError", "ModuleNotFoundError", "SystemExit"});
-
-// The error kinds an `except` clause may name besides the program's classes: every built-in
-// error kind of Python, whether or not the runtime raises it, so that a clause a Python
-// programmer writes is accepted and a misspelled one is not.
-constexpr auto EXCEPT_KINDS = std::to_array<std::string_view>(
-    {"ArithmeticError", "AssertionError", "AttributeError", "BaseException",
-     "BlockingIOError", "BrokenPipeError", "BufferError", "ChildProcessError",
-     "ConnectionAbortedError", "ConnectionError", "ConnectionRefusedError",
-     "ConnectionResetError", "EOFError", "EnvironmentError", "Exception", "FileExistsError",
-     "FileNotFoundError", "FloatingPointError", "GeneratorExit", "IOError", "ImportError",
-     "IndentationError", "IndexError", "InterruptedError", "IsADirectoryError", "KeyError",
-     "KeyboardInterrupt", "LookupError", "MemoryError", "ModuleNotFoundError", "NameError",
-     "NotADirectoryError", "NotImplementedError", "OSError", "OverflowError", "PermissionError",
-     "ProcessLookupError", "RecursionError", "ReferenceError", "RuntimeError",
-     "StopAsyncIteration", "StopIteration", "SyntaxError", "SystemError", "SystemExit",
-     "TabError", "TimeoutError", "TypeError", "UnboundLocalError", "UnicodeDecodeError",
-     "UnicodeEncodeError", "UnicodeError", "UnicodeTranslateError", "UnsupportedOperation",
-     "ValueError", "ZeroDivisionError"});
 
 // A constant is a name made only of ASCII capitals, digits and underscores, with at least one
 // capital: `_` and `__` are throwaway names, not constants.
@@ -154,8 +117,9 @@ class Walk {
 
   // An `except` clause that names no error kind would never match: most often a misspelling.
   void check_except_kind(const ast::Identifier& kind) {
+    const builtins::Builtin* builtin = builtins::find(kind.value);
     if (computed_kinds_ || program_kinds_.contains(kind.value) ||
-        std::find(EXCEPT_KINDS.begin(), EXCEPT_KINDS.end(), kind.value) != EXCEPT_KINDS.end()) {
+        (builtin != nullptr && builtins::is_error_kind(builtin->kind))) {
       return;
     }
     report(DiagnosticKind::Undefined,
@@ -434,8 +398,11 @@ class Walk {
 }  // namespace
 
 SemanticAnalyzer::SemanticAnalyzer() {
-  for (auto name : BUILTIN_NAMES) builtin_scope_.emplace(name, is_constant_name(name));
-  for (auto name : ERROR_KINDS) builtin_scope_.emplace(name, is_constant_name(name));
+  for (const builtins::Builtin& builtin : builtins::TABLE) {
+    if (builtins::is_program_name(builtin.kind)) {
+      builtin_scope_.emplace(builtin.name, is_constant_name(builtin.name));
+    }
+  }
 }
 
 Analysis SemanticAnalyzer::analyze(const ast::Program& program) {

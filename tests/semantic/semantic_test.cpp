@@ -54,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
              "print(pad_left, pad_right, truncate, wrap, indent, dedent, between, mask)\n"
              "print(ordinalize, pluralize)\n",
              {}},
+        Case{"string_functions_beyond_the_common_ones",
+             "print(swapcase, zfill, rpartition, isnumeric, to_snake_case, dehumanize, rot13)\n"
+             "print(first, last, at, chunk, insert, delete, is_email, matches, soundex)\n",
+             {}},
+        // Python's other error kinds are known only to an except clause.
+        Case{"except_only_kinds_are_no_names",
+             "raise ArithmeticError(\"x\")\nprint(LookupError, ValueError)\n",
+             {undefined("ArithmeticError"), undefined("LookupError")}},
         Case{"lookalikes_of_builtins",
              "print(Print, lenght, is_digits)\n",
              {undefined("Print"), undefined("lenght"), undefined("is_digits")}},
