@@ -12,17 +12,11 @@
 #include <string_view>
 #include <variant>
 
+#include "ast/overloaded.h"
 #include "codegen/expression_writer.h"
 
 namespace orvalite::codegen {
 namespace {
-
-template <typename... Visitors>
-struct Overloaded : Visitors... {
-  using Visitors::operator()...;
-};
-template <typename... Visitors>
-Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 struct BinaryOperator {
   std::string_view op;
@@ -139,44 +133,53 @@ bool append_constant(std::string& text, std::size_t& values, const ast::Expressi
     written = &*sign->right;
     negated = true;
   }
-  if (const auto* n = std::get_if<ast::IntegerLiteral>(&written->node)) {
-    text += 'i';
-    text += std::to_string(negated ? -n->value : n->value);
-    text += ';';
-    return true;
-  }
-  if (const auto* x = std::get_if<ast::FloatLiteral>(&written->node)) {
-    std::array<char, 400> digits{};
-    const auto end =
-        std::to_chars(digits.data(), digits.data() + digits.size(), negated ? -x->value : x->value);
-    text += 'f';
-    text.append(digits.data(), end.ptr);
-    text += ';';
-    return true;
-  }
-  if (negated) return false;
-  if (const auto* s = std::get_if<ast::StringLiteral>(&written->node)) {
-    text += 's';
-    text += std::to_string(s->value.size());
-    text += ':';
-    text += s->value;
-    return true;
-  }
-  if (const auto* b = std::get_if<ast::BooleanLiteral>(&written->node)) {
-    text += b->value ? 'T' : 'F';
-    return true;
-  }
-  if (std::holds_alternative<ast::NoneLiteral>(written->node)) {
-    text += 'N';
-    return true;
-  }
-  if (const auto* list = std::get_if<ast::ListLiteral>(&written->node)) {
-    return append_constant_list(text, values, *list);
-  }
-  if (const auto* dict = std::get_if<ast::DictLiteral>(&written->node)) {
-    return append_constant_dict(text, values, *dict);
-  }
-  return false;
+  return std::visit(
+      Overloaded{
+          [&](const ast::IntegerLiteral& n) {
+            text += 'i';
+            text += std::to_string(negated ? -n.value : n.value);
+            text += ';';
+            return true;
+          },
+          [&](const ast::FloatLiteral& x) {
+            std::array<char, 400> digits{};
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                           negated ? -x.value : x.value);
+            text += 'f';
+            text.append(digits.data(), end.ptr);
+            text += ';';
+            return true;
+          },
+          [&](const ast::StringLiteral& s) {
+            if (negated) return false;
+            text += 's';
+            text += std::to_string(s.value.size());
+            text += ':';
+            text += s.value;
+            return true;
+          },
+          [&](const ast::BooleanLiteral& b) {
+            if (negated) return false;
+            text += b.value ? 'T' : 'F';
+            return true;
+          },
+          [&](const ast::NoneLiteral&) {
+            if (negated) return false;
+            text += 'N';
+            return true;
+          },
+          [&](const ast::ListLiteral& list) {
+            return !negated && append_constant_list(text, values, list);
+          },
+          [&](const ast::DictLiteral& dict) {
+            return !negated && append_constant_dict(text, values, dict);
+          },
+          [](const ast::OneOf<ast::Identifier, ast::FStringLiteral, ast::PrefixExpression,
+                              ast::InfixExpression, ast::CallExpression, ast::IndexExpression,
+                              ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
+                              ast::SelfExpression> auto&) { return false; },
+      },
+      written->node);
 }
 
 }  // namespace
@@ -221,45 +224,49 @@ class EarlyReads {
  private:
   void visit(const ast::Expression& expression) {
     std::visit(
-        [&](const auto& node) {
-          using Node = std::decay_t<decltype(node)>;
-          if constexpr (std::is_same_v<Node, ast::Identifier>) {
-            reads_.push_back(&node);
-          } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
+        Overloaded{
+            [&](const ast::Identifier& node) { reads_.push_back(&node); },
             // An attribute, self's included, is read by a call of its own.
-            visit(*node.object);
-          } else if constexpr (std::is_same_v<Node, ast::CallExpression>) {
-            runs_code();
-            visit(*node.function);
-            for (const ast::Expression& argument : node.arguments) visit(argument);
-          } else if constexpr (std::is_same_v<Node, ast::AwaitExpression> ||
-                               std::is_same_v<Node, ast::OrvExpression>) {
-            runs_code();
-            visit(*node.expression);
-          } else if constexpr (std::is_same_v<Node, ast::FStringLiteral>) {
-            runs_code();
-            for (const FStringPiece& piece : fstring_pieces(node)) {
-              const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-              if (placeholder != nullptr && placeholder->expression) {
-                visit(*placeholder->expression);
+            [&](const ast::MemberExpression& node) { visit(*node.object); },
+            [&](const ast::CallExpression& node) {
+              runs_code();
+              visit(*node.function);
+              for (const ast::Expression& argument : node.arguments) visit(argument);
+            },
+            [&](const ast::OneOf<ast::AwaitExpression, ast::OrvExpression> auto& node) {
+              runs_code();
+              visit(*node.expression);
+            },
+            [&](const ast::FStringLiteral& node) {
+              runs_code();
+              for (const FStringPiece& piece : fstring_pieces(node)) {
+                const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
+                if (placeholder != nullptr && placeholder->expression) {
+                  visit(*placeholder->expression);
+                }
               }
-            }
-          } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
-            visit(*node.right);
-          } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
-            visit(*node.left);
-            visit(*node.right);
-          } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
-            for (const ast::Expression& element : node.elements) visit(element);
-          } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
-            for (const ast::DictPair& pair : node.pairs) {
-              visit(pair.key);
-              visit(pair.value);
-            }
-          } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
-            visit(*node.left);
-            visit(*node.index);
-          }
+            },
+            [&](const ast::PrefixExpression& node) { visit(*node.right); },
+            [&](const ast::InfixExpression& node) {
+              visit(*node.left);
+              visit(*node.right);
+            },
+            [&](const ast::ListLiteral& node) {
+              for (const ast::Expression& element : node.elements) visit(element);
+            },
+            [&](const ast::DictLiteral& node) {
+              for (const ast::DictPair& pair : node.pairs) {
+                visit(pair.key);
+                visit(pair.value);
+              }
+            },
+            [&](const ast::IndexExpression& node) {
+              visit(*node.left);
+              visit(*node.index);
+            },
+            [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
+                                ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
+            },
         },
         expression.node);
   }
@@ -282,30 +289,26 @@ bool any_may_run_code(const std::vector<ast::Expression>& expressions) {
 // Whether an expression may run code of the program, as EarlyReads decides it.
 bool may_run_code(const ast::Expression& expression) {
   return std::visit(
-      [](const auto& node) -> bool {
-        using Node = std::decay_t<decltype(node)>;
-        if constexpr (std::is_same_v<Node, ast::CallExpression> ||
-                      std::is_same_v<Node, ast::AwaitExpression> ||
-                      std::is_same_v<Node, ast::OrvExpression> ||
-                      std::is_same_v<Node, ast::FStringLiteral>) {
-          return true;
-        } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
-          return may_run_code(*node.right);
-        } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
-          return may_run_code(*node.left) || may_run_code(*node.right);
-        } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
-          return any_may_run_code(node.elements);
-        } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
-          return std::any_of(node.pairs.begin(), node.pairs.end(), [](const ast::DictPair& pair) {
-            return may_run_code(pair.key) || may_run_code(pair.value);
-          });
-        } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
-          return may_run_code(*node.left) || may_run_code(*node.index);
-        } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
-          return may_run_code(*node.object);
-        } else {
-          return false;
-        }
+      Overloaded{
+          [](const ast::OneOf<ast::CallExpression, ast::AwaitExpression, ast::OrvExpression,
+                              ast::FStringLiteral> auto&) { return true; },
+          [](const ast::PrefixExpression& node) { return may_run_code(*node.right); },
+          [](const ast::InfixExpression& node) {
+            return may_run_code(*node.left) || may_run_code(*node.right);
+          },
+          [](const ast::ListLiteral& node) { return any_may_run_code(node.elements); },
+          [](const ast::DictLiteral& node) {
+            return std::any_of(node.pairs.begin(), node.pairs.end(), [](const ast::DictPair& pair) {
+              return may_run_code(pair.key) || may_run_code(pair.value);
+            });
+          },
+          [](const ast::IndexExpression& node) {
+            return may_run_code(*node.left) || may_run_code(*node.index);
+          },
+          [](const ast::MemberExpression& node) { return may_run_code(*node.object); },
+          [](const ast::OneOf<ast::Identifier, ast::IntegerLiteral, ast::FloatLiteral,
+                              ast::StringLiteral, ast::BooleanLiteral, ast::NoneLiteral,
+                              ast::SelfExpression> auto&) { return false; },
       },
       expression.node);
 }
@@ -520,7 +523,11 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
             return int_operator(node.op) != nullptr && is_int_arithmetic(*node.left, reads_local) &&
                    is_int_arithmetic(*node.right, reads_local);
           },
-          [](const auto&) { return false; },
+          [](const ast::OneOf<ast::FloatLiteral, ast::StringLiteral, ast::FStringLiteral,
+                              ast::BooleanLiteral, ast::NoneLiteral, ast::ListLiteral,
+                              ast::DictLiteral, ast::IndexExpression, ast::OrvExpression,
+                              ast::AwaitExpression, ast::MemberExpression,
+                              ast::SelfExpression> auto&) { return false; },
       },
       expression.node);
 }

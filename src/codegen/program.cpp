@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "codegen/generator.h"
 #include "semantic/blocks.h"
 
@@ -177,14 +179,25 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   // bound to them.
   std::vector<std::string_view> first_bound_inside;
   for (const ast::Statement& statement : program.statements) {
-    if (!std::holds_alternative<ast::FunctionStatement>(statement.node) &&
-        !std::holds_alternative<ast::ClassStatement>(statement.node) &&
-        !std::holds_alternative<ast::ProtocolStatement>(statement.node)) {
-      top_level.push_back(&statement);
-      for_each_binding(statement, true, true, [&](const std::string& name, bool direct) {
-        if (global_names.insert(name).second && !direct) first_bound_inside.push_back(name);
-      });
-    }
+    std::visit(Overloaded{
+                   // Written as Go functions and types.
+                   [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement,
+                                       ast::ProtocolStatement> auto&) {},
+                   [&](const ast::OneOf<
+                       ast::AssignStatement, ast::AttributeAssignStatement, ast::ReturnStatement,
+                       ast::ExpressionStatement, ast::ErrorContextStatement, ast::WithStatement,
+                       ast::TryStatement, ast::RaiseStatement, ast::IfStatement, ast::ForStatement,
+                       ast::WhileStatement, ast::BreakStatement, ast::ContinueStatement,
+                       ast::MatchStatement, ast::ImportStatement, ast::EnumStatement> auto&) {
+                     top_level.push_back(&statement);
+                     for_each_binding(statement, true, true,
+                                      [&](const std::string& name, bool direct) {
+                                        if (global_names.insert(name).second && !direct)
+                                          first_bound_inside.push_back(name);
+                                      });
+                   },
+               },
+               statement.node);
   }
   top_level_unbound =
       analyze_unbound_reads(program.statements, NameViews(std::move(first_bound_inside)), false);

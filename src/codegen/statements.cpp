@@ -5,15 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "codegen/expression_writer.h"
 #include "codegen/generator.h"
 #include "semantic/blocks.h"
 
 namespace orvalite::codegen {
 
-using semantic::for_each_block;
 using semantic::for_each_binding;
-using semantic::is_definition;
 
 using Statements = std::span<const ast::Statement>;
 using FlowKind = CodeGenerator::FlowFrame::Kind;
@@ -36,18 +36,25 @@ struct ControlCodes {
 
 void collect_codes(Statements statements, bool in_loop, ControlCodes& codes) {
   for (const ast::Statement& statement : statements) {
-    if (std::holds_alternative<ast::ReturnStatement>(statement.node)) {
-      codes.returns = true;
-    } else if (std::holds_alternative<ast::BreakStatement>(statement.node)) {
-      codes.breaks = codes.breaks || !in_loop;
-    } else if (std::holds_alternative<ast::ContinueStatement>(statement.node)) {
-      codes.continues = codes.continues || !in_loop;
-    } else if (!is_definition(statement)) {
-      bool loop = std::holds_alternative<ast::ForStatement>(statement.node) ||
-                  std::holds_alternative<ast::WhileStatement>(statement.node);
-      for_each_block(statement,
-                     [&](Statements block) { collect_codes(block, in_loop || loop, codes); });
-    }
+    std::visit(
+        Overloaded{
+            [&](const ast::ReturnStatement&) { codes.returns = true; },
+            [&](const ast::BreakStatement&) { codes.breaks = codes.breaks || !in_loop; },
+            [&](const ast::ContinueStatement&) { codes.continues = codes.continues || !in_loop; },
+            [&](const ast::OneOf<ast::ForStatement, ast::WhileStatement> auto& loop) {
+              ast::for_each_block(loop,
+                                  [&](Statements block) { collect_codes(block, true, codes); });
+            },
+            [&](const ast::OneOf<ast::IfStatement, ast::TryStatement, ast::WithStatement,
+                                 ast::MatchStatement, ast::ErrorContextStatement> auto& node) {
+              ast::for_each_block(node,
+                                  [&](Statements block) { collect_codes(block, in_loop, codes); });
+            },
+            // A definition's body is a Go function of its own.
+            [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement> auto&) {},
+            [](const ast::SimpleStatement auto&) {},
+        },
+        statement.node);
   }
 }
 
@@ -67,30 +74,39 @@ std::span<const ast::MatchCase> reachable_cases(const ast::MatchStatement& match
 // a plain `break`: the loop then needs a label. A `break` inside a closure is written where the
 // closure's call acts on its control code, so a match inside the closure does not count.
 bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) {
+  const auto any_block = [&](const auto& node, bool closure) {
+    bool found = false;
+    ast::for_each_block(node, [&](Statements block) {
+      found = found || breaks_inside_match(block, in_match, in_closure || closure);
+    });
+    return found;
+  };
   for (const ast::Statement& statement : statements) {
-    if (std::holds_alternative<ast::BreakStatement>(statement.node)) {
-      if (in_match) return true;
-    } else if (!is_definition(statement) &&
-               !std::holds_alternative<ast::ForStatement>(statement.node) &&
-               !std::holds_alternative<ast::WhileStatement>(statement.node)) {
-      if (const auto* match = std::get_if<ast::MatchStatement>(&statement.node)) {
-        for (const ast::MatchCase& match_case : reachable_cases(*match)) {
-          if (breaks_inside_match(match_case.body.statements, in_match || !in_closure,
-                                  in_closure)) {
-            return true;
-          }
-        }
-        continue;
-      }
-      bool closure = std::holds_alternative<ast::TryStatement>(statement.node) ||
-                     std::holds_alternative<ast::WithStatement>(statement.node) ||
-                     std::holds_alternative<ast::ErrorContextStatement>(statement.node);
-      bool found = false;
-      for_each_block(statement, [&](Statements block) {
-        found = found || breaks_inside_match(block, in_match, in_closure || closure);
-      });
-      if (found) return true;
-    }
+    const bool found = std::visit(
+        Overloaded{
+            [&](const ast::BreakStatement&) { return in_match; },
+            [&](const ast::MatchStatement& match) {
+              const auto cases = reachable_cases(match);
+              return std::any_of(cases.begin(), cases.end(), [&](const ast::MatchCase& arm) {
+                return breaks_inside_match(arm.body.statements, in_match || !in_closure,
+                                           in_closure);
+              });
+            },
+            [&](const ast::IfStatement& node) { return any_block(node, false); },
+            [&](const ast::OneOf<ast::TryStatement, ast::WithStatement,
+                                 ast::ErrorContextStatement> auto& node) {
+              return any_block(node, true);
+            },
+            // A break inside a loop of its own or a definition is not this loop's.
+            [](const ast::OneOf<ast::ForStatement, ast::WhileStatement, ast::FunctionStatement,
+                                ast::ClassStatement> auto&) { return false; },
+            [](const ast::OneOf<ast::AssignStatement, ast::AttributeAssignStatement,
+                                ast::ReturnStatement, ast::ExpressionStatement, ast::RaiseStatement,
+                                ast::ContinueStatement, ast::ImportStatement, ast::EnumStatement,
+                                ast::ProtocolStatement> auto&) { return false; },
+        },
+        statement.node);
+    if (found) return true;
   }
   return false;
 }
@@ -98,7 +114,7 @@ bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) 
 // The number of statements in a statement and the blocks nested in it.
 std::size_t weight_of(const ast::Statement& statement) {
   std::size_t weight = 1;
-  for_each_block(statement, [&](Statements block) {
+  ast::for_each_block(statement, [&](Statements block) {
     for (const ast::Statement& inner : block) weight += weight_of(inner);
   });
   return weight;
@@ -150,7 +166,28 @@ class StatementWriter {
   void statement(const ast::Statement& statement) {
     const std::uint64_t enclosing_line = g_.source_line;
     g_.source_line = token_of(statement).line;
-    std::visit([&](const auto& node) { write(node); }, statement.node);
+    std::visit(Overloaded{
+                   [&](const ast::AssignStatement& node) { write(node); },
+                   [&](const ast::AttributeAssignStatement& node) { write(node); },
+                   [&](const ast::ReturnStatement& node) { write(node); },
+                   [&](const ast::ExpressionStatement& node) { write(node); },
+                   [&](const ast::FunctionStatement& node) { write(node); },
+                   [&](const ast::ErrorContextStatement& node) { write(node); },
+                   [&](const ast::WithStatement& node) { write(node); },
+                   [&](const ast::TryStatement& node) { write(node); },
+                   [&](const ast::RaiseStatement& node) { write(node); },
+                   [&](const ast::IfStatement& node) { write(node); },
+                   [&](const ast::ForStatement& node) { write(node); },
+                   [&](const ast::WhileStatement& node) { write(node); },
+                   [&](const ast::BreakStatement& node) { write(node); },
+                   [&](const ast::ContinueStatement& node) { write(node); },
+                   [&](const ast::MatchStatement& node) { write(node); },
+                   [&](const ast::ImportStatement& node) { write(node); },
+                   [&](const ast::EnumStatement& node) { g_.emit_enum_values(node, in_main_); },
+                   // Type definitions are declared at the top level of the file.
+                   [](const ast::OneOf<ast::ClassStatement, ast::ProtocolStatement> auto&) {},
+               },
+               statement.node);
     g_.source_line = enclosing_line;
   }
 
@@ -374,9 +411,6 @@ class StatementWriter {
 
   // Type definitions are written at the top of the file (Go has no method declarations inside
   // functions).
-  void write(const ast::ClassStatement&) {}
-  void write(const ast::EnumStatement& node) { g_.emit_enum_values(node, in_main_); }
-  void write(const ast::ProtocolStatement&) {}
 
   void write(const ast::IfStatement& node) {
     line("if ", Condition{*node.condition}, " {");
@@ -577,19 +611,13 @@ class StatementWriter {
     line(uses_subject ? "switch _matchSubject := " : "switch _ = ", node.subject, "; {");
     g_.flow.push_back({FlowKind::Switch});
     for (const ast::MatchCase& match_case : cases) {
-      if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
-        // True, False and None match by identity (1 is no True), any other literal by equality.
-        if (const auto* boolean = std::get_if<ast::BooleanLiteral>(&literal->value.node)) {
-          line("case _matchSubject == ", boolean->value ? "true" : "false", ":");
-        } else if (std::holds_alternative<ast::NoneLiteral>(literal->value.node)) {
-          line("case _matchSubject == nil:");
-        } else {
-          line("case func() bool { r, _ := runtime.Equal(_matchSubject, ", literal->value,
-               "); return r }():");
-        }
-      } else {
-        g_.emit_line("default:");
-      }
+      std::visit(Overloaded{
+                     [&](const ast::LiteralPattern& literal) { literal_case(literal.value); },
+                     [&](const ast::OneOf<ast::WildcardPattern, ast::IdentifierPattern> auto&) {
+                       g_.emit_line("default:");
+                     },
+                 },
+                 match_case.pattern);
       ++g_.indent;
       if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
         bind(capture->name.value, "_matchSubject");
@@ -599,6 +627,18 @@ class StatementWriter {
     }
     g_.flow.pop_back();
     g_.emit_line("}");
+  }
+
+  // The case of a literal pattern: True, False and None match by identity (1 is no True), any
+  // other literal by equality.
+  void literal_case(const ast::Expression& literal) {
+    if (const auto* boolean = std::get_if<ast::BooleanLiteral>(&literal.node)) {
+      line("case _matchSubject == ", boolean->value ? "true" : "false", ":");
+    } else if (std::holds_alternative<ast::NoneLiteral>(literal.node)) {
+      line("case _matchSubject == nil:");
+    } else {
+      line("case func() bool { r, _ := runtime.Equal(_matchSubject, ", literal, "); return r }():");
+    }
   }
 
   // A Go closure called on the spot around `body`. When statements inside it return, break or
