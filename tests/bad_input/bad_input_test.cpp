@@ -708,5 +708,27 @@ TEST(BadInputSource, OutOfMemoryIsReported) {
   EXPECT_EQ(result.status, 1);
 }
 
+// A generated Go file that the disk cannot take is the driver's failure to write it, named with
+// the file, and not a fault of code generation; its build folder goes with it. A limit on the
+// size of files the compiler may write fails the write as a full disk would.
+TEST(BadInputDisk, GeneratedFileThatCannotBeWritten) {
+  TempDir dir;
+  TempDir tmp;
+  std::string program = "def main():\n";
+  for (int line = 0; line < 400; ++line) program += "    print(12345)\n";
+  dir.write("long.orv", program);
+  const auto result = testing::run_binary(
+      "/bin/bash",
+      Invocation{{"-c", "ulimit -f 8; trap '' XFSZ; exec \"$0\" compile long.orv", ORVALITE_BINARY},
+                 {{"TMPDIR", tmp.path()}},
+                 dir.path()});
+  EXPECT_EQ(result.status, 1);
+  const std::string written = "Error: cannot write generated Go file '" + tmp.path() + "/";
+  EXPECT_EQ(result.stderr_text.substr(0, written.size()), written) << result.stderr_text;
+  EXPECT_TRUE(result.stderr_text.ends_with("/main.go': File too large\n")) << result.stderr_text;
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
+  EXPECT_FALSE(fs::exists(dir.file("long")));
+}
+
 }  // namespace
 }  // namespace orvalite
