@@ -37,10 +37,6 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
-std::string position(std::uint64_t line, std::uint64_t column) {
-  return std::to_string(line) + ":" + std::to_string(column);
-}
-
 }  // namespace
 
 IoError IoError::from_errno(int code) { return IoError{code, std::strerror(code)}; }
@@ -59,13 +55,6 @@ std::string IoError::debug() const {
 
 std::string CompilerError::display() const {
   return std::visit(Overloaded{
-                        [](const LexerError& e) {
-                          return "Lexer error at " + position(e.line, e.column) + ": " + e.message;
-                        },
-                        [](const ParseError& e) {
-                          return "Parse error at " + position(e.line, e.column) + ": " + e.message;
-                        },
-                        [](const SemanticError& e) { return "Semantic error: " + e.message; },
                         [](const CodeGenError& e) { return "Code generation error: " + e.message; },
                         [](const RuntimeError& e) { return "Runtime error: " + e.message; },
                         [](const IoErrorVariant& e) { return "IO error: " + e.error.display(); },
@@ -75,19 +64,11 @@ std::string CompilerError::display() const {
 }
 
 std::string CompilerError::debug() const {
-  auto located = [](const char* name, const std::string& message, std::uint64_t line,
-                    std::uint64_t column) {
-    return std::string(name) + " { message: " + quoted(message) +
-           ", line: " + std::to_string(line) + ", column: " + std::to_string(column) + " }";
-  };
   auto plain = [](const char* name, const std::string& message) {
     return std::string(name) + " { message: " + quoted(message) + " }";
   };
   return std::visit(
       Overloaded{
-          [&](const LexerError& e) { return located("LexerError", e.message, e.line, e.column); },
-          [&](const ParseError& e) { return located("ParseError", e.message, e.line, e.column); },
-          [&](const SemanticError& e) { return plain("SemanticError", e.message); },
           [&](const CodeGenError& e) { return plain("CodeGenError", e.message); },
           [&](const RuntimeError& e) { return plain("RuntimeError", e.message); },
           [](const IoErrorVariant& e) { return "IoError(" + e.error.debug() + ")"; },

@@ -1,9 +1,8 @@
 #pragma once
 
-// The error values that reach the user: CompilerError (the phases' structured error), IoError (an
+// The driver's error values: CompilerError (a failure of a step of the compilation), IoError (an
 // operating-system failure), MessageError (a text only) and BoxedError, which owns any of them.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,19 +23,8 @@ struct IoError {
   std::string debug() const;
 };
 
-struct LexerError {
-  std::string message;
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-};
-struct ParseError {
-  std::string message;
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-};
-struct SemanticError {
-  std::string message;
-};
+// The phases report Diagnostic values (diagnostics/diagnostic.h); the driver prints the parser's
+// and the analyzer's itself, and the generator's first one becomes a CodeGenError.
 struct CodeGenError {
   std::string message;
 };
@@ -52,9 +40,7 @@ struct CompilationError {
 
 // The variant order is the variant number.
 struct CompilerError {
-  std::variant<LexerError, ParseError, SemanticError, CodeGenError, RuntimeError, IoErrorVariant,
-               CompilationError>
-      value;
+  std::variant<CodeGenError, RuntimeError, IoErrorVariant, CompilationError> value;
 
   std::string display() const;
   std::string debug() const;

@@ -23,13 +23,6 @@ TEST(ErrorTexts, DisplayAndDebugOfEveryVariant) {
     const char* debug;
   };
   const Case cases[] = {
-      {{LexerError{"bad", 3, 7}},
-       "Lexer error at 3:7: bad",
-       "LexerError { message: \"bad\", line: 3, column: 7 }"},
-      {{ParseError{"", 1, 1}},
-       "Parse error at 1:1: ",
-       "ParseError { message: \"\", line: 1, column: 1 }"},
-      {{SemanticError{"x"}}, "Semantic error: x", "SemanticError { message: \"x\" }"},
       {{CodeGenError{"a \"q\"\nb"}},
        "Code generation error: a \"q\"\nb",
        "CodeGenError { message: \"a \\\"q\\\"\\nb\" }"},
@@ -49,7 +42,7 @@ TEST(ErrorTexts, CauseAndBoxedKinds) {
   const CompilerError io{IoErrorVariant{IoError::from_errno(EACCES)}};
   ASSERT_NE(io.cause(), nullptr);
   EXPECT_EQ(io.cause()->display(), "Permission denied (os error 13)");
-  EXPECT_EQ(CompilerError{SemanticError{"x"}}.cause(), nullptr);
+  EXPECT_EQ(CompilerError{CodeGenError{"x"}}.cause(), nullptr);
 
   EXPECT_EQ(BoxedError(io).display(), "IO error: Permission denied (os error 13)");
   ASSERT_NE(BoxedError(io).cause(), nullptr);
