@@ -207,35 +207,31 @@ struct Operator {
   TokenKind kind;
 };
 
-// Two-character operators are tried before the one-character ones. No two of them share a
-// first character.
-constexpr Operator TWO_CHAR_OPERATORS[] = {
-    {"==", TokenKind::EQ},    {"!=", TokenKind::NOT_EQ}, {"<=", TokenKind::LT_EQ},
-    {">=", TokenKind::GT_EQ}, {"->", TokenKind::ARROW},  {"//", TokenKind::FLOOR_DIV},
-    {"**", TokenKind::POWER},
+constexpr Operator OPERATORS[] = {
+#define OPERATOR(kind, text, precedence) {text, TokenKind::kind},
+#include "lexer/tokens.def"
 };
 
-constexpr Operator ONE_CHAR_OPERATORS[] = {
-    {"=", TokenKind::ASSIGN},   {"+", TokenKind::PLUS},     {"-", TokenKind::MINUS},
-    {"*", TokenKind::ASTERISK}, {"/", TokenKind::SLASH},    {"%", TokenKind::PERCENT},
-    {"<", TokenKind::LT},       {">", TokenKind::GT},       {"$", TokenKind::DOLLAR},
-    {"@", TokenKind::AT},       {",", TokenKind::COMMA},    {":", TokenKind::COLON},
-    {".", TokenKind::DOT},      {"(", TokenKind::LPAREN},   {")", TokenKind::RPAREN},
-    {"[", TokenKind::LBRACKET}, {"]", TokenKind::RBRACKET}, {"{", TokenKind::LBRACE},
-    {"}", TokenKind::RBRACE},   {"|", TokenKind::PIPE},
-};
+constexpr bool is_one_or_two_ascii_characters(std::string_view text) {
+  const auto is_ascii = [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; };
+  return (text.size() == 1 || text.size() == 2) && std::ranges::all_of(text, is_ascii);
+}
+
+static_assert(std::ranges::all_of(OPERATORS, is_one_or_two_ascii_characters, &Operator::text),
+              "an operator is one or two ASCII characters");
 
 // Kind of each ASCII character that is a one-character operator, ILLEGAL for the rest.
 constexpr std::array<TokenKind, 128> ONE_CHAR_KINDS = [] {
   std::array<TokenKind, 128> kinds{};
   kinds.fill(TokenKind::ILLEGAL);
-  for (const Operator& op : ONE_CHAR_OPERATORS) {
-    kinds[static_cast<unsigned char>(op.text[0])] = op.kind;
+  for (const Operator& op : OPERATORS) {
+    if (op.text.size() == 1) kinds[static_cast<unsigned char>(op.text[0])] = op.kind;
   }
   return kinds;
 }();
 
-// For each ASCII character, the two-character operator it starts, if any.
+// For each ASCII character, the two-character operator it starts, if any. No two of them share a
+// first character.
 struct PairOperator {
   char second = 0;
   TokenKind kind = TokenKind::ILLEGAL;
@@ -243,11 +239,23 @@ struct PairOperator {
 
 constexpr std::array<PairOperator, 128> PAIR_OPERATORS = [] {
   std::array<PairOperator, 128> pairs{};
-  for (const Operator& op : TWO_CHAR_OPERATORS) {
-    pairs[static_cast<unsigned char>(op.text[0])] = PairOperator{op.text[1], op.kind};
+  for (const Operator& op : OPERATORS) {
+    if (op.text.size() == 2) {
+      pairs[static_cast<unsigned char>(op.text[0])] = PairOperator{op.text[1], op.kind};
+    }
   }
   return pairs;
 }();
+
+constexpr bool two_char_operators_start_apart() {
+  for (const Operator& op : OPERATORS) {
+    const auto first = static_cast<unsigned char>(op.text[0]);
+    if (op.text.size() == 2 && PAIR_OPERATORS[first].kind != op.kind) return false;
+  }
+  return true;
+}
+static_assert(two_char_operators_start_apart(),
+              "two two-character operators start with the same character");
 
 }  // namespace
 
@@ -673,7 +681,8 @@ Token Lexer::unterminated_string(Mark at) {
   return Token{TokenKind::ILLEGAL, keep(std::move(message)), at.line, at.column, at.offset};
 }
 
-// An operator's display name is its text.
+// An operator's display name is its text. Two-character operators are tried before one-character
+// ones.
 Token Lexer::operator_or_illegal(Mark at) {
   if (ch_ >= 0x80) {
     const std::string_view literal = text_between(byte_, next_byte_);

@@ -1,149 +1,36 @@
 #include "lexer/token.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
 
 namespace orvalite {
 
 namespace {
 
-struct DisplayName {
-  TokenKind kind;
-  std::string_view text;
+// Indexed by kind.
+constexpr std::string_view DISPLAY_NAMES[] = {
+#define TOKEN(kind, display) display,
+#define KEYWORD(kind, text, precedence) #kind,
+#define OPERATOR(kind, text, precedence) text,
+#include "lexer/tokens.def"
 };
 
-// Indexed by kind; the kind beside each name lets the compiler check the order.
-constexpr DisplayName DISPLAY_NAMES[] = {
-    {TokenKind::ILLEGAL, "ILLEGAL"},
-    {TokenKind::EOF_, "EOF"},
-    {TokenKind::NEWLINE, "NEWLINE"},
-    {TokenKind::INDENT, "INDENT"},
-    {TokenKind::DEDENT, "DEDENT"},
-    {TokenKind::IDENT, "IDENT"},
-    {TokenKind::NUMBER, "NUMBER"},
-    {TokenKind::STRING, "STRING"},
-    {TokenKind::TRIPLE_STRING, "TRIPLE_STRING"},
-    {TokenKind::FSTRING, "FSTRING"},
-    {TokenKind::DEF, "DEF"},
-    {TokenKind::FN, "FN"},
-    {TokenKind::RETURN, "RETURN"},
-    {TokenKind::TRUE, "TRUE"},
-    {TokenKind::FALSE, "FALSE"},
-    {TokenKind::NONE, "NONE"},
-    {TokenKind::ORV, "ORV"},
-    {TokenKind::AWAIT, "AWAIT"},
-    {TokenKind::ASYNC, "ASYNC"},
-    {TokenKind::WITH, "WITH"},
-    {TokenKind::AS, "AS"},
-    {TokenKind::TRY, "TRY"},
-    {TokenKind::EXCEPT, "EXCEPT"},
-    {TokenKind::ELSE, "ELSE"},
-    {TokenKind::FINALLY, "FINALLY"},
-    {TokenKind::RAISE, "RAISE"},
-    {TokenKind::IF, "IF"},
-    {TokenKind::ELIF, "ELIF"},
-    {TokenKind::FOR, "FOR"},
-    {TokenKind::WHILE, "WHILE"},
-    {TokenKind::IN, "IN"},
-    {TokenKind::BREAK, "BREAK"},
-    {TokenKind::CONTINUE, "CONTINUE"},
-    {TokenKind::CLASS, "CLASS"},
-    {TokenKind::SELF, "SELF"},
-    {TokenKind::INIT, "INIT"},
-    {TokenKind::MATCH, "MATCH"},
-    {TokenKind::CASE, "CASE"},
-    {TokenKind::AND, "AND"},
-    {TokenKind::OR, "OR"},
-    {TokenKind::NOT, "NOT"},
-    {TokenKind::STRUCT, "STRUCT"},
-    {TokenKind::IMPORT, "IMPORT"},
-    {TokenKind::FROM, "FROM"},
-    {TokenKind::ARROW, "->"},
-    {TokenKind::ENUM, "ENUM"},
-    {TokenKind::PROTOCOL, "PROTOCOL"},
-    {TokenKind::ASSIGN, "="},
-    {TokenKind::PLUS, "+"},
-    {TokenKind::MINUS, "-"},
-    {TokenKind::ASTERISK, "*"},
-    {TokenKind::SLASH, "/"},
-    {TokenKind::FLOOR_DIV, "//"},
-    {TokenKind::PERCENT, "%"},
-    {TokenKind::POWER, "**"},
-    {TokenKind::EQ, "=="},
-    {TokenKind::NOT_EQ, "!="},
-    {TokenKind::LT, "<"},
-    {TokenKind::LT_EQ, "<="},
-    {TokenKind::GT, ">"},
-    {TokenKind::GT_EQ, ">="},
-    {TokenKind::DOLLAR, "$"},
-    {TokenKind::AT, "@"},
-    {TokenKind::COMMA, ","},
-    {TokenKind::COLON, ":"},
-    {TokenKind::DOT, "."},
-    {TokenKind::LPAREN, "("},
-    {TokenKind::RPAREN, ")"},
-    {TokenKind::LBRACKET, "["},
-    {TokenKind::RBRACKET, "]"},
-    {TokenKind::LBRACE, "{"},
-    {TokenKind::RBRACE, "}"},
-    {TokenKind::UNDERSCORE, "_"},
-    {TokenKind::PIPE, "|"},
+constexpr bool KEYWORD_KINDS[] = {
+#define TOKEN(kind, display) false,
+#define KEYWORD(kind, text, precedence) true,
+#define OPERATOR(kind, text, precedence) false,
+#include "lexer/tokens.def"
 };
-
-static_assert(std::size(DISPLAY_NAMES) == TOKEN_KIND_COUNT);
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(DISPLAY_NAMES); ++i) {
-    if (static_cast<std::size_t>(DISPLAY_NAMES[i].kind) != i) {
-      return false;
-    }
-  }
-  return true;
-}());
 
 struct Keyword {
   std::string_view text;
   TokenKind kind;
 };
 
-// In the order of their kinds.
 constexpr Keyword KEYWORDS[] = {
-    {"def", TokenKind::DEF},
-    {"fn", TokenKind::FN},
-    {"return", TokenKind::RETURN},
-    {"True", TokenKind::TRUE},
-    {"False", TokenKind::FALSE},
-    {"None", TokenKind::NONE},
-    {"orv", TokenKind::ORV},
-    {"await", TokenKind::AWAIT},
-    {"async", TokenKind::ASYNC},
-    {"with", TokenKind::WITH},
-    {"as", TokenKind::AS},
-    {"try", TokenKind::TRY},
-    {"except", TokenKind::EXCEPT},
-    {"else", TokenKind::ELSE},
-    {"finally", TokenKind::FINALLY},
-    {"raise", TokenKind::RAISE},
-    {"if", TokenKind::IF},
-    {"elif", TokenKind::ELIF},
-    {"for", TokenKind::FOR},
-    {"while", TokenKind::WHILE},
-    {"in", TokenKind::IN},
-    {"break", TokenKind::BREAK},
-    {"continue", TokenKind::CONTINUE},
-    {"class", TokenKind::CLASS},
-    {"self", TokenKind::SELF},
-    {"init", TokenKind::INIT},
-    {"match", TokenKind::MATCH},
-    {"case", TokenKind::CASE},
-    {"and", TokenKind::AND},
-    {"or", TokenKind::OR},
-    {"not", TokenKind::NOT},
-    {"struct", TokenKind::STRUCT},
-    {"import", TokenKind::IMPORT},
-    {"from", TokenKind::FROM},
-    {"enum", TokenKind::ENUM},
-    {"protocol", TokenKind::PROTOCOL},
+#define KEYWORD(kind, text, precedence) {text, TokenKind::kind},
+#include "lexer/tokens.def"
 };
 
 // Identifiers are looked up on every token, so the table is a perfect hash: a text of at most
@@ -196,20 +83,20 @@ constexpr KeywordHash build_keyword_hash() {
   return KeywordHash{};
 }
 
+static_assert(std::ranges::all_of(KEYWORDS, [](const Keyword& keyword) {
+  return keyword.text.size() <= LONGEST_KEYWORD;
+}), "a keyword longer than LONGEST_KEYWORD does not pack into one integer");
+
 constexpr KeywordHash KEYWORD_HASH = build_keyword_hash();
 static_assert(KEYWORD_HASH.multiplier != 0, "no collision-free multiplier for the keywords");
 
 }  // namespace
 
 std::string_view token_kind_display(TokenKind kind) {
-  return DISPLAY_NAMES[static_cast<std::size_t>(kind)].text;
+  return DISPLAY_NAMES[static_cast<std::size_t>(kind)];
 }
 
-bool is_keyword(TokenKind kind) {
-  const auto number = static_cast<int>(kind);
-  return number >= static_cast<int>(TokenKind::DEF) &&
-         number <= static_cast<int>(TokenKind::PROTOCOL) && kind != TokenKind::ARROW;
-}
+bool is_keyword(TokenKind kind) { return KEYWORD_KINDS[static_cast<std::size_t>(kind)]; }
 
 TokenKind lookup_identifier(std::string_view text) {
   if (text.size() > LONGEST_KEYWORD) {

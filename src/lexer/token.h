@@ -1,90 +1,57 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace orvalite {
 
-// The order is part of the language's definition: kinds are numbered 0 to 73.
+// The kinds, their names, texts and precedences are all listed in tokens.def.
 enum class TokenKind : std::uint8_t {
-  ILLEGAL,
-  EOF_,
-  NEWLINE,
-  INDENT,
-  DEDENT,
-  IDENT,
-  NUMBER,
-  STRING,
-  TRIPLE_STRING,
-  FSTRING,
-  DEF,
-  FN,
-  RETURN,
-  TRUE,
-  FALSE,
-  NONE,
-  ORV,
-  AWAIT,
-  ASYNC,
-  WITH,
-  AS,
-  TRY,
-  EXCEPT,
-  ELSE,
-  FINALLY,
-  RAISE,
-  IF,
-  ELIF,
-  FOR,
-  WHILE,
-  IN,
-  BREAK,
-  CONTINUE,
-  CLASS,
-  SELF,
-  INIT,
-  MATCH,
-  CASE,
-  AND,
-  OR,
-  NOT,
-  STRUCT,
-  IMPORT,
-  FROM,
-  ARROW,
-  ENUM,
-  PROTOCOL,
-  ASSIGN,
-  PLUS,
-  MINUS,
-  ASTERISK,
-  SLASH,
-  FLOOR_DIV,
-  PERCENT,
-  POWER,
-  EQ,
-  NOT_EQ,
-  LT,
-  LT_EQ,
-  GT,
-  GT_EQ,
-  DOLLAR,
-  AT,
-  COMMA,
-  COLON,
-  DOT,
-  LPAREN,
-  RPAREN,
-  LBRACKET,
-  RBRACKET,
-  LBRACE,
-  RBRACE,
-  UNDERSCORE,
-  PIPE,
+#define TOKEN(kind, display) kind,
+#define KEYWORD(kind, text, precedence) kind,
+#define OPERATOR(kind, text, precedence) kind,
+#include "lexer/tokens.def"
 };
 
-inline constexpr int TOKEN_KIND_COUNT = 74;
+inline constexpr int TOKEN_KIND_COUNT = 0
+#define TOKEN(kind, display) +1
+#define KEYWORD(kind, text, precedence) +1
+#define OPERATOR(kind, text, precedence) +1
+#include "lexer/tokens.def"
+    ;
+
+// How tightly a token binds the expression on its left to what follows, weakest first. NOT and
+// PREFIX are the levels of the operands of `not` and of a sign, which no token continues with.
+enum class Precedence : std::uint8_t {
+  LOWEST,
+  OR,
+  AND,
+  NOT,
+  EQUALS,
+  LESSGREATER,
+  IN,
+  SUM,
+  PRODUCT,
+  POWER,
+  PREFIX,
+  CALL,
+  INDEX,
+  MEMBER,
+};
+
+inline constexpr Precedence PRECEDENCES[] = {
+#define TOKEN(kind, display) Precedence::LOWEST,
+#define KEYWORD(kind, text, precedence) Precedence::precedence,
+#define OPERATOR(kind, text, precedence) Precedence::precedence,
+#include "lexer/tokens.def"
+};
+
+// LOWEST for every kind that never continues an expression.
+constexpr Precedence precedence_of(TokenKind kind) {
+  return PRECEDENCES[static_cast<std::size_t>(kind)];
+}
 
 struct Token {
   TokenKind kind = TokenKind::ILLEGAL;

@@ -17,45 +17,7 @@ namespace orvalite {
 
 namespace {
 
-namespace precedence {
-constexpr std::uint8_t LOWEST = Parser::LOWEST;
-constexpr std::uint8_t OR = 1;
-constexpr std::uint8_t AND = 2;
-constexpr std::uint8_t NOT = 3;
-constexpr std::uint8_t EQUALS = 4;
-constexpr std::uint8_t LESSGREATER = 5;
-constexpr std::uint8_t IN = 6;
-constexpr std::uint8_t SUM = 7;
-constexpr std::uint8_t PRODUCT = 8;
-constexpr std::uint8_t POWER = 9;
-constexpr std::uint8_t PREFIX = 10;
-constexpr std::uint8_t CALL = 11;
-constexpr std::uint8_t INDEX = 12;
-constexpr std::uint8_t MEMBER = 13;
-}  // namespace precedence
-
 constexpr std::size_t index_of(TokenKind kind) { return static_cast<std::size_t>(kind); }
-
-// Every kind that is not listed binds with LOWEST and so never continues an expression.
-constexpr std::array<std::uint8_t, TOKEN_KIND_COUNT> PRECEDENCES = [] {
-  std::array<std::uint8_t, TOKEN_KIND_COUNT> table{};
-  const std::pair<TokenKind, std::uint8_t> entries[] = {
-      {TokenKind::OR, precedence::OR},           {TokenKind::AND, precedence::AND},
-      {TokenKind::EQ, precedence::EQUALS},       {TokenKind::NOT_EQ, precedence::EQUALS},
-      {TokenKind::LT, precedence::LESSGREATER},  {TokenKind::LT_EQ, precedence::LESSGREATER},
-      {TokenKind::GT, precedence::LESSGREATER},  {TokenKind::GT_EQ, precedence::LESSGREATER},
-      {TokenKind::IN, precedence::IN},           {TokenKind::PLUS, precedence::SUM},
-      {TokenKind::MINUS, precedence::SUM},       {TokenKind::ASTERISK, precedence::PRODUCT},
-      {TokenKind::SLASH, precedence::PRODUCT},   {TokenKind::FLOOR_DIV, precedence::PRODUCT},
-      {TokenKind::PERCENT, precedence::PRODUCT}, {TokenKind::POWER, precedence::POWER},
-      {TokenKind::LPAREN, precedence::CALL},     {TokenKind::LBRACKET, precedence::INDEX},
-      {TokenKind::DOT, precedence::MEMBER},
-  };
-  for (const auto& [kind, value] : entries) table[index_of(kind)] = value;
-  return table;
-}();
-
-std::uint8_t precedence_of(TokenKind kind) { return PRECEDENCES[index_of(kind)]; }
 
 constexpr std::string_view MINIMUM_INTEGER_MAGNITUDE = "9223372036854775808";
 
@@ -142,12 +104,10 @@ Parser::PrefixParser Parser::prefix_parser(TokenKind kind) {
 Parser::InfixParser Parser::infix_parser(TokenKind kind) {
   static constexpr std::array<InfixParser, TOKEN_KIND_COUNT> table = [] {
     std::array<InfixParser, TOKEN_KIND_COUNT> parsers{};
-    for (TokenKind binary :
-         {TokenKind::OR, TokenKind::AND, TokenKind::IN, TokenKind::PLUS, TokenKind::MINUS,
-          TokenKind::ASTERISK, TokenKind::SLASH, TokenKind::FLOOR_DIV, TokenKind::PERCENT,
-          TokenKind::POWER, TokenKind::EQ, TokenKind::NOT_EQ, TokenKind::LT, TokenKind::LT_EQ,
-          TokenKind::GT, TokenKind::GT_EQ}) {
-      parsers[index_of(binary)] = &Parser::parse_infix;
+    // Every kind with a precedence of its own is a binary operator, but for the three that
+    // continue an expression with a member, call or index.
+    for (std::size_t kind = 0; kind < parsers.size(); ++kind) {
+      if (PRECEDENCES[kind] != Precedence::LOWEST) parsers[kind] = &Parser::parse_infix;
     }
     parsers[index_of(TokenKind::DOT)] = &Parser::parse_member;
     parsers[index_of(TokenKind::LPAREN)] = &Parser::parse_call;
@@ -157,7 +117,7 @@ Parser::InfixParser Parser::infix_parser(TokenKind kind) {
   return table[index_of(kind)];
 }
 
-std::optional<ast::Expression> Parser::parse_expression(std::uint8_t precedence) {
+std::optional<ast::Expression> Parser::parse_expression(Precedence precedence) {
   DepthGuard depth(expression_depth_);
   if (depth.exceeds(MAX_NESTING)) {
     error_at("expression nested too deeply", cur(), DiagnosticKind::Limit);
@@ -206,7 +166,7 @@ std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenK
   }
   next_token();
   while (true) {
-    std::optional<ast::Expression> element = parse_expression(precedence::LOWEST);
+    std::optional<ast::Expression> element = parse_expression(Precedence::LOWEST);
     if (!element) return std::nullopt;
     elements.push_back(std::move(*element));
     if (!peek_is(TokenKind::COMMA)) break;
@@ -277,7 +237,7 @@ std::optional<ast::Expression> Parser::parse_sign() {
       cur().literal == MINIMUM_INTEGER_MAGNITUDE) {
     return ast::IntegerLiteral{token, std::numeric_limits<std::int64_t>::min()};
   }
-  std::optional<ast::Expression> right = parse_expression(precedence::PREFIX);
+  std::optional<ast::Expression> right = parse_expression(Precedence::PREFIX);
   if (!right) return std::nullopt;
   std::string op(token.literal);
   return ast::PrefixExpression{std::move(token), std::move(op), std::move(*right)};
@@ -286,7 +246,7 @@ std::optional<ast::Expression> Parser::parse_sign() {
 std::optional<ast::Expression> Parser::parse_not() {
   Token token = cur();
   next_token();
-  std::optional<ast::Expression> right = parse_expression(precedence::NOT);
+  std::optional<ast::Expression> right = parse_expression(Precedence::NOT);
   if (!right) return std::nullopt;
   return ast::PrefixExpression{std::move(token), "not", std::move(*right)};
 }
@@ -299,7 +259,7 @@ std::optional<ast::Expression> Parser::parse_orv() {
   } else if (!expect_peek(TokenKind::IDENT)) {
     return std::nullopt;
   }
-  std::optional<ast::Expression> task = parse_expression(precedence::LOWEST);
+  std::optional<ast::Expression> task = parse_expression(Precedence::LOWEST);
   if (!task) return std::nullopt;
   return ast::OrvExpression{std::move(token), std::move(*task)};
 }
@@ -307,14 +267,14 @@ std::optional<ast::Expression> Parser::parse_orv() {
 std::optional<ast::Expression> Parser::parse_await() {
   Token token = cur();
   next_token();
-  std::optional<ast::Expression> awaited = parse_expression(precedence::LOWEST);
+  std::optional<ast::Expression> awaited = parse_expression(Precedence::LOWEST);
   if (!awaited) return std::nullopt;
   return ast::AwaitExpression{std::move(token), std::move(*awaited)};
 }
 
 std::optional<ast::Expression> Parser::parse_grouped() {
   next_token();
-  std::optional<ast::Expression> inner = parse_expression(precedence::LOWEST);
+  std::optional<ast::Expression> inner = parse_expression(Precedence::LOWEST);
   if (!inner || !expect_peek(TokenKind::RPAREN)) return std::nullopt;
   return inner;
 }
@@ -330,10 +290,10 @@ std::optional<ast::Expression> Parser::parse_dict() {
   ast::DictLiteral dict{cur(), {}};
   while (!peek_is(TokenKind::RBRACE)) {
     next_token();
-    std::optional<ast::Expression> key = parse_expression(precedence::LOWEST);
+    std::optional<ast::Expression> key = parse_expression(Precedence::LOWEST);
     if (!key || !expect_peek(TokenKind::COLON)) return std::nullopt;
     next_token();
-    std::optional<ast::Expression> value = parse_expression(precedence::LOWEST);
+    std::optional<ast::Expression> value = parse_expression(Precedence::LOWEST);
     if (!value) return std::nullopt;
     dict.pairs.push_back(ast::DictPair{std::move(*key), std::move(*value)});
     if (peek_is(TokenKind::RBRACE)) break;
@@ -347,7 +307,7 @@ std::optional<ast::Expression> Parser::parse_infix(ast::Expression&& left) {
   Token token = cur();
   // The right operand binds at the operator's own level, so every operator, ** included, groups
   // to the left.
-  std::uint8_t own = precedence_of(token.kind);
+  const Precedence own = precedence_of(token.kind);
   next_token();
   std::optional<ast::Expression> right = parse_expression(own);
   if (!right) return std::nullopt;
@@ -372,7 +332,7 @@ std::optional<ast::Expression> Parser::parse_call(ast::Expression&& left) {
 std::optional<ast::Expression> Parser::parse_index(ast::Expression&& left) {
   Token token = cur();
   next_token();
-  std::optional<ast::Expression> index = parse_expression(precedence::LOWEST);
+  std::optional<ast::Expression> index = parse_expression(Precedence::LOWEST);
   if (!index || !expect_peek(TokenKind::RBRACKET)) return std::nullopt;
   return ast::IndexExpression{std::move(token), std::move(left), std::move(*index)};
 }

@@ -28,7 +28,7 @@ class Parser {
   // it is long too, on one side: the driver runs the phases on a stack that this many fit in.
   static constexpr std::size_t MAX_CHAIN_LINKS = 250'000;
   // The binding power every full expression is parsed at.
-  static constexpr std::uint8_t LOWEST = 0;
+  static constexpr Precedence LOWEST = Precedence::LOWEST;
 
  private:
   friend std::optional<ast::Expression> parse_expression_text(std::string_view text);
@@ -56,7 +56,7 @@ class Parser {
   void note_lexer_error(const Token& token);
 
   // Expressions.
-  std::optional<ast::Expression> parse_expression(std::uint8_t precedence);
+  std::optional<ast::Expression> parse_expression(Precedence precedence);
   std::optional<std::vector<ast::Expression>> parse_expression_list(TokenKind end);
   static PrefixParser prefix_parser(TokenKind kind);
   static InfixParser infix_parser(TokenKind kind);

@@ -578,7 +578,7 @@ TEST(Tokens, OperatorDisplayNamesLexToTheirKind) {
   for (TokenKind kind :
        {ARROW, ASSIGN, PLUS,   MINUS,  ASTERISK, SLASH,    FLOOR_DIV, PERCENT, POWER,
         EQ,    NOT_EQ, LT,     LT_EQ,  GT,       GT_EQ,    DOLLAR,    AT,      COMMA,
-        COLON, DOT,    LPAREN, RPAREN, LBRACKET, RBRACKET, LBRACE,    RBRACE}) {
+        COLON, DOT,    LPAREN, RPAREN, LBRACKET, RBRACKET, LBRACE,    RBRACE,  PIPE}) {
     const std::string text(token_kind_display(kind));
     SCOPED_TRACE(text);
     const std::vector<Tok> expected = {{kind, text, 1, 1}, {EOF_, "", 1, 1 + text.size()}};
@@ -587,11 +587,13 @@ TEST(Tokens, OperatorDisplayNamesLexToTheirKind) {
 }
 
 // Every keyword kind, from DEF to PROTOCOL, is found from its own name in lower case (the three
-// constants capitalised); the comparison is exact and case-sensitive.
+// constants capitalised), and is a reserved word; the comparison is exact and case-sensitive.
 TEST(Tokens, KeywordTableMatchesKeywordKinds) {
-  for (int k = static_cast<int>(DEF); k <= static_cast<int>(PROTOCOL); ++k) {
+  for (int k = 0; k < TOKEN_KIND_COUNT; ++k) {
     const auto kind = static_cast<TokenKind>(k);
-    if (kind == ARROW) {
+    const bool keyword = kind >= DEF && kind <= PROTOCOL && kind != ARROW;
+    EXPECT_EQ(is_keyword(kind), keyword) << token_kind_display(kind);
+    if (!keyword) {
       continue;
     }
     std::string text(token_kind_display(kind));
