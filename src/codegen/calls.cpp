@@ -613,24 +613,24 @@ std::string CodeGenerator::type_tester(const std::string& type_name) {
 void CodeGenerator::emit_type_testers() {
   for (std::size_t number = 1; number <= type_testers.size(); ++number) {
     const std::string& type_name = type_testers[number - 1];
-    emit_line("");
-    emit_pieces("func _is", number, "(v any) bool {");
-    ++indent;
+    writer.emit_line("");
+    writer.emit_pieces("func _is", number, "(v any) bool {");
+    writer.indent();
     if (info.classes.contains(type_name)) {
       // An instance of the class is found by its Go type alone.
-      emit_pieces("if _, ok := v.(*", GoName{type_name}, "); ok {");
-      ++indent;
-      emit_line("return true");
-      --indent;
-      emit_line("}");
+      writer.emit_pieces("if _, ok := v.(*", GoName{type_name}, "); ok {");
+      writer.indent();
+      writer.emit_line("return true");
+      writer.dedent();
+      writer.emit_line("}");
     }
-    begin_line();
-    write("return runtime.HasTypeName(v, ");
-    append_quoted(output, type_name);
-    write(")");
-    end_line();
-    --indent;
-    emit_line("}");
+    writer.begin_line();
+    writer.write("return runtime.HasTypeName(v, ");
+    append_quoted(writer.text(), type_name);
+    writer.write(")");
+    writer.end_line();
+    writer.dedent();
+    writer.emit_line("}");
   }
 }
 
@@ -664,26 +664,26 @@ void CodeGenerator::emit_method_dispatchers() {
       arguments.push_back("_arg" + std::to_string(i));
       parameters += ", " + arguments.back() + " any";
     }
-    emit_line("");
-    emit_line("func _call" + std::to_string(number) + "(_arg0 any, ctx *runtime.Ctx" + parameters +
+    writer.emit_line("");
+    writer.emit_line("func _call" + std::to_string(number) + "(_arg0 any, ctx *runtime.Ctx" + parameters +
               ") (any, error) {");
-    ++indent;
-    emit_line("switch o := _arg0.(type) {");
+    writer.indent();
+    writer.emit_line("switch o := _arg0.(type) {");
     for (const std::string& class_name : info.class_names) {
       const auto& arities = info.classes.at(class_name).method_arity;
       const auto method = arities.find(dispatcher.name);
       if (method == arities.end() || method->second != dispatcher.arity) continue;
-      emit_line("case *" + go_identifier(class_name) + ":");
-      ++indent;
-      emit_line("return o." + dispatcher.go_name + "(" + joined(arguments, "ctx") + ")");
-      --indent;
+      writer.emit_line("case *" + go_identifier(class_name) + ":");
+      writer.indent();
+      writer.emit_line("return o." + dispatcher.go_name + "(" + joined(arguments, "ctx") + ")");
+      writer.dedent();
     }
-    emit_line("}");
+    writer.emit_line("}");
     std::string returned = "return ";
     write_runtime_method_call(returned, dispatcher.go_name, CallInputs("_arg0", arguments));
-    emit_line(returned);
-    --indent;
-    emit_line("}");
+    writer.emit_line(returned);
+    writer.dedent();
+    writer.emit_line("}");
   }
 }
 

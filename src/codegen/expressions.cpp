@@ -343,12 +343,12 @@ class PinnedReads {
 void CodeGenerator::generate_expression(const ast::Expression& expression, bool in_main,
                                         GenerationMode mode) {
   PinnedReads pinned(*this, expression);
-  ExpressionWriter(*this, in_main, output).expression(expression, mode);
+  ExpressionWriter(*this, in_main, writer.text()).expression(expression, mode);
 }
 
 void CodeGenerator::generate_returned(const ast::Expression& value, bool in_main) {
   PinnedReads pinned(*this, value);
-  ExpressionWriter(*this, in_main, output).returned(value);
+  ExpressionWriter(*this, in_main, writer.text()).returned(value);
 }
 
 std::string CodeGenerator::expression_text(const ast::Expression& expression, bool in_main,
@@ -361,11 +361,11 @@ std::string CodeGenerator::expression_text(const ast::Expression& expression, bo
 
 void CodeGenerator::generate_condition(const ast::Expression& expression, bool in_main) {
   PinnedReads pinned(*this, expression);
-  ExpressionWriter(*this, in_main, output).condition(expression);
+  ExpressionWriter(*this, in_main, writer.text()).condition(expression);
 }
 
 void CodeGenerator::generate_int_value(const ast::Expression& expression, bool in_main) {
-  ExpressionWriter(*this, in_main, output).int_value(expression);
+  ExpressionWriter(*this, in_main, writer.text()).int_value(expression);
 }
 
 std::string ExpressionWriter::text_of(const ast::Expression& expression) {

@@ -33,50 +33,50 @@ void CodeGenerator::emit_field_accessors() {
   for (std::size_t number = 1; number <= field_accessors.size(); ++number) {
     const FieldAccessor& accessor = field_accessors[number - 1];
     const bool read = accessor.access == FieldAccess::Read;
-    emit_line("");
+    writer.emit_line("");
     if (read) {
-      emit_pieces("func _get", number, "(obj any) any {");
+      writer.emit_pieces("func _get", number, "(obj any) any {");
     } else {
-      emit_pieces("func _set", number, "(obj any, value any) {");
+      writer.emit_pieces("func _set", number, "(obj any, value any) {");
     }
-    ++indent;
-    emit_line("switch o := obj.(type) {");
+    writer.indent();
+    writer.emit_line("switch o := obj.(type) {");
     for (const std::string& class_name : info.class_names) {
       const ClassDefinition& described = info.classes.at(class_name);
       const auto slot = described.slot_index.find(accessor.name);
       if (slot == described.slot_index.end()) continue;
       const std::size_t word = slot->second / 64;
       const std::size_t bit = slot->second % 64;
-      emit_pieces("case *", GoName{class_name}, ":");
-      ++indent;
+      writer.emit_pieces("case *", GoName{class_name}, ":");
+      writer.indent();
       if (read) {
         // A slot that holds no value yet is read by the runtime, which finds a method of that
         // name or raises AttributeError.
-        emit_pieces("if o.assigned[", word, "]&(1<<", bit, ") != 0 {");
-        ++indent;
-        emit_pieces("return o.", slot_field(accessor.name));
-        --indent;
-        emit_line("}");
+        writer.emit_pieces("if o.assigned[", word, "]&(1<<", bit, ") != 0 {");
+        writer.indent();
+        writer.emit_pieces("return o.", slot_field(accessor.name));
+        writer.dedent();
+        writer.emit_line("}");
       } else {
-        emit_pieces("o.", slot_field(accessor.name), " = value");
-        emit_pieces("o.assigned[", word, "] |= 1 << ", bit);
-        emit_line("return");
+        writer.emit_pieces("o.", slot_field(accessor.name), " = value");
+        writer.emit_pieces("o.assigned[", word, "] |= 1 << ", bit);
+        writer.emit_line("return");
       }
-      --indent;
+      writer.dedent();
     }
-    emit_line("}");
-    begin_line();
+    writer.emit_line("}");
+    writer.begin_line();
     // A string's method named like a string function is that function, bound to the string.
     const std::string_view* function = read ? string_method_function(accessor.name) : nullptr;
-    write(!read                ? "runtime.SetField(obj, "
+    writer.write(!read                ? "runtime.SetField(obj, "
           : function != nullptr ? "return runtime.GetFunctionField(obj, "
                                 : "return runtime.GetField(obj, ");
-    append_quoted(output, accessor.name);
-    if (function != nullptr) write_pieces(", runtime.", *function);
-    write(read ? ")" : ", value)");
-    end_line();
-    --indent;
-    emit_line("}");
+    append_quoted(writer.text(), accessor.name);
+    if (function != nullptr) writer.write_pieces(", runtime.", *function);
+    writer.write(read ? ")" : ", value)");
+    writer.end_line();
+    writer.dedent();
+    writer.emit_line("}");
   }
 }
 

@@ -20,6 +20,7 @@
 #include "ast/ast.h"
 #include "ast/name_hash.h"
 #include "codegen/codegen.h"
+#include "codegen/go_writer.h"
 #include "diagnostics/diagnostic.h"
 #include "semantic/model.h"
 
@@ -36,19 +37,10 @@ using semantic::ImportedName;
 using semantic::NameMap;
 using semantic::NameSet;
 
-// A user name as its Go identifier, as a piece of a line (see CodeGenerator::write_piece).
-struct GoName {
-  std::string_view name;
-};
-// A top-level variable, as a piece of a line.
+// A top-level variable, as a piece of a line of a statement.
 struct GlobalName {
   std::string_view name;
 };
-
-// Appends go_identifier(name).
-void append_go_identifier(std::string& out, std::string_view name);
-// Appends the decimal digits of a number.
-void append_number(std::string& out, std::int64_t value);
 
 // A set of names that are views of the tree, kept sorted: the few int variables of a function,
 // which every name the generator writes is looked up in, are found by comparing, not hashing.
@@ -126,45 +118,6 @@ class CodeGenerator {
 
   // The whole main.go text, or every failure met, in the order met.
   std::variant<std::string, std::vector<Diagnostic>> generate(const ast::Program& program);
-
-  // ---- Line writer: every line is `indent` tabs, its text and "\n". ----
-  void emit_line(std::string_view text);
-  void emit_line_then_blank(std::string_view text);
-  void begin_line();
-  // `text` holds no line break: lines end with end_line.
-  void write(std::string_view text) { output += text; }
-  void end_line() {
-    output += '\n';
-    ++lines_written;
-    if (directive_line != 0) ++directive_line;
-  }
-  // Appends a piece of a line: text, a number, a GoName or a GlobalName.
-  template <typename Piece>
-  void write_piece(const Piece& piece) {
-    if constexpr (std::is_same_v<Piece, GoName>) {
-      append_go_identifier(output, piece.name);
-    } else if constexpr (std::is_same_v<Piece, GlobalName>) {
-      write_global_variable(piece.name);
-    } else if constexpr (std::is_integral_v<Piece>) {
-      append_number(output, static_cast<std::int64_t>(piece));
-    } else {
-      write(std::string_view(piece));
-    }
-  }
-  template <typename... Pieces>
-  void write_pieces(const Pieces&... pieces) {
-    (write_piece(pieces), ...);
-  }
-  // One line made of pieces, written in order without building its text first.
-  template <typename... Pieces>
-  void emit_pieces(const Pieces&... pieces) {
-    begin_line();
-    write_pieces(pieces...);
-    end_line();
-  }
-  // Back to the generated file's own line numbers for the generated code that follows
-  // statement code (see `source_line`).
-  void emit_go_position();
 
   // Records a generation failure whose message is the whole text shown. The walk goes on, and
   // the failures are returned after it instead of the Go text.
@@ -248,11 +201,10 @@ class CodeGenerator {
   // Appends the Go text of the top-level variable `name`: a field of the struct `globals`, which
   // the file declares after main with every field that the program uses.
   void append_global_variable(std::string& out, std::string_view name);
-  void write_global_variable(std::string_view name) { append_global_variable(output, name); }
 
   // ---- State shared by all of the above. ----
   GenerateOptions options;
-  std::string output;
+  GoWriter writer;
   NameSet declared_locals;
   // Of the function being written, or of the top level while main is (see FunctionLocals).
   FunctionLocals locals;
@@ -271,20 +223,6 @@ class CodeGenerator {
   // The top-level variables whose fields of `globals` the text written so far uses, sorted as
   // the fields are declared.
   std::set<std::string, std::less<>> global_fields;
-  std::uint32_t indent = 0;
-  // The source line of the statement whose Go text is being written, 0 outside statements.
-  // With a source path, begin_line writes a line directive wherever Go would give a line of
-  // that text another line number.
-  std::uint64_t source_line = 0;
-  // The source line that Go gives the next line written; 0 while it gives main.go's own.
-  std::uint64_t directive_line = 0;
-  // The lines of output so far, which begin_line, end_line and emit_go_position count as they
-  // end them (no written text holds a line break), so that main.go's own line number is known
-  // without reading the text again.
-  std::int64_t lines_written = 0;
-  bool writes_directives = false;
-  // "//line {source path}:", the start of every directive to the source.
-  std::string directive_start;
   // What the program defines, from the analyzer's model.
   const semantic::Definitions& info;
   // The loops around the statement being written that bind a variable, innermost last, with

@@ -14,51 +14,9 @@ namespace orvalite::codegen {
 
 using semantic::for_each_binding;
 
-// A directive ends at the end of its line, so a path with a newline cannot be written in one.
 CodeGenerator::CodeGenerator(const semantic::ProgramModel& model,
                              GenerateOptions generate_options)
-    : options(std::move(generate_options)),
-      writes_directives(!options.source_path.empty() &&
-                        options.source_path.find('\n') == std::string::npos),
-      directive_start("//line " + options.source_path + ":"),
-      info(model.definitions) {}
-
-void CodeGenerator::emit_line(std::string_view text) {
-  begin_line();
-  write(text);
-  end_line();
-}
-
-void CodeGenerator::emit_line_then_blank(std::string_view text) {
-  emit_line(text);
-  emit_line("");
-}
-
-void CodeGenerator::begin_line() {
-  // Go counts the lines after a directive on from its line, so each line of a statement's text
-  // gets one; Go reads a directive only at the start of a line, whatever the indentation.
-  if (writes_directives && source_line != 0 && source_line != directive_line) {
-    // Appended piece by piece: most lines get a directive, and this is the generator's most
-    // frequent text.
-    output += directive_start;
-    char digits[24];
-    char* const end = std::to_chars(digits, digits + 20, source_line).ptr;
-    *end = '\n';
-    output.append(digits, end + 1);
-    ++lines_written;
-    directive_line = source_line;
-  }
-  output.append(indent, '\t');
-}
-
-void CodeGenerator::emit_go_position() {
-  if (directive_line == 0) return;
-  output += "//line main.go:";
-  append_number(output, lines_written + 2);
-  output += '\n';
-  ++lines_written;
-  directive_line = 0;
-}
+    : options(std::move(generate_options)), writer(options.source_path), info(model.definitions) {}
 
 void CodeGenerator::fail(DiagnosticKind kind, std::string message, SourcePosition position) {
   failures.push_back(Diagnostic{Phase::CodeGen, kind, std::move(message), position});
@@ -155,14 +113,11 @@ void CodeGenerator::check_top_level_names() {
 
 std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
     const ast::Program& program) {
-  output.clear();
   // The Go text is about a hundred bytes per source line; room for it up front spares copying it
   // as it grows.
-  if (!program.statements.empty()) {
-    output.reserve(128 * std::size_t{ast::token_of(program.statements.back()).line} + 4096);
-  }
-  lines_written = 0;
-  indent = 0;
+  writer.reset(program.statements.empty()
+                   ? 0
+                   : 128 * std::size_t{ast::token_of(program.statements.back()).line} + 4096);
   failures.clear();
   global_names.clear();
   global_fields.clear();
@@ -209,16 +164,16 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   };
   builtins = {unhidden("range"), unhidden("len"), unhidden("enumerate"), unhidden("zip")};
 
-  emit_line_then_blank("package main");
-  emit_line("import (");
-  ++indent;
-  emit_line("\"orvalite/runtime\"");
-  emit_line("\"fmt\"");
-  emit_line("\"os\"");
-  --indent;
-  emit_line_then_blank(")");
-  emit_line("var _ = fmt.Sprintf");
-  emit_line_then_blank("var _ = os.Exit");
+  writer.emit_line_then_blank("package main");
+  writer.emit_line("import (");
+  writer.indent();
+  writer.emit_line("\"orvalite/runtime\"");
+  writer.emit_line("\"fmt\"");
+  writer.emit_line("\"os\"");
+  writer.dedent();
+  writer.emit_line_then_blank(")");
+  writer.emit_line("var _ = fmt.Sprintf");
+  writer.emit_line_then_blank("var _ = os.Exit");
 
   for (const ast::EnumStatement* definition : info.enum_definitions) emit_enum(*definition);
   for (const ast::ProtocolStatement* definition : info.protocol_definitions) {
@@ -228,37 +183,40 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
 
   for (const ast::FunctionStatement* function : info.written_functions) {
     declared_locals.clear();
-    begin_line();
-    write_pieces("func ", go_function_name(function->name.value), "(ctx *runtime.Ctx");
+    writer.begin_line();
+    writer.write_pieces("func ", go_function_name(function->name.value), "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : function->parameters) {
-      write_pieces(", ", GoName{parameter.name.value}, " any");
+      writer.write_pieces(", ", GoName{parameter.name.value}, " any");
     }
-    write(") (any, error) {");
-    end_line();
-    ++indent;
+    writer.write(") (any, error) {");
+    writer.end_line();
+    writer.indent();
     // The Go main calls main only when the program has not called it already.
-    if (function->name.value == "main") emit_line("runtime.EnterMain()");
+    if (function->name.value == "main") writer.emit_line("runtime.EnterMain()");
     generate_function_body(*function);
-    --indent;
-    emit_line_then_blank("}");
+    writer.dedent();
+    writer.emit_line_then_blank("}");
   }
 
   declared_locals.clear();
   locals = analyze_top_level(program, builtins, global_fields);
   bound_int_globals.clear();
-  emit_line("func main() {");
-  ++indent;
-  emit_line("// Initialize concurrency context");
-  emit_line("ctx := runtime.NewCtx()");
-  emit_line_then_blank("defer ctx.Cancel()");
+  writer.emit_line("func main() {");
+  writer.indent();
+  writer.emit_line("// Initialize concurrency context");
+  writer.emit_line("ctx := runtime.NewCtx()");
+  writer.emit_line_then_blank("defer ctx.Cancel()");
   for (std::string_view name : top_level_unbound.checked) {
-    emit_pieces(GlobalName{name}, " = runtime.Unbound");
+    writer.begin_line();
+    append_global_variable(writer.text(), name);
+    writer.write(" = runtime.Unbound");
+    writer.end_line();
   }
   if (!top_level.empty()) {
-    emit_line("// Execute top-level statements");
+    writer.emit_line("// Execute top-level statements");
     generate_statements(top_level, true);
-    emit_go_position();
-    emit_line("");
+    writer.emit_go_position();
+    writer.emit_line("");
   }
   if (info.main_function != nullptr && !info.top_level_calls_main) {
     // main is called with no arguments, so it can take none.
@@ -272,45 +230,45 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
     // an exit status goes through the context, which first waits for the program's tasks.
     // A function that the top level called may have called main already, and main then does
     // not run a second time.
-    emit_line("// Call user's main function");
-    emit_line("if runtime.MainEntered() {");
-    emit_line("} else if result, err := orvaliteMain(ctx); err != nil {");
-    ++indent;
-    emit_line("panic(err)");
-    --indent;
-    emit_line("} else if exitCode, ok := result.(int64); ok {");
-    ++indent;
-    emit_line("ctx.Exit(int(exitCode))");
-    --indent;
-    emit_line("}");
+    writer.emit_line("// Call user's main function");
+    writer.emit_line("if runtime.MainEntered() {");
+    writer.emit_line("} else if result, err := orvaliteMain(ctx); err != nil {");
+    writer.indent();
+    writer.emit_line("panic(err)");
+    writer.dedent();
+    writer.emit_line("} else if exitCode, ok := result.(int64); ok {");
+    writer.indent();
+    writer.emit_line("ctx.Exit(int(exitCode))");
+    writer.dedent();
+    writer.emit_line("}");
   }
-  --indent;
-  emit_line("}");
+  writer.dedent();
+  writer.emit_line("}");
 
   // The top-level variables, as fields of one struct: a read or a write is a plain memory
   // access, and no field name can clash with a declaration of the program.
-  emit_line("");
+  writer.emit_line("");
   if (global_fields.empty()) {
-    emit_line("var globals struct{}");
+    writer.emit_line("var globals struct{}");
   } else {
-    emit_line("var globals struct {");
-    ++indent;
+    writer.emit_line("var globals struct {");
+    writer.indent();
     for (const std::string& name : global_fields) {
-      begin_line();
-      write("v_");
-      write(name);
-      write(locals.int_locals.contains(name) ? " int64" : " any");
-      end_line();
+      writer.begin_line();
+      writer.write("v_");
+      writer.write(name);
+      writer.write(locals.int_locals.contains(name) ? " int64" : " any");
+      writer.end_line();
     }
-    --indent;
-    emit_line("}");
+    writer.dedent();
+    writer.emit_line("}");
   }
   emit_method_dispatchers();
   emit_field_accessors();
   emit_type_testers();
 
   if (!failures.empty()) return std::move(failures);
-  return std::move(output);
+  return writer.take();
 }
 
 }  // namespace orvalite::codegen

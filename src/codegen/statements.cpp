@@ -164,8 +164,8 @@ class StatementWriter {
   }
 
   void statement(const ast::Statement& statement) {
-    const std::uint64_t enclosing_line = g_.source_line;
-    g_.source_line = token_of(statement).line;
+    const std::uint64_t enclosing_line = g_.writer.source_line();
+    g_.writer.set_source_line(token_of(statement).line);
     std::visit(Overloaded{
                    [&](const ast::AssignStatement& node) { write(node); },
                    [&](const ast::AttributeAssignStatement& node) { write(node); },
@@ -188,7 +188,7 @@ class StatementWriter {
                    [](const ast::OneOf<ast::ClassStatement, ast::ProtocolStatement> auto&) {},
                },
                statement.node);
-    g_.source_line = enclosing_line;
+    g_.writer.set_source_line(enclosing_line);
   }
 
  private:
@@ -216,27 +216,23 @@ class StatementWriter {
     const ast::Expression& expression;
   };
 
-  // Appends one piece of a line: an expression in mode "normal" or a Condition, written straight
-  // into the output, or any piece that CodeGenerator::write_piece takes.
+  // Appends one piece of a line: an expression in mode "normal", a Condition, an IntValue or a
+  // GlobalName, written straight into the text, or any piece that GoWriter::write_pieces takes.
+  void put(const ast::Expression& piece) { g_.generate_expression(piece, in_main_); }
+  void put(Condition piece) { g_.generate_condition(piece.expression, in_main_); }
+  void put(IntValue piece) { g_.generate_int_value(piece.expression, in_main_); }
+  void put(GlobalName piece) { g_.append_global_variable(g_.writer.text(), piece.name); }
   template <typename Piece>
   void put(const Piece& piece) {
-    if constexpr (std::is_same_v<Piece, ast::Expression>) {
-      g_.generate_expression(piece, in_main_);
-    } else if constexpr (std::is_same_v<Piece, Condition>) {
-      g_.generate_condition(piece.expression, in_main_);
-    } else if constexpr (std::is_same_v<Piece, IntValue>) {
-      g_.generate_int_value(piece.expression, in_main_);
-    } else {
-      g_.write_piece(piece);
-    }
+    g_.writer.write_pieces(piece);
   }
 
   // One line made of pieces, written in order without building its text first.
   template <typename... Pieces>
   void line(const Pieces&... pieces) {
-    g_.begin_line();
+    g_.writer.begin_line();
     (put(pieces), ...);
-    g_.end_line();
+    g_.writer.end_line();
   }
 
   // What a binding of `name` assigns to. The target's text comes before the value's, but the
@@ -257,19 +253,19 @@ class StatementWriter {
     switch (target) {
       case Target::Global:
         put(GlobalName{name});
-        g_.write(" = ");
+        g_.writer.write(" = ");
         return;
       case Target::Discard:
-        g_.write("_ = ");
+        g_.writer.write("_ = ");
         return;
       case Target::Local:
         put(GoName{name});
-        g_.write(" = ");
+        g_.writer.write(" = ");
         return;
       case Target::NewLocal:
-        g_.write("var ");
+        g_.writer.write("var ");
         put(GoName{name});
-        g_.write(" any = ");
+        g_.writer.write(" any = ");
         return;
     }
   }
@@ -286,10 +282,10 @@ class StatementWriter {
   template <typename... Value>
   void bind(const std::string& name, const Value&... value) {
     const Target target = target_of(name);
-    g_.begin_line();
+    g_.writer.begin_line();
     write_target(target, name);
     (put(value), ...);
-    g_.end_line();
+    g_.writer.end_line();
     complete(target, name);
   }
 
@@ -348,26 +344,26 @@ class StatementWriter {
       const int n = closure->number;
       line("_ctl", n, " = ", RETURN_CODE);
       if (node.value) line("_res", n, ", _err", n, " = ", *node.value, ", nil");
-      g_.emit_line("return");
+      g_.writer.emit_line("return");
       return;
     }
     // The results are computed before the call's depth is given back (see runtime.Enter).
     if (node.value) {
-      g_.begin_line();
-      g_.write("return runtime.Leave(");
+      g_.writer.begin_line();
+      g_.writer.write("return runtime.Leave(");
       g_.generate_returned(*node.value, false);
-      g_.write(")");
-      g_.end_line();
+      g_.writer.write(")");
+      g_.writer.end_line();
     } else {
-      g_.emit_line("return runtime.Leave(nil, nil)");
+      g_.writer.emit_line("return runtime.Leave(nil, nil)");
     }
   }
 
   void write(const ast::ExpressionStatement& node) {
     if (std::holds_alternative<ast::CallExpression>(node.expression.node)) {
-      g_.begin_line();
+      g_.writer.begin_line();
       g_.generate_expression(node.expression, in_main_, GenerationMode::Statement);
-      g_.end_line();
+      g_.writer.end_line();
     } else {
       line("_ = any(", node.expression, ")");
     }
@@ -392,21 +388,21 @@ class StatementWriter {
       g_.declared_locals.insert(name);
     }
     const Target target = target_of(name);
-    g_.begin_line();
+    g_.writer.begin_line();
     write_target(target, name);
-    g_.write("func(ctx *runtime.Ctx");
+    g_.writer.write("func(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : node.parameters) {
-      g_.write_pieces(", ", GoName{parameter.name.value}, " any");
+      g_.writer.write_pieces(", ", GoName{parameter.name.value}, " any");
     }
-    g_.write(") (any, error) {");
-    g_.end_line();
+    g_.writer.write(") (any, error) {");
+    g_.writer.end_line();
     if (in_main_) g_.global_names.insert(name);
     auto enclosing_locals = g_.declared_locals;
-    ++g_.indent;
+    g_.writer.indent();
     g_.generate_function_body(node);
-    --g_.indent;
+    g_.writer.dedent();
     g_.declared_locals = std::move(enclosing_locals);
-    g_.emit_line("}");
+    g_.writer.emit_line("}");
   }
 
   // Type definitions are written at the top of the file (Go has no method declarations inside
@@ -420,16 +416,16 @@ class StatementWriter {
       nested(clause.body.statements);
     }
     if (node.alternative) {
-      g_.emit_line("} else {");
+      g_.writer.emit_line("} else {");
       nested(node.alternative->statements);
     }
-    g_.emit_line("}");
+    g_.writer.emit_line("}");
   }
 
   void nested(Statements statements) {
-    ++g_.indent;
+    g_.writer.indent();
     block(statements);
-    --g_.indent;
+    g_.writer.dedent();
   }
 
   int loop_label(Statements body) {
@@ -448,10 +444,10 @@ class StatementWriter {
   void write(const ast::WhileStatement& node) {
     int label = loop_label(node.body.statements);
     line("for ", Condition{node.condition}, " {");
-    ++g_.indent;
+    g_.writer.indent();
     loop_body(node.body.statements, label);
-    --g_.indent;
-    g_.emit_line("}");
+    g_.writer.dedent();
+    g_.writer.emit_line("}");
   }
 
   void write(const ast::ForStatement& node) {
@@ -493,7 +489,7 @@ class StatementWriter {
     } else {
       line("for _loop", walker, " := ", start, "; _loop", walker, next);
     }
-    ++g_.indent;
+    g_.writer.indent();
     if (unread || pairs) {
       // Nothing reads it, or only its halves, so nothing is assigned.
     } else if (in_main_) {
@@ -511,8 +507,8 @@ class StatementWriter {
     loop_body(node.body.statements, label);
     g_.pair_loops.pop_back();
     if (scoped_local) g_.declared_locals.erase(name);
-    --g_.indent;
-    g_.emit_line("}");
+    g_.writer.dedent();
+    g_.writer.emit_line("}");
   }
 
   bool names_variable(const std::string& name) const {
@@ -535,7 +531,7 @@ class StatementWriter {
   // Leaves the innermost closure with a control code.
   void hand_out(const CodeGenerator::FlowFrame& closure, int code) {
     line("_ctl", closure.number, " = ", code);
-    g_.emit_line("return");
+    g_.writer.emit_line("return");
   }
 
   void emit_break() {
@@ -552,7 +548,7 @@ class StatementWriter {
           if (through_switch) {
             line("break _loop", frame->number);
           } else {
-            g_.emit_line("break");
+            g_.writer.emit_line("break");
           }
           return;
       }
@@ -566,7 +562,7 @@ class StatementWriter {
         return;
       }
       if (frame->kind == FlowKind::Loop) {
-        g_.emit_line("continue");
+        g_.writer.emit_line("continue");
         return;
       }
     }
@@ -597,9 +593,9 @@ class StatementWriter {
       // The runtime checks that the value is an error; `raise None` is a TypeError.
       line("panic(runtime.Raise(", *node.value, "))");
     } else if (g_.except_depth > 0) {
-      g_.emit_line("panic(r)");
+      g_.writer.emit_line("panic(r)");
     } else {
-      g_.emit_line("panic(runtime.NewError(\"RuntimeError\", \"No active exception to reraise\"))");
+      g_.writer.emit_line("panic(runtime.NewError(\"RuntimeError\", \"No active exception to reraise\"))");
     }
   }
 
@@ -614,19 +610,19 @@ class StatementWriter {
       std::visit(Overloaded{
                      [&](const ast::LiteralPattern& literal) { literal_case(literal.value); },
                      [&](const ast::OneOf<ast::WildcardPattern, ast::IdentifierPattern> auto&) {
-                       g_.emit_line("default:");
+                       g_.writer.emit_line("default:");
                      },
                  },
                  match_case.pattern);
-      ++g_.indent;
+      g_.writer.indent();
       if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
         bind(capture->name.value, "_matchSubject");
       }
       block(match_case.body.statements);
-      --g_.indent;
+      g_.writer.dedent();
     }
     g_.flow.pop_back();
-    g_.emit_line("}");
+    g_.writer.emit_line("}");
   }
 
   // The case of a literal pattern: True, False and None match by identity (1 is no True), any
@@ -646,11 +642,11 @@ class StatementWriter {
   // after the call acts on it; its variables are numbered by closure depth.
   void closure(const ControlCodes& codes, const std::function<void()>& body) {
     if (!codes.any()) {
-      g_.emit_line("func() {");
-      ++g_.indent;
+      g_.writer.emit_line("func() {");
+      g_.writer.indent();
       body();
-      --g_.indent;
-      g_.emit_line("}()");
+      g_.writer.dedent();
+      g_.writer.emit_line("}()");
       return;
     }
     const CodeGenerator::FlowFrame* outer = innermost_closure();
@@ -662,19 +658,19 @@ class StatementWriter {
       line("if _, _, _ctl", n, " := func() (_res", n, " any, _err", n, " error, _ctl", n,
            " int) {");
     }
-    ++g_.indent;
+    g_.writer.indent();
     g_.flow.push_back({FlowKind::Closure, n});
     body();
     g_.flow.pop_back();
-    g_.emit_line("return");
-    --g_.indent;
+    g_.writer.emit_line("return");
+    g_.writer.dedent();
     std::string_view opening = "}(); ";
     auto branch = [&](int code, const std::function<void()>& action) {
       line(opening, "_ctl", n, " == ", code, " {");
       opening = "} else if ";
-      ++g_.indent;
+      g_.writer.indent();
       action();
-      --g_.indent;
+      g_.writer.dedent();
     };
     if (codes.returns) {
       branch(RETURN_CODE, [&] {
@@ -682,7 +678,7 @@ class StatementWriter {
           const int m = enclosing->number;
           line("_ctl", m, " = ", RETURN_CODE);
           line("_res", m, ", _err", m, " = _res", n, ", _err", n);
-          g_.emit_line("return");
+          g_.writer.emit_line("return");
         } else {
           line("return runtime.Leave(_res", n, ", _err", n, ")");
         }
@@ -690,7 +686,7 @@ class StatementWriter {
     }
     if (codes.breaks) branch(BREAK_CODE, [&] { emit_break(); });
     if (codes.continues) branch(CONTINUE_CODE, [&] { emit_continue(); });
-    g_.emit_line("}");
+    g_.writer.emit_line("}");
   }
 
   void write(const ast::TryStatement& node) {
@@ -704,7 +700,7 @@ class StatementWriter {
     closure(codes, [&] {
       // An error caught here leaves the calls it went through without their returns: the
       // handlers and the finally body run at the depth of calls where the try statement starts.
-      g_.emit_line("_depth := runtime.Depth()");
+      g_.writer.emit_line("_depth := runtime.Depth()");
       // Deferred first, so it runs last: after a handler, and also while an error that no
       // handler takes goes on.
       if (node.finally_body) {
@@ -712,57 +708,57 @@ class StatementWriter {
         // ends normally lets it go on.
         ControlCodes leaving;
         collect_codes(node.finally_body->statements, false, leaving);
-        g_.emit_line("defer func() {");
-        ++g_.indent;
-        if (leaving.any()) g_.emit_line("_pending := recover()");
-        g_.emit_line("runtime.RestoreDepth(_depth)");
+        g_.writer.emit_line("defer func() {");
+        g_.writer.indent();
+        if (leaving.any()) g_.writer.emit_line("_pending := recover()");
+        g_.writer.emit_line("runtime.RestoreDepth(_depth)");
         block(node.finally_body->statements);
         if (leaving.any()) {
-          g_.emit_line("if _pending != nil {");
-          ++g_.indent;
-          g_.emit_line("panic(_pending)");
-          --g_.indent;
-          g_.emit_line("}");
+          g_.writer.emit_line("if _pending != nil {");
+          g_.writer.indent();
+          g_.writer.emit_line("panic(_pending)");
+          g_.writer.dedent();
+          g_.writer.emit_line("}");
         }
-        --g_.indent;
-        g_.emit_line("}()");
+        g_.writer.dedent();
+        g_.writer.emit_line("}()");
       }
       // An error of the else body is not one that the handlers take.
       bool guard_else = node.else_body && !node.handlers.empty();
-      if (guard_else) g_.emit_line("_inElse := false");
+      if (guard_else) g_.writer.emit_line("_inElse := false");
       if (!node.handlers.empty() || !node.finally_body) handlers(node.handlers, guard_else);
       block(node.body.statements);
       if (node.else_body) {
-        g_.emit_line("// else block");
-        if (guard_else) g_.emit_line("_inElse = true");
+        g_.writer.emit_line("// else block");
+        if (guard_else) g_.writer.emit_line("_inElse = true");
         block(node.else_body->statements);
       }
     });
   }
 
   void handlers(const std::vector<ast::ExceptClause>& clauses, bool guard_else) {
-    g_.emit_line("defer func() {");
-    ++g_.indent;
+    g_.writer.emit_line("defer func() {");
+    g_.writer.indent();
     if (guard_else) {
-      g_.emit_line("if _inElse {");
-      ++g_.indent;
-      g_.emit_line("return");
-      --g_.indent;
-      g_.emit_line("}");
+      g_.writer.emit_line("if _inElse {");
+      g_.writer.indent();
+      g_.writer.emit_line("return");
+      g_.writer.dedent();
+      g_.writer.emit_line("}");
     }
-    g_.emit_line("if r := recover(); r != nil {");
-    ++g_.indent;
-    g_.emit_line("runtime.RestoreDepth(_depth)");
+    g_.writer.emit_line("if r := recover(); r != nil {");
+    g_.writer.indent();
+    g_.writer.emit_line("runtime.RestoreDepth(_depth)");
     std::string_view opening = "if ";
     for (const ast::ExceptClause& clause : clauses) {
       if (clause.exception_type) {
         line(opening, "err, ok := runtime.ExceptionMatches(r, \"", clause.exception_type->value,
              "\"); ok {");
-        ++g_.indent;
-        g_.emit_line("_ = err");
+        g_.writer.indent();
+        g_.writer.emit_line("_ = err");
       } else {
         line(opening, "true {");
-        ++g_.indent;
+        g_.writer.indent();
       }
       opening = "} else if ";
       // A typed clause binds the error it matched: inside an error context without a kind that
@@ -771,26 +767,26 @@ class StatementWriter {
       ++g_.except_depth;
       block(clause.body.statements);
       --g_.except_depth;
-      g_.emit_line("return");
-      --g_.indent;
+      g_.writer.emit_line("return");
+      g_.writer.dedent();
     }
     if (!clauses.empty()) {
-      g_.emit_line("} else {");
-      ++g_.indent;
-      g_.emit_line("panic(r)");
-      --g_.indent;
-      g_.emit_line("}");
+      g_.writer.emit_line("} else {");
+      g_.writer.indent();
+      g_.writer.emit_line("panic(r)");
+      g_.writer.dedent();
+      g_.writer.emit_line("}");
     }
-    --g_.indent;
-    g_.emit_line("}");
-    --g_.indent;
-    g_.emit_line("}()");
+    g_.writer.dedent();
+    g_.writer.emit_line("}");
+    g_.writer.dedent();
+    g_.writer.emit_line("}()");
   }
 
   void write(const ast::WithStatement& node) {
     ControlCodes codes;
     collect_codes(node.body.statements, false, codes);
-    g_.emit_line("// with statement - context manager");
+    g_.writer.emit_line("// with statement - context manager");
     closure(codes, [&] {
       std::string closed;
       if (node.target && node.target->value != "_") {
@@ -799,7 +795,7 @@ class StatementWriter {
       } else {
         closed = text(node.context);
       }
-      g_.emit_line("defer runtime.Close(" + closed + ")");
+      g_.writer.emit_line("defer runtime.Close(" + closed + ")");
       block(node.body.statements);
     });
   }
@@ -810,20 +806,20 @@ class StatementWriter {
     std::string location =
         quote_text(g_.options.source_name + ":" + std::to_string(node.context.token.line));
     closure(codes, [&] {
-      g_.emit_line("defer func() {");
-      ++g_.indent;
-      g_.emit_line("if r := recover(); r != nil {");
-      ++g_.indent;
+      g_.writer.emit_line("defer func() {");
+      g_.writer.indent();
+      g_.writer.emit_line("if r := recover(); r != nil {");
+      g_.writer.indent();
       std::string kind =
           node.context.kind ? "runtime.Key(" + text(*node.context.kind) + ")" : "\"Error\"";
-      g_.emit_line("wrappedErr := runtime.NewPError(" + kind + ", " + text(node.context.message) +
+      g_.writer.emit_line("wrappedErr := runtime.NewPError(" + kind + ", " + text(node.context.message) +
                    ", " + location + ", r)");
-      g_.emit_line("runtime.LogError(wrappedErr, " + location + ")");
-      g_.emit_line("panic(wrappedErr)");
-      --g_.indent;
-      g_.emit_line("}");
-      --g_.indent;
-      g_.emit_line("}()");
+      g_.writer.emit_line("runtime.LogError(wrappedErr, " + location + ")");
+      g_.writer.emit_line("panic(wrappedErr)");
+      g_.writer.dedent();
+      g_.writer.emit_line("}");
+      g_.writer.dedent();
+      g_.writer.emit_line("}()");
       statement(*node.body);
     });
   }
@@ -831,32 +827,32 @@ class StatementWriter {
   void write(const ast::ImportStatement& node) {
     if (node.names.empty()) {
       std::string alias = node.alias.value_or(node.module);
-      g_.emit_line("// import " + node.module + " as " + alias);
+      g_.writer.emit_line("// import " + node.module + " as " + alias);
       if (node.module != "csv") {
         bind(alias, "runtime.Import(" + quote_text(node.module) + ")");
         return;
       }
       const Target target = target_of(alias);
-      g_.begin_line();
+      g_.writer.begin_line();
       write_target(target, alias);
-      g_.write("struct {");
-      g_.end_line();
-      ++g_.indent;
-      g_.emit_line("Reader func(string) (*runtime.CSVReader, error)");
-      g_.emit_line("Writer func(string, []string) (*runtime.CSVWriter, error)");
-      --g_.indent;
-      g_.emit_line("}{");
-      ++g_.indent;
-      g_.emit_line("Reader: runtime.NewCSVReader,");
-      g_.emit_line("Writer: runtime.NewCSVWriter,");
-      --g_.indent;
-      g_.emit_line("}");
+      g_.writer.write("struct {");
+      g_.writer.end_line();
+      g_.writer.indent();
+      g_.writer.emit_line("Reader func(string) (*runtime.CSVReader, error)");
+      g_.writer.emit_line("Writer func(string, []string) (*runtime.CSVWriter, error)");
+      g_.writer.dedent();
+      g_.writer.emit_line("}{");
+      g_.writer.indent();
+      g_.writer.emit_line("Reader: runtime.NewCSVReader,");
+      g_.writer.emit_line("Writer: runtime.NewCSVWriter,");
+      g_.writer.dedent();
+      g_.writer.emit_line("}");
       complete(target, alias);
       return;
     }
     std::string joined;
     for (const std::string& name : node.names) joined += (joined.empty() ? "" : ", ") + name;
-    g_.emit_line("// from " + node.module + " import " + joined);
+    g_.writer.emit_line("// from " + node.module + " import " + joined);
     if (node.names.size() == 1 && node.names[0] == "*") {
       if (node.module == "csv") {
         bind("Reader", "runtime.NewCSVReader");
@@ -952,25 +948,25 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
       analyze_unbound_reads(function.body.statements, NameViews(std::move(candidates)), true);
   for (std::string_view name : declared_first) {
     if (locals.int_locals.contains(name)) {
-      emit_pieces("var ", GoName{name}, " int64");
+      writer.emit_pieces("var ", GoName{name}, " int64");
     } else if (locals.unbound.checked.contains(name)) {
-      emit_pieces("var ", GoName{name}, " any = runtime.Unbound");
+      writer.emit_pieces("var ", GoName{name}, " any = runtime.Unbound");
     } else {
-      emit_pieces("var ", GoName{name}, " any");
+      writer.emit_pieces("var ", GoName{name}, " any");
     }
-    emit_pieces("_ = ", GoName{name});
+    writer.emit_pieces("_ = ", GoName{name});
     declared_locals.emplace(name);
   }
 
   // Every call of the program's functions counts towards the recursion limit.
-  emit_line("runtime.Enter()");
+  writer.emit_line("runtime.Enter()");
   generate_block(function.body, false);
   const auto& statements = function.body.statements;
   if (in_pieces || statements.empty() ||
       !std::holds_alternative<ast::ReturnStatement>(statements.back().node)) {
-    emit_line("return runtime.Leave(nil, nil)");
+    writer.emit_line("return runtime.Leave(nil, nil)");
   }
-  emit_go_position();
+  writer.emit_go_position();
 
   flow = std::move(enclosing_flow);
   pair_loops = std::move(enclosing_pair_loops);

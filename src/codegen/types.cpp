@@ -46,39 +46,39 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
     }
   }
   const std::string type_name = go_identifier(name);
-  emit_line_then_blank("type " + type_name + " int64");
+  writer.emit_line_then_blank("type " + type_name + " int64");
   // A member whose value is not a constant integer cannot be a Go constant of the enum's type:
   // it becomes a variable holding that value.
   std::vector<const ast::EnumMember*> variables;
-  emit_line("const (");
-  ++indent;
+  writer.emit_line("const (");
+  writer.indent();
   for (const ast::EnumMember& member : definition.members) {
     const std::optional<std::int64_t> constant = constant_member_value(member);
     if (!constant) {
       variables.push_back(&member);
       continue;
     }
-    emit_line(enum_member_constant(name, member.name) + " " + type_name + " = " + type_name +
+    writer.emit_line(enum_member_constant(name, member.name) + " " + type_name + " = " + type_name +
               "(" + std::to_string(*constant) + ")");
   }
-  --indent;
-  emit_line_then_blank(")");
+  writer.dedent();
+  writer.emit_line_then_blank(")");
   for (const ast::EnumMember* member : variables) {
-    emit_line("var " + enum_member_constant(name, member->name) + " any");
+    writer.emit_line("var " + enum_member_constant(name, member->name) + " any");
   }
-  if (!variables.empty()) emit_line("");
-  emit_line("var " + enum_names_table(name) + " = map[" + type_name + "]string{");
-  ++indent;
+  if (!variables.empty()) writer.emit_line("");
+  writer.emit_line("var " + enum_names_table(name) + " = map[" + type_name + "]string{");
+  writer.indent();
   // Members that share a value (aliases) would be duplicate keys, which Go rejects: the first
   // member of a value names it.
   std::unordered_set<std::int64_t> named_values;
   for (const ast::EnumMember& member : definition.members) {
     const std::optional<std::int64_t> constant = constant_member_value(member);
     if (!constant || !named_values.insert(*constant).second) continue;
-    emit_line(enum_member_constant(name, member.name) + ": \"" + member.name + "\",");
+    writer.emit_line(enum_member_constant(name, member.name) + ": \"" + member.name + "\",");
   }
-  --indent;
-  emit_line_then_blank("}");
+  writer.dedent();
+  writer.emit_line_then_blank("}");
 }
 
 void CodeGenerator::emit_enum_values(const ast::EnumStatement& definition, bool in_main) {
@@ -86,29 +86,29 @@ void CodeGenerator::emit_enum_values(const ast::EnumStatement& definition, bool 
   for (std::size_t i = 0; i < definition.members.size(); ++i) {
     const ast::EnumMember& member = definition.members[i];
     if (constant_member_value(member)) continue;
-    const std::uint64_t enclosing_line = source_line;
-    if (member.value) source_line = ast::token_of(*member.value).line;
-    begin_line();
-    write_pieces(enum_member_constant(name, member.name), " = ");
+    const std::uint64_t enclosing_line = writer.source_line();
+    if (member.value) writer.set_source_line(ast::token_of(*member.value).line);
+    writer.begin_line();
+    writer.write_pieces(enum_member_constant(name, member.name), " = ");
     if (member.value) {
       generate_expression(*member.value, in_main);
     } else {
       // One more than the last integer among the members before it, latest first.
-      write("runtime.Must(runtime.EnumNext(");
-      append_quoted(output, member.name);
+      writer.write("runtime.Must(runtime.EnumNext(");
+      append_quoted(writer.text(), member.name);
       for (std::size_t j = i; j-- > 0;) {
-        write_pieces(", ", enum_member_constant(name, definition.members[j].name));
+        writer.write_pieces(", ", enum_member_constant(name, definition.members[j].name));
       }
-      write("))");
+      writer.write("))");
     }
-    end_line();
-    source_line = enclosing_line;
+    writer.end_line();
+    writer.set_source_line(enclosing_line);
   }
 }
 
 void CodeGenerator::emit_protocol(const ast::ProtocolStatement& definition) {
-  emit_line("type " + go_identifier(definition.name.value) + " interface {");
-  ++indent;
+  writer.emit_line("type " + go_identifier(definition.name.value) + " interface {");
+  writer.indent();
   std::unordered_set<std::string> written;
   for (const ast::ProtocolMethod& method : definition.methods) {
     std::string method_name = go_identifier(method.name);
@@ -121,10 +121,10 @@ void CodeGenerator::emit_protocol(const ast::ProtocolStatement& definition) {
     }
     line += ")";
     line += method.return_type ? " (" + go_type(*method.return_type) + ")" : " any";
-    emit_line(line);
+    writer.emit_line(line);
   }
-  --indent;
-  emit_line_then_blank("}");
+  writer.dedent();
+  writer.emit_line_then_blank("}");
 }
 
 namespace {
@@ -177,19 +177,19 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   // Attributes that the methods never assign through self live in attrs, made when the first
   // one is set; `assigned` tells which slots hold a value yet.
   const ClassDefinition& described = info.classes.at(name);
-  emit_pieces("type ", GoName{name}, " struct {");
-  ++indent;
-  emit_line("attrs map[string]any");
+  writer.emit_pieces("type ", GoName{name}, " struct {");
+  writer.indent();
+  writer.emit_line("attrs map[string]any");
   if (!described.slots.empty()) {
-    emit_pieces("assigned [", (described.slots.size() + 63) / 64, "]uint64");
-    for (const std::string& slot : described.slots) emit_pieces(slot_field(slot), " any");
+    writer.emit_pieces("assigned [", (described.slots.size() + 63) / 64, "]uint64");
+    for (const std::string& slot : described.slots) writer.emit_pieces(slot_field(slot), " any");
   }
-  --indent;
-  emit_line_then_blank("}");
+  writer.dedent();
+  writer.emit_line_then_blank("}");
 
-  emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *", GoName{name},
+  writer.emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *", GoName{name},
               " {");
-  ++indent;
+  writer.indent();
   const ast::FunctionStatement* init = nullptr;
   for (const ast::FunctionStatement* method : methods) {
     if (method->name.value == "init") init = method;
@@ -202,52 +202,52 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
       if (parameter.name.value != "self") parameters.push_back(parameter.name.value);
     }
   }
-  emit_pieces("if len(args) != ", parameters.size(), " {");
-  ++indent;
-  begin_line();
-  write("runtime.CheckArgs(");
-  append_quoted(output, name);
-  write(", []string{");
+  writer.emit_pieces("if len(args) != ", parameters.size(), " {");
+  writer.indent();
+  writer.begin_line();
+  writer.write("runtime.CheckArgs(");
+  append_quoted(writer.text(), name);
+  writer.write(", []string{");
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    if (i > 0) write(", ");
-    append_quoted(output, parameters[i]);
+    if (i > 0) writer.write(", ");
+    append_quoted(writer.text(), parameters[i]);
   }
-  write("}, len(args))");
-  end_line();
-  --indent;
-  emit_line("}");
-  emit_pieces("obj := &", GoName{name}, "{}");
+  writer.write("}, len(args))");
+  writer.end_line();
+  writer.dedent();
+  writer.emit_line("}");
+  writer.emit_pieces("obj := &", GoName{name}, "{}");
   if (init != nullptr) {
-    begin_line();
-    write("if _, err := obj.Init(ctx");
-    for (std::size_t i = 0; i < parameters.size(); ++i) write_pieces(", args[", i, "]");
-    write("); err != nil {");
-    end_line();
-    ++indent;
-    emit_line("panic(err)");
-    --indent;
-    emit_line("}");
+    writer.begin_line();
+    writer.write("if _, err := obj.Init(ctx");
+    for (std::size_t i = 0; i < parameters.size(); ++i) writer.write_pieces(", args[", i, "]");
+    writer.write("); err != nil {");
+    writer.end_line();
+    writer.indent();
+    writer.emit_line("panic(err)");
+    writer.dedent();
+    writer.emit_line("}");
   }
-  emit_line("return obj");
-  --indent;
-  emit_line_then_blank("}");
+  writer.emit_line("return obj");
+  writer.dedent();
+  writer.emit_line_then_blank("}");
 
   std::optional<std::string> enclosing_class = current_class;
   current_class = name;
   for (const ast::FunctionStatement* method : methods) {
     declared_locals.clear();
-    begin_line();
-    write_pieces("func (self *", GoName{name}, ") ", go_method_name(method->name.value),
+    writer.begin_line();
+    writer.write_pieces("func (self *", GoName{name}, ") ", go_method_name(method->name.value),
                  "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : method->parameters) {
-      if (parameter.name.value != "self") write_pieces(", ", GoName{parameter.name.value}, " any");
+      if (parameter.name.value != "self") writer.write_pieces(", ", GoName{parameter.name.value}, " any");
     }
-    write(") (any, error) {");
-    end_line();
-    ++indent;
+    writer.write(") (any, error) {");
+    writer.end_line();
+    writer.indent();
     generate_function_body(*method);
-    --indent;
-    emit_line_then_blank("}");
+    writer.dedent();
+    writer.emit_line_then_blank("}");
   }
   current_class = enclosing_class;
 }

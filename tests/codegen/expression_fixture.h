@@ -58,9 +58,9 @@ class ExpressionTest : public ::testing::Test {
   std::string returned(const std::string& source) {
     const std::optional<ast::Expression> expression = parse_expression_text(source);
     if (!expression) return "<parse failure>";
-    generator.output.clear();
+    generator.writer.reset(0);
     generator.generate_returned(*expression, false);
-    return generator.output;
+    return generator.writer.take();
   }
 
   std::optional<std::string> failure() const {

@@ -296,9 +296,10 @@ TEST_F(ExpressionTest, ModeMattersOnlyForTheCallItself) {
 }
 
 TEST_F(ExpressionTest, GeneratedExpressionIsAppendedToTheCurrentLine) {
-  generator.output = "x := ";
+  generator.writer.reset(0);
+  generator.writer.write("x := ");
   generator.generate_expression(*parse_expression_text("[1]"), false);
-  EXPECT_EQ(generator.output, "x := &[]any{int64(1)}");
+  EXPECT_EQ(generator.writer.take(), "x := &[]any{int64(1)}");
 }
 
 }  // namespace
