@@ -136,7 +136,8 @@ namespace {
 
 class StatementWriter {
  public:
-  StatementWriter(CodeGenerator& generator, bool in_main) : g_(generator), in_main_(in_main) {}
+  StatementWriter(CodeGenerator& generator, bool in_main)
+      : g_(generator), out_(generator.writer), in_main_(in_main) {}
 
   // A list of statements; a long one in pieces, each a Go closure called on the spot (see
   // LONG_BLOCK_WEIGHT).
@@ -164,8 +165,8 @@ class StatementWriter {
   }
 
   void statement(const ast::Statement& statement) {
-    const std::uint64_t enclosing_line = g_.writer.source_line();
-    g_.writer.set_source_line(token_of(statement).line);
+    const std::uint64_t enclosing_line = out_.source_line();
+    out_.set_source_line(token_of(statement).line);
     std::visit(Overloaded{
                    [&](const ast::AssignStatement& node) { write(node); },
                    [&](const ast::AttributeAssignStatement& node) { write(node); },
@@ -188,7 +189,7 @@ class StatementWriter {
                    [](const ast::OneOf<ast::ClassStatement, ast::ProtocolStatement> auto&) {},
                },
                statement.node);
-    g_.writer.set_source_line(enclosing_line);
+    out_.set_source_line(enclosing_line);
   }
 
  private:
@@ -221,18 +222,18 @@ class StatementWriter {
   void put(const ast::Expression& piece) { g_.generate_expression(piece, in_main_); }
   void put(Condition piece) { g_.generate_condition(piece.expression, in_main_); }
   void put(IntValue piece) { g_.generate_int_value(piece.expression, in_main_); }
-  void put(GlobalName piece) { g_.append_global_variable(g_.writer.text(), piece.name); }
+  void put(GlobalName piece) { g_.append_global_variable(out_.text(), piece.name); }
   template <typename Piece>
   void put(const Piece& piece) {
-    g_.writer.write_pieces(piece);
+    out_.write_pieces(piece);
   }
 
   // One line made of pieces, written in order without building its text first.
   template <typename... Pieces>
   void line(const Pieces&... pieces) {
-    g_.writer.begin_line();
+    out_.begin_line();
     (put(pieces), ...);
-    g_.writer.end_line();
+    out_.end_line();
   }
 
   // What a binding of `name` assigns to. The target's text comes before the value's, but the
@@ -253,19 +254,19 @@ class StatementWriter {
     switch (target) {
       case Target::Global:
         put(GlobalName{name});
-        g_.writer.write(" = ");
+        out_.write(" = ");
         return;
       case Target::Discard:
-        g_.writer.write("_ = ");
+        out_.write("_ = ");
         return;
       case Target::Local:
         put(GoName{name});
-        g_.writer.write(" = ");
+        out_.write(" = ");
         return;
       case Target::NewLocal:
-        g_.writer.write("var ");
+        out_.write("var ");
         put(GoName{name});
-        g_.writer.write(" any = ");
+        out_.write(" any = ");
         return;
     }
   }
@@ -282,10 +283,10 @@ class StatementWriter {
   template <typename... Value>
   void bind(const std::string& name, const Value&... value) {
     const Target target = target_of(name);
-    g_.writer.begin_line();
+    out_.begin_line();
     write_target(target, name);
     (put(value), ...);
-    g_.writer.end_line();
+    out_.end_line();
     complete(target, name);
   }
 
@@ -344,26 +345,26 @@ class StatementWriter {
       const int n = closure->number;
       line("_ctl", n, " = ", RETURN_CODE);
       if (node.value) line("_res", n, ", _err", n, " = ", *node.value, ", nil");
-      g_.writer.emit_line("return");
+      out_.emit_line("return");
       return;
     }
     // The results are computed before the call's depth is given back (see runtime.Enter).
     if (node.value) {
-      g_.writer.begin_line();
-      g_.writer.write("return runtime.Leave(");
+      out_.begin_line();
+      out_.write("return runtime.Leave(");
       g_.generate_returned(*node.value, false);
-      g_.writer.write(")");
-      g_.writer.end_line();
+      out_.write(")");
+      out_.end_line();
     } else {
-      g_.writer.emit_line("return runtime.Leave(nil, nil)");
+      out_.emit_line("return runtime.Leave(nil, nil)");
     }
   }
 
   void write(const ast::ExpressionStatement& node) {
     if (std::holds_alternative<ast::CallExpression>(node.expression.node)) {
-      g_.writer.begin_line();
+      out_.begin_line();
       g_.generate_expression(node.expression, in_main_, GenerationMode::Statement);
-      g_.writer.end_line();
+      out_.end_line();
     } else {
       line("_ = any(", node.expression, ")");
     }
@@ -388,21 +389,21 @@ class StatementWriter {
       g_.declared_locals.insert(name);
     }
     const Target target = target_of(name);
-    g_.writer.begin_line();
+    out_.begin_line();
     write_target(target, name);
-    g_.writer.write("func(ctx *runtime.Ctx");
+    out_.write("func(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : node.parameters) {
-      g_.writer.write_pieces(", ", GoName{parameter.name.value}, " any");
+      out_.write_pieces(", ", GoName{parameter.name.value}, " any");
     }
-    g_.writer.write(") (any, error) {");
-    g_.writer.end_line();
+    out_.write(") (any, error) {");
+    out_.end_line();
     if (in_main_) g_.global_names.insert(name);
     auto enclosing_locals = g_.declared_locals;
-    g_.writer.indent();
+    out_.indent();
     g_.generate_function_body(node);
-    g_.writer.dedent();
+    out_.dedent();
     g_.declared_locals = std::move(enclosing_locals);
-    g_.writer.emit_line("}");
+    out_.emit_line("}");
   }
 
   // Type definitions are written at the top of the file (Go has no method declarations inside
@@ -416,16 +417,16 @@ class StatementWriter {
       nested(clause.body.statements);
     }
     if (node.alternative) {
-      g_.writer.emit_line("} else {");
+      out_.emit_line("} else {");
       nested(node.alternative->statements);
     }
-    g_.writer.emit_line("}");
+    out_.emit_line("}");
   }
 
   void nested(Statements statements) {
-    g_.writer.indent();
+    out_.indent();
     block(statements);
-    g_.writer.dedent();
+    out_.dedent();
   }
 
   int loop_label(Statements body) {
@@ -444,10 +445,10 @@ class StatementWriter {
   void write(const ast::WhileStatement& node) {
     int label = loop_label(node.body.statements);
     line("for ", Condition{node.condition}, " {");
-    g_.writer.indent();
+    out_.indent();
     loop_body(node.body.statements, label);
-    g_.writer.dedent();
-    g_.writer.emit_line("}");
+    out_.dedent();
+    out_.emit_line("}");
   }
 
   void write(const ast::ForStatement& node) {
@@ -489,7 +490,7 @@ class StatementWriter {
     } else {
       line("for _loop", walker, " := ", start, "; _loop", walker, next);
     }
-    g_.writer.indent();
+    out_.indent();
     if (unread || pairs) {
       // Nothing reads it, or only its halves, so nothing is assigned.
     } else if (in_main_) {
@@ -507,8 +508,8 @@ class StatementWriter {
     loop_body(node.body.statements, label);
     g_.pair_loops.pop_back();
     if (scoped_local) g_.declared_locals.erase(name);
-    g_.writer.dedent();
-    g_.writer.emit_line("}");
+    out_.dedent();
+    out_.emit_line("}");
   }
 
   bool names_variable(const std::string& name) const {
@@ -531,7 +532,7 @@ class StatementWriter {
   // Leaves the innermost closure with a control code.
   void hand_out(const CodeGenerator::FlowFrame& closure, int code) {
     line("_ctl", closure.number, " = ", code);
-    g_.writer.emit_line("return");
+    out_.emit_line("return");
   }
 
   void emit_break() {
@@ -548,7 +549,7 @@ class StatementWriter {
           if (through_switch) {
             line("break _loop", frame->number);
           } else {
-            g_.writer.emit_line("break");
+            out_.emit_line("break");
           }
           return;
       }
@@ -562,7 +563,7 @@ class StatementWriter {
         return;
       }
       if (frame->kind == FlowKind::Loop) {
-        g_.writer.emit_line("continue");
+        out_.emit_line("continue");
         return;
       }
     }
@@ -593,9 +594,9 @@ class StatementWriter {
       // The runtime checks that the value is an error; `raise None` is a TypeError.
       line("panic(runtime.Raise(", *node.value, "))");
     } else if (g_.except_depth > 0) {
-      g_.writer.emit_line("panic(r)");
+      out_.emit_line("panic(r)");
     } else {
-      g_.writer.emit_line("panic(runtime.NewError(\"RuntimeError\", \"No active exception to reraise\"))");
+      out_.emit_line("panic(runtime.NewError(\"RuntimeError\", \"No active exception to reraise\"))");
     }
   }
 
@@ -610,19 +611,19 @@ class StatementWriter {
       std::visit(Overloaded{
                      [&](const ast::LiteralPattern& literal) { literal_case(literal.value); },
                      [&](const ast::OneOf<ast::WildcardPattern, ast::IdentifierPattern> auto&) {
-                       g_.writer.emit_line("default:");
+                       out_.emit_line("default:");
                      },
                  },
                  match_case.pattern);
-      g_.writer.indent();
+      out_.indent();
       if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
         bind(capture->name.value, "_matchSubject");
       }
       block(match_case.body.statements);
-      g_.writer.dedent();
+      out_.dedent();
     }
     g_.flow.pop_back();
-    g_.writer.emit_line("}");
+    out_.emit_line("}");
   }
 
   // The case of a literal pattern: True, False and None match by identity (1 is no True), any
@@ -642,11 +643,11 @@ class StatementWriter {
   // after the call acts on it; its variables are numbered by closure depth.
   void closure(const ControlCodes& codes, const std::function<void()>& body) {
     if (!codes.any()) {
-      g_.writer.emit_line("func() {");
-      g_.writer.indent();
+      out_.emit_line("func() {");
+      out_.indent();
       body();
-      g_.writer.dedent();
-      g_.writer.emit_line("}()");
+      out_.dedent();
+      out_.emit_line("}()");
       return;
     }
     const CodeGenerator::FlowFrame* outer = innermost_closure();
@@ -658,19 +659,19 @@ class StatementWriter {
       line("if _, _, _ctl", n, " := func() (_res", n, " any, _err", n, " error, _ctl", n,
            " int) {");
     }
-    g_.writer.indent();
+    out_.indent();
     g_.flow.push_back({FlowKind::Closure, n});
     body();
     g_.flow.pop_back();
-    g_.writer.emit_line("return");
-    g_.writer.dedent();
+    out_.emit_line("return");
+    out_.dedent();
     std::string_view opening = "}(); ";
     auto branch = [&](int code, const std::function<void()>& action) {
       line(opening, "_ctl", n, " == ", code, " {");
       opening = "} else if ";
-      g_.writer.indent();
+      out_.indent();
       action();
-      g_.writer.dedent();
+      out_.dedent();
     };
     if (codes.returns) {
       branch(RETURN_CODE, [&] {
@@ -678,7 +679,7 @@ class StatementWriter {
           const int m = enclosing->number;
           line("_ctl", m, " = ", RETURN_CODE);
           line("_res", m, ", _err", m, " = _res", n, ", _err", n);
-          g_.writer.emit_line("return");
+          out_.emit_line("return");
         } else {
           line("return runtime.Leave(_res", n, ", _err", n, ")");
         }
@@ -686,7 +687,7 @@ class StatementWriter {
     }
     if (codes.breaks) branch(BREAK_CODE, [&] { emit_break(); });
     if (codes.continues) branch(CONTINUE_CODE, [&] { emit_continue(); });
-    g_.writer.emit_line("}");
+    out_.emit_line("}");
   }
 
   void write(const ast::TryStatement& node) {
@@ -700,7 +701,7 @@ class StatementWriter {
     closure(codes, [&] {
       // An error caught here leaves the calls it went through without their returns: the
       // handlers and the finally body run at the depth of calls where the try statement starts.
-      g_.writer.emit_line("_depth := runtime.Depth()");
+      out_.emit_line("_depth := runtime.Depth()");
       // Deferred first, so it runs last: after a handler, and also while an error that no
       // handler takes goes on.
       if (node.finally_body) {
@@ -708,57 +709,57 @@ class StatementWriter {
         // ends normally lets it go on.
         ControlCodes leaving;
         collect_codes(node.finally_body->statements, false, leaving);
-        g_.writer.emit_line("defer func() {");
-        g_.writer.indent();
-        if (leaving.any()) g_.writer.emit_line("_pending := recover()");
-        g_.writer.emit_line("runtime.RestoreDepth(_depth)");
+        out_.emit_line("defer func() {");
+        out_.indent();
+        if (leaving.any()) out_.emit_line("_pending := recover()");
+        out_.emit_line("runtime.RestoreDepth(_depth)");
         block(node.finally_body->statements);
         if (leaving.any()) {
-          g_.writer.emit_line("if _pending != nil {");
-          g_.writer.indent();
-          g_.writer.emit_line("panic(_pending)");
-          g_.writer.dedent();
-          g_.writer.emit_line("}");
+          out_.emit_line("if _pending != nil {");
+          out_.indent();
+          out_.emit_line("panic(_pending)");
+          out_.dedent();
+          out_.emit_line("}");
         }
-        g_.writer.dedent();
-        g_.writer.emit_line("}()");
+        out_.dedent();
+        out_.emit_line("}()");
       }
       // An error of the else body is not one that the handlers take.
       bool guard_else = node.else_body && !node.handlers.empty();
-      if (guard_else) g_.writer.emit_line("_inElse := false");
+      if (guard_else) out_.emit_line("_inElse := false");
       if (!node.handlers.empty() || !node.finally_body) handlers(node.handlers, guard_else);
       block(node.body.statements);
       if (node.else_body) {
-        g_.writer.emit_line("// else block");
-        if (guard_else) g_.writer.emit_line("_inElse = true");
+        out_.emit_line("// else block");
+        if (guard_else) out_.emit_line("_inElse = true");
         block(node.else_body->statements);
       }
     });
   }
 
   void handlers(const std::vector<ast::ExceptClause>& clauses, bool guard_else) {
-    g_.writer.emit_line("defer func() {");
-    g_.writer.indent();
+    out_.emit_line("defer func() {");
+    out_.indent();
     if (guard_else) {
-      g_.writer.emit_line("if _inElse {");
-      g_.writer.indent();
-      g_.writer.emit_line("return");
-      g_.writer.dedent();
-      g_.writer.emit_line("}");
+      out_.emit_line("if _inElse {");
+      out_.indent();
+      out_.emit_line("return");
+      out_.dedent();
+      out_.emit_line("}");
     }
-    g_.writer.emit_line("if r := recover(); r != nil {");
-    g_.writer.indent();
-    g_.writer.emit_line("runtime.RestoreDepth(_depth)");
+    out_.emit_line("if r := recover(); r != nil {");
+    out_.indent();
+    out_.emit_line("runtime.RestoreDepth(_depth)");
     std::string_view opening = "if ";
     for (const ast::ExceptClause& clause : clauses) {
       if (clause.exception_type) {
         line(opening, "err, ok := runtime.ExceptionMatches(r, \"", clause.exception_type->value,
              "\"); ok {");
-        g_.writer.indent();
-        g_.writer.emit_line("_ = err");
+        out_.indent();
+        out_.emit_line("_ = err");
       } else {
         line(opening, "true {");
-        g_.writer.indent();
+        out_.indent();
       }
       opening = "} else if ";
       // A typed clause binds the error it matched: inside an error context without a kind that
@@ -767,26 +768,26 @@ class StatementWriter {
       ++g_.except_depth;
       block(clause.body.statements);
       --g_.except_depth;
-      g_.writer.emit_line("return");
-      g_.writer.dedent();
+      out_.emit_line("return");
+      out_.dedent();
     }
     if (!clauses.empty()) {
-      g_.writer.emit_line("} else {");
-      g_.writer.indent();
-      g_.writer.emit_line("panic(r)");
-      g_.writer.dedent();
-      g_.writer.emit_line("}");
+      out_.emit_line("} else {");
+      out_.indent();
+      out_.emit_line("panic(r)");
+      out_.dedent();
+      out_.emit_line("}");
     }
-    g_.writer.dedent();
-    g_.writer.emit_line("}");
-    g_.writer.dedent();
-    g_.writer.emit_line("}()");
+    out_.dedent();
+    out_.emit_line("}");
+    out_.dedent();
+    out_.emit_line("}()");
   }
 
   void write(const ast::WithStatement& node) {
     ControlCodes codes;
     collect_codes(node.body.statements, false, codes);
-    g_.writer.emit_line("// with statement - context manager");
+    out_.emit_line("// with statement - context manager");
     closure(codes, [&] {
       std::string closed;
       if (node.target && node.target->value != "_") {
@@ -795,7 +796,7 @@ class StatementWriter {
       } else {
         closed = text(node.context);
       }
-      g_.writer.emit_line("defer runtime.Close(" + closed + ")");
+      out_.emit_line("defer runtime.Close(" + closed + ")");
       block(node.body.statements);
     });
   }
@@ -806,20 +807,20 @@ class StatementWriter {
     std::string location =
         quote_text(g_.options.source_name + ":" + std::to_string(node.context.token.line));
     closure(codes, [&] {
-      g_.writer.emit_line("defer func() {");
-      g_.writer.indent();
-      g_.writer.emit_line("if r := recover(); r != nil {");
-      g_.writer.indent();
+      out_.emit_line("defer func() {");
+      out_.indent();
+      out_.emit_line("if r := recover(); r != nil {");
+      out_.indent();
       std::string kind =
           node.context.kind ? "runtime.Key(" + text(*node.context.kind) + ")" : "\"Error\"";
-      g_.writer.emit_line("wrappedErr := runtime.NewPError(" + kind + ", " + text(node.context.message) +
+      out_.emit_line("wrappedErr := runtime.NewPError(" + kind + ", " + text(node.context.message) +
                    ", " + location + ", r)");
-      g_.writer.emit_line("runtime.LogError(wrappedErr, " + location + ")");
-      g_.writer.emit_line("panic(wrappedErr)");
-      g_.writer.dedent();
-      g_.writer.emit_line("}");
-      g_.writer.dedent();
-      g_.writer.emit_line("}()");
+      out_.emit_line("runtime.LogError(wrappedErr, " + location + ")");
+      out_.emit_line("panic(wrappedErr)");
+      out_.dedent();
+      out_.emit_line("}");
+      out_.dedent();
+      out_.emit_line("}()");
       statement(*node.body);
     });
   }
@@ -827,32 +828,32 @@ class StatementWriter {
   void write(const ast::ImportStatement& node) {
     if (node.names.empty()) {
       std::string alias = node.alias.value_or(node.module);
-      g_.writer.emit_line("// import " + node.module + " as " + alias);
+      out_.emit_line("// import " + node.module + " as " + alias);
       if (node.module != "csv") {
         bind(alias, "runtime.Import(" + quote_text(node.module) + ")");
         return;
       }
       const Target target = target_of(alias);
-      g_.writer.begin_line();
+      out_.begin_line();
       write_target(target, alias);
-      g_.writer.write("struct {");
-      g_.writer.end_line();
-      g_.writer.indent();
-      g_.writer.emit_line("Reader func(string) (*runtime.CSVReader, error)");
-      g_.writer.emit_line("Writer func(string, []string) (*runtime.CSVWriter, error)");
-      g_.writer.dedent();
-      g_.writer.emit_line("}{");
-      g_.writer.indent();
-      g_.writer.emit_line("Reader: runtime.NewCSVReader,");
-      g_.writer.emit_line("Writer: runtime.NewCSVWriter,");
-      g_.writer.dedent();
-      g_.writer.emit_line("}");
+      out_.write("struct {");
+      out_.end_line();
+      out_.indent();
+      out_.emit_line("Reader func(string) (*runtime.CSVReader, error)");
+      out_.emit_line("Writer func(string, []string) (*runtime.CSVWriter, error)");
+      out_.dedent();
+      out_.emit_line("}{");
+      out_.indent();
+      out_.emit_line("Reader: runtime.NewCSVReader,");
+      out_.emit_line("Writer: runtime.NewCSVWriter,");
+      out_.dedent();
+      out_.emit_line("}");
       complete(target, alias);
       return;
     }
     std::string joined;
     for (const std::string& name : node.names) joined += (joined.empty() ? "" : ", ") + name;
-    g_.writer.emit_line("// from " + node.module + " import " + joined);
+    out_.emit_line("// from " + node.module + " import " + joined);
     if (node.names.size() == 1 && node.names[0] == "*") {
       if (node.module == "csv") {
         bind("Reader", "runtime.NewCSVReader");
@@ -872,6 +873,7 @@ class StatementWriter {
   }
 
   CodeGenerator& g_;
+  GoWriter& out_;
   bool in_main_;
 };
 
