@@ -150,18 +150,38 @@ struct StringLiteral {
   std::string value;
 };
 
-// What splitting an interpolated literal into text and placeholders gives; the phase that
-// splits defines it (see fstring_pieces).
-struct FStringSplit;
+// ---- Interpolated strings ----
 
-// value is the whole token literal, prefix and quotes included, unsplit.
+// Literal text of an interpolated string or of a placeholder's format spec, as the program means
+// it: escapes and doubled braces resolved.
+struct FStringText {
+  std::string value;
+};
+
+// A field inside a placeholder's format spec ("{width}" in "{x:>{width}}"), read when the string
+// is made.
+struct FormatSpecField {
+  Box<Expression> expression;
+};
+
+using FormatSpecPart = std::variant<FStringText, FormatSpecField>;
+
+struct FStringPlaceholder {
+  NodeToken token;  // the opening brace
+  Box<Expression> expression;
+  // "r", "s" or "a" for a trailing "!r", "!s" or "!a"; empty when there is none.
+  std::string conversion;
+  // The format spec after ':', in order; no part when there is none or it is empty.
+  std::vector<FormatSpecPart> format_spec;
+};
+
+using FStringPart = std::variant<FStringText, FStringPlaceholder>;
+
+// An f-string, or a quoted string that holds a placeholder, split by the parser. Empty
+// placeholders ("{}" or "{ }") leave no part.
 struct FStringLiteral {
   NodeToken token;
-  std::string value;
-  // The split, made by the first phase that needs it and kept for the next, so that each
-  // placeholder is parsed once. It depends on token and value alone, which stay as parsed; a
-  // copy shares it.
-  mutable std::shared_ptr<const FStringSplit> split = {};
+  std::vector<FStringPart> parts;
 };
 
 struct BooleanLiteral {

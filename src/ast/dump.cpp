@@ -247,8 +247,10 @@ class Dumper {
                    },
                    [&](const FStringLiteral& node) {
                      open("fstring", node.token);
-                     text(" ");
-                     quoted(node.value);
+                     for (const FStringPart& part : node.parts) {
+                       text(" ");
+                       fstring_part(part);
+                     }
                    },
                    [&](const BooleanLiteral& node) {
                      open("bool", node.token);
@@ -409,6 +411,41 @@ class Dumper {
     text(" (returns ");
     this->type(*type);
     text(")");
+  }
+
+  // Text as a quoted string; a placeholder as (placeholder line:column expression [!conversion]
+  // [(spec part...)]).
+  void fstring_part(const FStringPart& part) {
+    std::visit(Overloaded{
+                   [&](const FStringText& literal) { quoted(literal.value); },
+                   [&](const FStringPlaceholder& placeholder) {
+                     open("placeholder", placeholder.token);
+                     text(" ");
+                     expression(*placeholder.expression);
+                     if (!placeholder.conversion.empty()) {
+                       text(" !");
+                       text(placeholder.conversion);
+                     }
+                     if (!placeholder.format_spec.empty()) {
+                       text(" (spec");
+                       for (const FormatSpecPart& spec_part : placeholder.format_spec) {
+                         text(" ");
+                         format_spec_part(spec_part);
+                       }
+                       text(")");
+                     }
+                     text(")");
+                   },
+               },
+               part);
+  }
+
+  void format_spec_part(const FormatSpecPart& part) {
+    std::visit(Overloaded{
+                   [&](const FStringText& literal) { quoted(literal.value); },
+                   [&](const FormatSpecField& field) { expression(*field.expression); },
+               },
+               part);
   }
 
   void optional_expression(const std::optional<Expression>& value) {

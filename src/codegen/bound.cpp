@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "ast/overloaded.h"
 #include "codegen/generator.h"
-#include "parser/fstring.h"
 #include "semantic/blocks.h"
 
 namespace orvalite::codegen {
@@ -92,11 +92,14 @@ class BoundWalk {
           if constexpr (std::is_same_v<Node, ast::Identifier>) {
             read(node, bound);
           } else if constexpr (std::is_same_v<Node, ast::FStringLiteral>) {
-            for (const FStringPiece& piece : fstring_pieces(node)) {
-              const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-              if (placeholder != nullptr && placeholder->expression) {
-                reads(*placeholder->expression, bound);
-              }
+            for (const ast::FStringPart& part : node.parts) {
+              std::visit(Overloaded{
+                             [](const ast::FStringText&) {},
+                             [&](const ast::FStringPlaceholder& placeholder) {
+                               reads(*placeholder.expression, bound);
+                             },
+                         },
+                         part);
             }
           } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
             reads(*node.right, bound);

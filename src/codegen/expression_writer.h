@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ast/ast.h"
 #include "codegen/generator.h"
-#include "parser/fstring.h"
 
 namespace orvalite::codegen {
 
@@ -48,7 +48,7 @@ class ExpressionWriter {
  private:
   // strings.cpp
   // Appends the Go string expression of a placeholder's format spec.
-  void format_spec(const FStringPlaceholder& placeholder);
+  void format_spec(const std::vector<ast::FormatSpecPart>& parts);
 
   // expressions.cpp
   // Whether the expression is int arithmetic that reads an int local already declared, and so

@@ -239,11 +239,14 @@ class EarlyReads {
             },
             [&](const ast::FStringLiteral& node) {
               runs_code();
-              for (const FStringPiece& piece : fstring_pieces(node)) {
-                const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-                if (placeholder != nullptr && placeholder->expression) {
-                  visit(*placeholder->expression);
-                }
+              for (const ast::FStringPart& part : node.parts) {
+                std::visit(Overloaded{
+                               [](const ast::FStringText&) {},
+                               [&](const ast::FStringPlaceholder& placeholder) {
+                                 visit(*placeholder.expression);
+                               },
+                           },
+                           part);
               }
             },
             [&](const ast::PrefixExpression& node) { visit(*node.right); },

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,8 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "ast/overloaded.h"
 #include "codegen/generator.h"
-#include "parser/fstring.h"
 #include "semantic/blocks.h"
 
 namespace orvalite::codegen {
@@ -109,13 +108,10 @@ class Watched {
 
 // The watched names that expressions read, the placeholders of interpolated strings included;
 // with `loops`, also those read where no loop binding them encloses the read (in `outside`).
-// Names are views of the tree, except those read inside the format of a placeholder
-// ("{x:>{width}}"), whose expressions are parsed anew each time that format is split: those
-// are copied into `kept`. With `pairs`, a read `v[0]` or `v[1]` of one of those names inside a
-// loop binding it is recorded in `halves` instead.
+// Names are views of the tree. With `pairs`, a read `v[0]` or `v[1]` of one of those names
+// inside a loop binding it is recorded in `halves` instead.
 struct Reads {
   const Watched* watched;
-  std::list<std::string>* kept;
   NameList names = {};
   const std::vector<std::string_view>* loops = nullptr;
   NameList outside = {};
@@ -149,19 +145,28 @@ struct Reads {
 void collect_reads(const ast::Expression& expression, Reads& reads);
 
 void collect_interpolated_reads(const ast::FStringLiteral& literal, Reads& reads) {
-  for (const FStringPiece& piece : fstring_pieces(literal)) {
-    const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-    if (placeholder == nullptr) continue;
-    if (placeholder->expression) collect_reads(*placeholder->expression, reads);
-    for (const FormatSpecPart& part : split_format_spec(placeholder->format_spec)) {
-      const auto* field = std::get_if<FormatSpecField>(&part);
-      if (field == nullptr || !field->expression) continue;
-      Reads field_reads{reads.watched, reads.kept};
-      collect_reads(*field->expression, field_reads);
-      for (const auto& [name, nothing] : field_reads.names) {
-        reads.add(reads.kept->emplace_back(name));
-      }
-    }
+  for (const ast::FStringPart& part : literal.parts) {
+    std::visit(Overloaded{
+                   [](const ast::FStringText&) {},
+                   [&reads](const ast::FStringPlaceholder& placeholder) {
+                     collect_reads(*placeholder.expression, reads);
+                     for (const ast::FormatSpecPart& spec_part : placeholder.format_spec) {
+                       std::visit(Overloaded{
+                                      [](const ast::FStringText&) {},
+                                      [&reads](const ast::FormatSpecField& field) {
+                                        // Read whole: no loop's pair is split for a field.
+                                        Reads field_reads{reads.watched};
+                                        collect_reads(*field.expression, field_reads);
+                                        for (const auto& [name, nothing] : field_reads.names) {
+                                          reads.add(name);
+                                        }
+                                      },
+                                  },
+                                  spec_part);
+                     }
+                   },
+               },
+               part);
   }
 }
 
@@ -584,8 +589,6 @@ class LocalsScan {
   // The definitions (and enums) in the code, whose bodies only mention names.
   std::vector<const ast::Statement*> definitions_;
   Watched watched_;
-  // Owns the names that Reads keep, declared before them so that it outlives them.
-  std::list<std::string> kept_;
   // The variables of the loops around the statement being read.
   std::vector<std::string_view> enclosing_loops_;
   // The loop variables, and whether every read of the watched names must be seen.
@@ -595,8 +598,8 @@ class LocalsScan {
   // loops inside loops of the same variable.
   Watched pairs_;
   NameList nested_loop_variables_;
-  Reads own_reads_{&watched_, &kept_, {}, &enclosing_loops_, {}, &pairs_};
-  Reads nested_{&watched_, &kept_};
+  Reads own_reads_{&watched_, {}, &enclosing_loops_, {}, &pairs_};
+  Reads nested_{&watched_};
 };
 
 // The variables a function's own code binds that are its own: those bound as a loop variable,
@@ -626,7 +629,7 @@ class OwnVariables {
         for_each_block(statement, [&](std::span<const ast::Statement> block) { read_all(block); });
         continue;
       }
-      Reads reads{&watched_, &kept_};
+      Reads reads{&watched_};
       collect_statement_reads(statement, reads);
       for (const auto& [name, nothing] : reads.names) seen_.find_or_add(name);
       std::visit(
@@ -659,7 +662,7 @@ class OwnVariables {
 
   void read_all(std::span<const ast::Statement> statements) {
     for (const ast::Statement& statement : statements) {
-      Reads reads{&watched_, &kept_};
+      Reads reads{&watched_};
       collect_statement_reads(statement, reads);
       for (const auto& [name, nothing] : reads.names) seen_.find_or_add(name);
       for_each_block(statement, [&](std::span<const ast::Statement> block) { read_all(block); });
@@ -672,7 +675,6 @@ class OwnVariables {
   }
 
   Watched watched_;
-  std::list<std::string> kept_;
   NameList seen_;
   NameList own_;
 };

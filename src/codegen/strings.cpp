@@ -10,9 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include "ast/overloaded.h"
 #include "codegen/expression_writer.h"
-#include "parser/fstring.h"
-#include "parser/parser.h"
 
 namespace orvalite::codegen {
 namespace {
@@ -47,16 +46,6 @@ bool needs_escape(UChar32 c) {
 
 // A printable ASCII character that a Go string literal holds as it is.
 bool is_plain_ascii(char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
-
-// The position stands inside this message's text, not at its end.
-void fail_on_placeholder(CodeGenerator& generator, const FStringPlaceholder& placeholder,
-                         std::string_view text) {
-  const SourcePosition position{placeholder.line, placeholder.column};
-  generator.fail(DiagnosticKind::Syntax,
-                 "invalid expression in interpolated string at " + position.text() + ": " +
-                     std::string(text),
-                 position);
-}
 
 }  // namespace
 
@@ -132,34 +121,30 @@ void append_quoted(std::string& out, std::string_view text) {
 // that Go source cannot hold raw is escaped, so the file always builds.
 void escape_string_literal(std::string& out, std::string_view value) { append_quoted(out, value); }
 
-void ExpressionWriter::format_spec(const FStringPlaceholder& placeholder) {
+void ExpressionWriter::format_spec(const std::vector<ast::FormatSpecPart>& parts) {
   // A format spec may hold fields of its own ("{x:>{width}}"), formatted as str() formats them and
   // joined with the literal parts of the format spec at run time.
   std::string literal;
   // Whether a part is written, so that the next one is joined to it with " + ".
   bool written = false;
-  for (const FormatSpecPart& part : split_format_spec(placeholder.format_spec)) {
-    if (const auto* text = std::get_if<std::string_view>(&part)) {
-      literal += *text;
-      continue;
-    }
-    const FormatSpecField& field = std::get<FormatSpecField>(part);
-    if (!field.expression) {
-      // The generation fails, so the text already written for this field no longer matters.
-      fail_on_placeholder(generator_, placeholder, field.text);
-      return;
-    }
-    if (!literal.empty()) {
-      if (written) out_ += " + ";
-      append_quoted(out_, literal);
-      literal.clear();
-      written = true;
-    }
-    if (written) out_ += " + ";
-    out_ += "runtime.Format(";
-    this->expression(*field.expression);
-    out_ += ", \"\")";
-    written = true;
+  for (const ast::FormatSpecPart& part : parts) {
+    std::visit(Overloaded{
+                   [&](const ast::FStringText& text) { literal += text.value; },
+                   [&](const ast::FormatSpecField& field) {
+                     if (!literal.empty()) {
+                       if (written) out_ += " + ";
+                       append_quoted(out_, literal);
+                       literal.clear();
+                       written = true;
+                     }
+                     if (written) out_ += " + ";
+                     out_ += "runtime.Format(";
+                     expression(*field.expression);
+                     out_ += ", \"\")";
+                     written = true;
+                   },
+               },
+               part);
   }
   if (!written || !literal.empty()) {
     if (written) out_ += " + ";
@@ -168,56 +153,56 @@ void ExpressionWriter::format_spec(const FStringPlaceholder& placeholder) {
 }
 
 void ExpressionWriter::interpolated(const ast::FStringLiteral& literal) {
-  const std::vector<FStringPiece>& pieces = fstring_pieces(literal);
-  const bool has_values = std::any_of(pieces.begin(), pieces.end(), [](const FStringPiece& piece) {
-    const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-    return placeholder != nullptr && placeholder->expression;
-  });
+  const bool has_values =
+      std::any_of(literal.parts.begin(), literal.parts.end(), [](const ast::FStringPart& part) {
+        return std::holds_alternative<ast::FStringPlaceholder>(part);
+      });
   // With values, the literal text as a format with one "%s" per value; without, the text alone.
   std::string text;
-  for (const auto& piece : pieces) {
-    if (const auto* literal_text = std::get_if<std::string>(&piece)) {
-      if (!has_values) {
-        text += *literal_text;
-        continue;
-      }
-      for (const char c : *literal_text) {
-        if (c == '%') text += '%';
-        text += c;
-      }
-    } else if (has_values && std::get<FStringPlaceholder>(piece).expression) {
-      text += "%s";
-    }
+  for (const ast::FStringPart& part : literal.parts) {
+    std::visit(Overloaded{
+                   [&](const ast::FStringText& literal_text) {
+                     if (!has_values) {
+                       text += literal_text.value;
+                       return;
+                     }
+                     for (const char c : literal_text.value) {
+                       if (c == '%') text += '%';
+                       text += c;
+                     }
+                   },
+                   [&](const ast::FStringPlaceholder&) { text += "%s"; },
+               },
+               part);
   }
-  if (has_values) {
-    out_ += "fmt.Sprintf(";
+  if (!has_values) {
     append_quoted(out_, text);
+    return;
   }
-  for (const auto& piece : pieces) {
-    const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-    if (placeholder == nullptr) continue;
-    if (!placeholder->expression) {
-      fail_on_placeholder(generator_, *placeholder, placeholder->text);
-      continue;
-    }
-    // A conversion turns the value into a text first, which the format spec then lays out.
-    out_ += ", runtime.Format(";
-    if (placeholder->conversion.empty()) {
-      expression(*placeholder->expression);
-    } else {
-      out_ += "runtime.Convert(";
-      expression(*placeholder->expression);
-      out_ += ", '" + placeholder->conversion + "')";
-    }
-    out_ += ", ";
-    format_spec(*placeholder);
-    out_ += ')';
+  out_ += "fmt.Sprintf(";
+  append_quoted(out_, text);
+  for (const ast::FStringPart& part : literal.parts) {
+    std::visit(Overloaded{
+                   [](const ast::FStringText&) {},
+                   [&](const ast::FStringPlaceholder& placeholder) {
+                     // A conversion turns the value into a text first, which the format spec
+                     // then lays out.
+                     out_ += ", runtime.Format(";
+                     if (placeholder.conversion.empty()) {
+                       expression(*placeholder.expression);
+                     } else {
+                       out_ += "runtime.Convert(";
+                       expression(*placeholder.expression);
+                       out_ += ", '" + placeholder.conversion + "')";
+                     }
+                     out_ += ", ";
+                     format_spec(placeholder.format_spec);
+                     out_ += ')';
+                   },
+               },
+               part);
   }
-  if (has_values) {
-    out_ += ')';
-  } else {
-    append_quoted(out_, text);
-  }
+  out_ += ')';
 }
 
 }  // namespace orvalite::codegen

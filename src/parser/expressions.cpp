@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "parser/depth_guard.h"
+#include "parser/fstring.h"
 #include "parser/parser.h"
 
 namespace orvalite {
@@ -218,7 +219,9 @@ std::optional<ast::Expression> Parser::parse_string() {
 }
 
 std::optional<ast::Expression> Parser::parse_fstring() {
-  return ast::FStringLiteral{cur(), std::string(cur().literal)};
+  FStringSplit split = split_fstring(cur(), expression_depth_);
+  for (Diagnostic& error : split.errors) errors_.push_back(std::move(error));
+  return ast::FStringLiteral{cur(), std::move(split.parts)};
 }
 
 std::optional<ast::Expression> Parser::parse_boolean() {

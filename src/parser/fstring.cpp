@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
+#include "ast/overloaded.h"
 #include "lexer/lexer.h"
 #include "parser/parser.h"
 
@@ -135,79 +137,87 @@ void place(ast::NodeToken& token, const SourcePosition& start) {
   token.line = NodeToken::place(token.line + start.line - 1, NodeToken::MAX_LINE);
 }
 
+void place_tokens(ast::Expression& expression, const SourcePosition& start);
+
+// An f-string inside a placeholder was split against its own text, so its parts move with it.
+void place_parts(ast::FStringLiteral& literal, const SourcePosition& start) {
+  for (ast::FStringPart& part : literal.parts) {
+    std::visit(Overloaded{
+                   [](ast::FStringText&) {},
+                   [&start](ast::FStringPlaceholder& placeholder) {
+                     place(placeholder.token, start);
+                     place_tokens(*placeholder.expression, start);
+                     for (ast::FormatSpecPart& spec_part : placeholder.format_spec) {
+                       std::visit(Overloaded{
+                                      [](ast::FStringText&) {},
+                                      [&start](ast::FormatSpecField& field) {
+                                        place_tokens(*field.expression, start);
+                                      },
+                                  },
+                                  spec_part);
+                     }
+                   },
+               },
+               part);
+  }
+}
+
 // Places every token of a placeholder's expression, so that later messages point into the source.
 void place_tokens(ast::Expression& expression, const SourcePosition& start) {
+  using namespace ast;
   std::visit(
-      [&start](auto& node) {
-        using Node = std::decay_t<decltype(node)>;
-        place(node.token, start);
-        if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
-          place_tokens(*node.right, start);
-        } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
-          place_tokens(*node.left, start);
-          place_tokens(*node.right, start);
-        } else if constexpr (std::is_same_v<Node, ast::CallExpression>) {
-          place_tokens(*node.function, start);
-          for (auto& argument : node.arguments) place_tokens(argument, start);
-        } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
-          for (auto& element : node.elements) place_tokens(element, start);
-        } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
-          for (auto& pair : node.pairs) {
-            place_tokens(pair.key, start);
-            place_tokens(pair.value, start);
-          }
-        } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
-          place_tokens(*node.left, start);
-          place_tokens(*node.index, start);
-        } else if constexpr (std::is_same_v<Node, ast::OrvExpression> ||
-                             std::is_same_v<Node, ast::AwaitExpression>) {
-          place_tokens(*node.expression, start);
-        } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
-          place_tokens(*node.object, start);
-          place(node.property.token, start);
-        }
+      Overloaded{
+          [&start](OneOf<Identifier, IntegerLiteral, FloatLiteral, StringLiteral, BooleanLiteral,
+                         NoneLiteral, SelfExpression> auto& node) { place(node.token, start); },
+          [&start](FStringLiteral& node) {
+            place(node.token, start);
+            place_parts(node, start);
+          },
+          [&start](PrefixExpression& node) {
+            place(node.token, start);
+            place_tokens(*node.right, start);
+          },
+          [&start](InfixExpression& node) {
+            place(node.token, start);
+            place_tokens(*node.left, start);
+            place_tokens(*node.right, start);
+          },
+          [&start](CallExpression& node) {
+            place(node.token, start);
+            place_tokens(*node.function, start);
+            for (Expression& argument : node.arguments) place_tokens(argument, start);
+          },
+          [&start](ListLiteral& node) {
+            place(node.token, start);
+            for (Expression& element : node.elements) place_tokens(element, start);
+          },
+          [&start](DictLiteral& node) {
+            place(node.token, start);
+            for (DictPair& pair : node.pairs) {
+              place_tokens(pair.key, start);
+              place_tokens(pair.value, start);
+            }
+          },
+          [&start](IndexExpression& node) {
+            place(node.token, start);
+            place_tokens(*node.left, start);
+            place_tokens(*node.index, start);
+          },
+          [&start](OneOf<OrvExpression, AwaitExpression> auto& node) {
+            place(node.token, start);
+            place_tokens(*node.expression, start);
+          },
+          [&start](MemberExpression& node) {
+            place(node.token, start);
+            place_tokens(*node.object, start);
+            place(node.property.token, start);
+          },
       },
       expression.node);
 }
 
-// The placeholder between the braces at `open` and `close`, whose inside is not blank, split into
-// expression, conversion and format spec.
-FStringPlaceholder read_placeholder(Body& body, std::size_t open, std::size_t close) {
-  const SourcePosition brace = body.position_of(open);
-  const std::string_view inside = body.text().substr(open + 1, close - open - 1);
-  const std::size_t end = field_expression_end(inside, 0);
-  std::string_view expression = inside.substr(0, end);
-  // Empty, or the conversion and spec starting with '!', or the format spec starting with ':'.
-  std::string_view rest = inside.substr(end);
-  std::string conversion;
-  if (rest.starts_with('!')) {
-    const std::size_t colon = std::min(rest.find(':'), rest.size());
-    const std::string_view name = trim_white_space(rest.substr(1, colon - 1));
-    if (name == "r" || name == "s" || name == "a") {
-      // "!s" is kept too: it makes a text of the value before the format spec applies, so that
-      // `{None!s:>6}` pads the word.
-      conversion = std::string(name);
-    } else {
-      // Any other conversion stays part of the text, which is then no expression.
-      expression = inside.substr(0, end + colon);
-    }
-    rest = rest.substr(colon);
-  }
-  const std::string_view trimmed = trim_white_space(expression);
-  std::optional<ast::Expression> parsed = parse_expression_text(trimmed);
-  if (parsed) place_tokens(*parsed, body.position_of(trimmed.data() - body.text().data()));
-  return FStringPlaceholder{
-      .text = std::string(trimmed),
-      .expression = std::move(parsed),
-      .conversion = std::move(conversion),
-      .format_spec = rest.empty() ? std::string() : std::string(rest.substr(1)),
-      .line = brace.line,
-      .column = brace.column,
-  };
-}
-
 // The index of the '}' that closes the '{' at `open`, counting nested braces; absent when the
-// body ends first.
+// text ends first.
 std::optional<std::size_t> matching_brace(std::string_view text, std::size_t open) {
   int depth = 1;
   for (std::size_t i = open + 1; i < text.size(); ++i) {
@@ -220,48 +230,148 @@ std::optional<std::size_t> matching_brace(std::string_view text, std::size_t ope
   return std::nullopt;
 }
 
-// A plain string (one written without `f`) keeps the fields of str.format as text.
-std::vector<FStringPiece> split_body(Body& body, bool plain) {
-  const std::string_view text = body.text();
-  // Each placeholder adds at most itself and the text before it.
-  std::vector<FStringPiece> pieces;
-  pieces.reserve(2 * static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')) + 1);
-  std::string literal;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    const bool doubled = i + 1 < text.size() && text[i + 1] == c;
-    if ((c == '{' || c == '}') && doubled) {
-      literal.push_back(c);
-      i += 2;
-      continue;
-    }
-    if (c == '{') {
-      if (const auto close = placeholder_close(text, i)) {
-        if (plain && is_format_field(text.substr(i + 1, *close - i - 1))) {
-          literal.append(text.substr(i, *close - i + 1));
-        } else if (!trim_white_space(text.substr(i + 1, *close - i - 1)).empty()) {
-          if (!literal.empty()) pieces.emplace_back(std::exchange(literal, {}));
-          pieces.emplace_back(read_placeholder(body, i, *close));
-        }
-        i = *close + 1;
+// Walks a body once, from its start to its end, collecting its parts and the messages of the
+// placeholders that are not expressions.
+class Splitter {
+ public:
+  // A plain string (one written without `f`) keeps the fields of str.format as text.
+  Splitter(Body& body, bool plain, int depth) : body_(body), plain_(plain), depth_(depth) {}
+
+  FStringSplit split() && {
+    const std::string_view text = body_.text();
+    std::string literal;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      const bool doubled = i + 1 < text.size() && text[i + 1] == c;
+      if ((c == '{' || c == '}') && doubled) {
+        literal.push_back(c);
+        i += 2;
         continue;
       }
+      if (c == '{') {
+        if (const auto close = placeholder_close(text, i)) {
+          if (plain_ && is_format_field(text.substr(i + 1, *close - i - 1))) {
+            literal.append(text.substr(i, *close - i + 1));
+          } else if (!trim_white_space(text.substr(i + 1, *close - i - 1)).empty()) {
+            if (!literal.empty()) {
+              result_.parts.emplace_back(ast::FStringText{std::exchange(literal, {})});
+            }
+            read_placeholder(i, *close);
+          }
+          i = *close + 1;
+          continue;
+        }
+      }
+      literal.push_back(c);
+      ++i;
     }
-    literal.push_back(c);
-    ++i;
+    if (!literal.empty()) result_.parts.emplace_back(ast::FStringText{std::move(literal)});
+    return std::move(result_);
   }
-  if (!literal.empty()) pieces.emplace_back(std::move(literal));
-  return pieces;
+
+ private:
+  // The expression that `text`, a part of the body, consists of, its tokens placed in the source.
+  std::optional<ast::Expression> parse_at(std::string_view text) {
+    std::optional<ast::Expression> parsed = parse_expression_text(text, depth_);
+    if (parsed) {
+      place_tokens(*parsed,
+                   body_.position_of(static_cast<std::size_t>(text.data() - body_.text().data())));
+    }
+    return parsed;
+  }
+
+  // The position stands inside the message's text, not at its end.
+  void fail(const SourcePosition& brace, std::string_view text) {
+    result_.errors.push_back(Diagnostic{
+        Phase::Parser, DiagnosticKind::Syntax,
+        "invalid expression in interpolated string at " + brace.text() + ": " + std::string(text),
+        brace});
+  }
+
+  // The placeholder between the braces at `open` and `close`, whose inside is not blank, split
+  // into expression, conversion and format spec.
+  void read_placeholder(std::size_t open, std::size_t close) {
+    const SourcePosition brace = body_.position_of(open);
+    const std::string_view inside = body_.text().substr(open + 1, close - open - 1);
+    const std::size_t end = field_expression_end(inside, 0);
+    std::string_view expression = inside.substr(0, end);
+    // Empty, or the conversion and spec starting with '!', or the format spec starting with ':'.
+    std::string_view rest = inside.substr(end);
+    std::string conversion;
+    if (rest.starts_with('!')) {
+      const std::size_t colon = std::min(rest.find(':'), rest.size());
+      const std::string_view name = trim_white_space(rest.substr(1, colon - 1));
+      if (name == "r" || name == "s" || name == "a") {
+        // "!s" is kept too: it makes a text of the value before the format spec applies, so
+        // that `{None!s:>6}` pads the word.
+        conversion = std::string(name);
+      } else {
+        // Any other conversion stays part of the text, which is then no expression.
+        expression = inside.substr(0, end + colon);
+      }
+      rest = rest.substr(colon);
+    }
+    const std::string_view trimmed = trim_white_space(expression);
+    std::optional<ast::Expression> parsed = parse_at(trimmed);
+    if (!parsed) return fail(brace, trimmed);
+    std::vector<ast::FormatSpecPart> format_spec;
+    if (!rest.empty() && !read_format_spec(rest.substr(1), brace, format_spec)) return;
+    ast::NodeToken token;
+    token.line = ast::NodeToken::place(brace.line, ast::NodeToken::MAX_LINE);
+    token.column = ast::NodeToken::place(brace.column, ast::NodeToken::MAX_COLUMN);
+    token.kind = TokenKind::LBRACE;
+    result_.parts.emplace_back(ast::FStringPlaceholder{
+        .token = token,
+        .expression = std::move(*parsed),
+        .conversion = std::move(conversion),
+        .format_spec = std::move(format_spec),
+    });
+  }
+
+  // The format spec of the placeholder at `brace` as its literal parts and fields, in order;
+  // false, with the message given, when a field is not one expression. A '{' without its '}' is
+  // literal text, and so is everything after it.
+  bool read_format_spec(std::string_view spec, const SourcePosition& brace,
+                        std::vector<ast::FormatSpecPart>& parts) {
+    std::size_t i = 0;
+    while (i < spec.size()) {
+      const std::size_t open = spec.find('{', i);
+      if (open == std::string_view::npos) break;
+      const std::optional<std::size_t> close = matching_brace(spec, open);
+      if (!close) break;
+      if (open > i) parts.emplace_back(ast::FStringText{std::string(spec.substr(i, open - i))});
+      const std::string_view field = spec.substr(open + 1, *close - open - 1);
+      std::optional<ast::Expression> parsed = parse_at(field);
+      if (!parsed) {
+        fail(brace, field);
+        return false;
+      }
+      parts.emplace_back(ast::FormatSpecField{std::move(*parsed)});
+      i = *close + 1;
+    }
+    if (i < spec.size()) parts.emplace_back(ast::FStringText{std::string(spec.substr(i))});
+    return true;
+  }
+
+  Body& body_;
+  bool plain_;
+  int depth_;
+  FStringSplit result_;
+};
+
+// The whole literal as text, for a token of no form that holds placeholders.
+FStringSplit whole_text(std::string_view value) {
+  FStringSplit split;
+  if (!value.empty()) split.parts.emplace_back(ast::FStringText{std::string(value)});
+  return split;
 }
 
 }  // namespace
 
-std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
-  const std::string_view value = literal.value;
-  if (value.empty() || (value.front() != 'f' && value.front() != 'i')) {
-    return {std::string(value)};
-  }
+FStringSplit split_fstring(const Token& token, int depth) {
+  const std::string_view value = token.literal;
+  if (value.empty() || (value.front() != 'f' && value.front() != 'i')) return whole_text(value);
   const bool written_with_f = value.front() == 'f';
   const std::string_view after_prefix = value.substr(1);
   for (const std::string_view quotes : {std::string_view("\"\"\""), std::string_view("'''")}) {
@@ -269,9 +379,9 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
       // Triple-quoted bodies are raw in both forms. The token stands at the `f`, or at the
       // first quote of a plain string.
       const std::uint64_t opening = written_with_f ? 4 : 3;
-      const SourcePosition start{literal.token.line, literal.token.column + opening};
-      Body body(value.substr(4, value.size() - 7), start, BodyForm::raw);
-      return split_body(body, !written_with_f);
+      Body body(value.substr(4, value.size() - 7), {token.line, token.column + opening},
+                BodyForm::raw);
+      return Splitter(body, !written_with_f, depth).split();
     }
   }
   if (value.size() >= 3 && (value[1] == '"' || value[1] == '\'')) {
@@ -279,37 +389,11 @@ std::vector<FStringPiece> split_fstring(const ast::FStringLiteral& literal) {
     // quoted string; a plain string arrives with its escapes resolved, so a placeholder's column
     // after an escape is one less per escape before it on the line.
     const std::uint64_t opening = written_with_f ? 2 : 1;
-    const SourcePosition start{literal.token.line, literal.token.column + opening};
     const BodyForm form = written_with_f ? BodyForm::escaped : BodyForm::resolved;
-    Body body(value.substr(2, value.size() - 3), start, form);
-    return split_body(body, !written_with_f);
+    Body body(value.substr(2, value.size() - 3), {token.line, token.column + opening}, form);
+    return Splitter(body, !written_with_f, depth).split();
   }
-  return {std::string(value)};
-}
-
-const std::vector<FStringPiece>& fstring_pieces(const ast::FStringLiteral& literal) {
-  if (!literal.split) {
-    literal.split =
-        std::make_shared<const ast::FStringSplit>(ast::FStringSplit{split_fstring(literal)});
-  }
-  return literal.split->pieces;
-}
-
-std::vector<FormatSpecPart> split_format_spec(std::string_view spec) {
-  std::vector<FormatSpecPart> parts;
-  std::size_t i = 0;
-  while (i < spec.size()) {
-    const std::size_t open = spec.find('{', i);
-    if (open == std::string_view::npos) break;
-    const std::optional<std::size_t> close = matching_brace(spec, open);
-    if (!close) break;
-    if (open > i) parts.emplace_back(spec.substr(i, open - i));
-    const std::string_view field = spec.substr(open + 1, *close - open - 1);
-    parts.emplace_back(FormatSpecField{field, parse_expression_text(field)});
-    i = *close + 1;
-  }
-  if (i < spec.size()) parts.emplace_back(spec.substr(i));
-  return parts;
+  return whole_text(value);
 }
 
 }  // namespace orvalite

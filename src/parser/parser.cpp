@@ -552,8 +552,9 @@ ParseResult parse_source(std::string_view source) {
   return ParseResult{std::move(program), parser.errors()};
 }
 
-std::optional<ast::Expression> parse_expression_text(std::string_view text) {
+std::optional<ast::Expression> parse_expression_text(std::string_view text, int enclosing_depth) {
   Parser parser{Lexer(text)};
+  parser.expression_depth_ = enclosing_depth;
   std::optional<ast::Expression> expression = parser.parse_expression(Parser::LOWEST);
   if (!expression || !parser.errors().empty()) return std::nullopt;
   parser.next_token();

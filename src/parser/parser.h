@@ -31,7 +31,8 @@ class Parser {
   static constexpr Precedence LOWEST = Precedence::LOWEST;
 
  private:
-  friend std::optional<ast::Expression> parse_expression_text(std::string_view text);
+  friend std::optional<ast::Expression> parse_expression_text(std::string_view text,
+                                                              int enclosing_depth);
 
   using PrefixParser = std::optional<ast::Expression> (Parser::*)();
   using InfixParser = std::optional<ast::Expression> (Parser::*)(ast::Expression&& left);
@@ -153,7 +154,9 @@ struct ParseResult {
 ParseResult parse_source(std::string_view source);
 
 // The one expression that `text` consists of (followed by nothing but line ends), or nothing
-// when the text holds anything else or parsing it records any message.
-std::optional<ast::Expression> parse_expression_text(std::string_view text);
+// when the text holds anything else or parsing it records any message. `enclosing_depth`
+// expressions around the text (those around a placeholder) count against MAX_NESTING.
+std::optional<ast::Expression> parse_expression_text(std::string_view text,
+                                                     int enclosing_depth = 0);
 
 }  // namespace orvalite

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "ast/name_hash.h"
-#include "parser/fstring.h"
+#include "ast/overloaded.h"
 #include "semantic/builtins.h"
 #include "semantic/definitions.h"
 
@@ -359,17 +359,25 @@ class Walk {
   void on(const ast::MemberExpression& node) { analyze(*node.object); }
 
   // Placeholders, and the fields inside their format specs, are expressions in the string's own
-  // scope. One that is not an expression is reported with its position by code generation.
+  // scope.
   void on(const ast::FStringLiteral& node) {
-    for (const auto& piece : fstring_pieces(node)) {
-      const auto* placeholder = std::get_if<FStringPlaceholder>(&piece);
-      if (placeholder == nullptr) continue;
-      if (placeholder->expression) analyze(*placeholder->expression);
-      if (placeholder->format_spec.find('{') == std::string::npos) continue;
-      for (const FormatSpecPart& part : split_format_spec(placeholder->format_spec)) {
-        const auto* field = std::get_if<FormatSpecField>(&part);
-        if (field != nullptr && field->expression) analyze(*field->expression);
-      }
+    for (const ast::FStringPart& part : node.parts) {
+      std::visit(Overloaded{
+                     [](const ast::FStringText&) {},
+                     [this](const ast::FStringPlaceholder& placeholder) {
+                       analyze(*placeholder.expression);
+                       for (const ast::FormatSpecPart& spec_part : placeholder.format_spec) {
+                         std::visit(Overloaded{
+                                        [](const ast::FStringText&) {},
+                                        [this](const ast::FormatSpecField& field) {
+                                          analyze(*field.expression);
+                                        },
+                                    },
+                                    spec_part);
+                       }
+                     },
+                 },
+                 part);
     }
   }
 

@@ -95,12 +95,11 @@ TEST_F(ExpressionTest, InterpolatedStrings) {
   });
 }
 
+// A placeholder that is no expression is the parser's to report (see tests/parser).
 TEST_F(ExpressionTest, InterpolationErrorsAreReported) {
   expect_all({
-      {"f\"ok {a +} rest\"", "error: invalid expression in interpolated string at 1:6: a +"},
-      {"f\"{x y}\"", "error: invalid expression in interpolated string at 1:3: x y"},
-      {"f\"{x:>{n +}}\"", "error: invalid expression in interpolated string at 1:3: n +"},
       {"f\"{self.a}\"", "error: 'self' outside method at 1:4"},
+      {"f\"{x:>{self.w}}\"", "error: 'self' outside method at 1:8"},
       {"f\"{undefined_thing}\"", "fmt.Sprintf(\"%s\", " + format("undefined_thing") + ")"},
   });
 }

@@ -43,13 +43,13 @@ TEST(Diagnostics, EachPhaseGivesThePositionOfItsFirstFault) {
       {"def f(a, a):\n    return a\n", Phase::Parser, Duplicate, {1, 10}},
       // The line ends where the colon should be.
       {"try:\n    x = 1\nexcept ValueError\n    x = 2\n", Phase::Parser, Syntax, {3, 18}},
+      // The brace of the placeholder, inside the string.
+      {"x = 1\nprint(f\"a {x +} b\")\n", Phase::Parser, Syntax, {2, 11}},
       // The name read, not the statement around it.
       {"x = 1\nprint(x, y)\n", Phase::Semantic, Undefined, {2, 10}},
       {"def f():\n    return z\n", Phase::Semantic, Undefined, {2, 12}},
       {"LIMIT = 1\nif True:\n    LIMIT = 2\n", Phase::Semantic, Misplaced, {3, 5}},
       {"def f():\n    break\n", Phase::CodeGen, Misplaced, {2, 5}},
-      // The brace of the placeholder, inside the string.
-      {"x = 1\nprint(f\"a {x +} b\")\n", Phase::CodeGen, Syntax, {2, 11}},
   };
   for (const Case& c : cases) {
     const std::vector<Diagnostic> diagnostics = refusal(c.source);

@@ -257,10 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
              {undefined("fill"), undefined("width"), undefined("digits")}},
         Case{"doubled_braces_are_text",
              "print(f\"{{hidden}} {{{shown}}}\")\n",
-             {undefined("shown")}},
-        Case{"placeholder_that_is_no_expression_left_to_code_generation",
-             "print(f\"{a b}\")\n",
-             {}}),
+             {undefined("shown")}}),
     case_name);
 
 TEST(SemanticAnalyzer, EachAnalysisStartsFromTheBuiltins) {
