@@ -55,6 +55,10 @@ class Lexer {
   Token end_of_input(Mark at);
   Token identifier(Mark at);
   Token number(Mark at);
+  // Read up to the current character being the (first) closing quote; false when the line (for
+  // a one-line string) or the input ends first.
+  bool read_to_closing_quote(char32_t quote);
+  bool read_to_closing_triple_quote(char32_t quote);
   Token quoted_string(char32_t quote, Mark at);
   Token triple_quoted_string(char32_t quote, Mark at);
   Token interpolated_string(char32_t quote, Mark at);

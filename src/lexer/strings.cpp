@@ -145,16 +145,28 @@ char quoted_string_escape(char next) {
 }
 
 // A quoted string ends on its own line; a line break inside it is written \n.
-Token Lexer::quoted_string(char32_t quote, Mark at) {
-  const std::uint64_t begin = next_byte_;
-  read_char();
+bool Lexer::read_to_closing_quote(char32_t quote) {
   while (ch_ != quote && ch_ != 0 && ch_ != '\n') {
     if (ch_ == '\\') {
       read_char();
     }
     read_char();
   }
-  if (ch_ != quote) return unterminated_string(at);
+  return ch_ == quote;
+}
+
+bool Lexer::read_to_closing_triple_quote(char32_t quote) {
+  while (!(ch_ == quote && peek_byte(0) == quote && peek_byte(1) == quote)) {
+    if (ch_ == 0) return false;
+    read_char();
+  }
+  return true;
+}
+
+Token Lexer::quoted_string(char32_t quote, Mark at) {
+  const std::uint64_t begin = next_byte_;
+  read_char();
+  if (!read_to_closing_quote(quote)) return unterminated_string(at);
   const std::string_view raw = std::string_view(source_).substr(begin, byte_ - begin);
   read_char();
   const bool has_escape = raw.find('\\') != std::string_view::npos;
@@ -176,10 +188,7 @@ Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
   read_char();
   read_char();
   const std::uint64_t begin = byte_;
-  while (!(ch_ == quote && peek_byte(0) == quote && peek_byte(1) == quote)) {
-    if (ch_ == 0) return unterminated_string(at);
-    read_char();
-  }
+  if (!read_to_closing_triple_quote(quote)) return unterminated_string(at);
   const std::string_view content = text_between(begin, byte_);
   read_char();
   read_char();
@@ -198,13 +207,7 @@ Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
 Token Lexer::interpolated_string(char32_t quote, Mark at) {
   read_char();
   read_char();
-  while (ch_ != quote && ch_ != 0 && ch_ != '\n') {
-    if (ch_ == '\\') {
-      read_char();
-    }
-    read_char();
-  }
-  if (ch_ != quote) return unterminated_string(at);
+  if (!read_to_closing_quote(quote)) return unterminated_string(at);
   const std::string_view literal = text_between(at.byte, byte_ + 1);
   read_char();
   return Token{TokenKind::FSTRING, literal, at.line, at.column, at.offset};
@@ -214,10 +217,7 @@ Token Lexer::triple_interpolated_string(char32_t quote, Mark at) {
   for (int i = 0; i < 4; ++i) {
     read_char();
   }
-  while (!(ch_ == quote && peek_byte(0) == quote && peek_byte(1) == quote)) {
-    if (ch_ == 0) return unterminated_string(at);
-    read_char();
-  }
+  if (!read_to_closing_triple_quote(quote)) return unterminated_string(at);
   const std::string_view literal = text_between(at.byte, byte_ + 3);
   read_char();
   read_char();
