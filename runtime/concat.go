@@ -2,6 +2,7 @@ package runtime
 
 import (
 	"sync"
+	"unicode/utf8"
 	"unsafe"
 )
 
@@ -42,6 +43,25 @@ func concatValue(x, y string) any {
 	if len(x) == 0 {
 		return y
 	}
+	return blockText(x, y)
+}
+
+// shortTextValue is s as a value; a short s is copied into one block with its header, as
+// concatValue makes a short result, so that a piece cut out of a long text costs no allocation
+// of its own and does not keep the long text alive.
+func shortTextValue(s string) any {
+	if len(s) == 0 || len(s) >= growableMinimum {
+		return s
+	}
+	if len(s) == 1 && s[0] < utf8.RuneSelf {
+		return asciiChars[s[0]]
+	}
+	return blockText(s, "")
+}
+
+// blockText is x + y as a value made in one block holding the header and then the bytes.
+func blockText(x, y string) any {
+	n := len(x) + len(y)
 	block := textBlock(stringHeaderSize + n)
 	copy(block[stringHeaderSize+copy(block[stringHeaderSize:], x):], y)
 	header := (*stringHeader)(unsafe.Pointer(&block[0]))

@@ -24,9 +24,13 @@ type Dict struct {
 	table []dictEntry // a power of two of slots, at most three quarters full
 	count int
 	// recentKey, unless empty, is the string last looked up or stored under, and its entry is
-	// in slot recent.
-	recentKey string
-	recent    int
+	// in slot recent; or, when recentAbsent, the key was looked up and not found, recent is the
+	// empty slot where it would go and recentHash its hash, so that storing it next (a count's
+	// first `set` after its `get`) neither hashes nor probes again.
+	recentKey    string
+	recent       int
+	recentHash   uint64
+	recentAbsent bool
 }
 
 // dictEntry is a slot of the table; hash is 0 in an empty one.
@@ -89,7 +93,13 @@ func (d *Dict) cached(key string) int {
 	return -1
 }
 
-func (d *Dict) remember(key string, slot int) { d.recentKey, d.recent = key, slot }
+func (d *Dict) remember(key string, slot int) {
+	d.recentKey, d.recent, d.recentAbsent = key, slot, false
+}
+
+func (d *Dict) rememberAbsent(key string, slot int, hash uint64) {
+	d.recentKey, d.recent, d.recentHash, d.recentAbsent = key, slot, hash, true
+}
 
 // find is the slot that holds key and true, or the empty slot where key would go and false.
 func (d *Dict) find(key string, hash uint64) (int, bool) {
@@ -112,22 +122,37 @@ func (d *Dict) Lookup(key string) (any, bool) {
 		if d.count == 0 {
 			return nil, false
 		}
+		hash := hashKey(key)
 		var found bool
-		if i, found = d.find(key, hashKey(key)); !found {
+		if i, found = d.find(key, hash); !found {
+			d.rememberAbsent(key, i, hash)
 			return nil, false
 		}
 		d.remember(key, i)
+	} else if d.recentAbsent {
+		return nil, false
 	}
 	return d.table[i].value, true
 }
 
 // Store sets the value under key, adding the key when it is new.
 func (d *Dict) Store(key string, value any) {
-	if i := d.cached(key); i >= 0 {
+	var hash uint64
+	switch i := d.cached(key); {
+	case i < 0:
+		hash = hashKey(key)
+	case !d.recentAbsent:
 		d.table[i].value = value
 		return
+	default:
+		hash = d.recentHash
+		if (d.count+1)*4 <= len(d.table)*3 {
+			d.table[i] = dictEntry{hash: hash, key: key, value: value}
+			d.count++
+			d.remember(key, i)
+			return
+		}
 	}
-	hash := hashKey(key)
 	if (d.count+1)*4 > len(d.table)*3 {
 		d.rehash(slotsFor(d.count + 1))
 	}

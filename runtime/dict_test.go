@@ -52,10 +52,14 @@ func TestDictAgreesWithAMap(t *testing.T) {
 				}
 				delete(model, k)
 			case op < 9:
-				// A lookup right before a store leaves the hint on that key.
+				// A lookup right before a store leaves the hint on that key, or, when the key
+				// is absent, on the empty slot where the store puts it.
 				if v, ok := d.Lookup(k); ok {
 					d.Store(k, v.(int64)+1)
 					model[k] = model[k].(int64) + 1
+				} else {
+					d.Store(k, int64(-step))
+					model[k] = int64(-step)
 				}
 			default:
 				if step%500 == 9 {

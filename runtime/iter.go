@@ -2,7 +2,6 @@ package runtime
 
 import (
 	"math"
-	"sort"
 	"strconv"
 	"sync"
 	"unicode/utf8"
@@ -142,7 +141,7 @@ func counting(n int64) []any {
 func sortedKeys(d *Dict) []string {
 	keys := make([]string, 0, d.count)
 	d.each(func(key string, _ any) { keys = append(keys, key) })
-	sort.Strings(keys)
+	sortTexts(keys, func(key string) string { return key })
 	return keys
 }
 
@@ -150,7 +149,7 @@ func sortedKeys(d *Dict) []string {
 func sortedEntries(d *Dict) []dictEntry {
 	entries := make([]dictEntry, 0, d.count)
 	d.each(func(key string, value any) { entries = append(entries, dictEntry{key: key, value: value}) })
-	sort.Slice(entries, func(i, j int) bool { return entries[i].key < entries[j].key })
+	sortTexts(entries, func(e dictEntry) string { return e.key })
 	return entries
 }
 

@@ -1,9 +1,6 @@
 package runtime
 
-import (
-	"sort"
-	"unsafe"
-)
+import "unsafe"
 
 // sortValues sorts in place, stably, by `<`; incomparable elements raise TypeError.
 //
@@ -17,7 +14,7 @@ func sortValues(elems []any) error {
 		sortInts(elems)
 		return nil
 	case stringKind:
-		sort.Sort(stringElements(elems))
+		sortTexts(elems, elementText)
 		return nil
 	}
 	sorter := valueSorter{scratch: make([]any, len(elems))}
@@ -92,11 +89,71 @@ func sortInts(elems []any) {
 	}
 }
 
-type stringElements []any
+func elementText(e any) string { return e.(string) }
 
-func (s stringElements) Len() int           { return len(s) }
-func (s stringElements) Less(i, j int) bool { return s[i].(string) < s[j].(string) }
-func (s stringElements) Swap(i, j int)      { s[i], s[j] = s[j], s[i] }
+// sortTexts sorts by the byte order of each element's text, by three-way radix quicksort: the
+// elements are split by their byte at one position into those below, at and above a pivot, and
+// only the middle part goes on to the next byte. Each text's bytes are read about once per
+// position that tells it from its neighbours, where a comparison sort compares whole prefixes
+// log2(n) times over, each time at a place in memory the last comparison did not touch.
+func sortTexts[E any](elems []E, text func(E) string) { sortTextsFrom(elems, text, 0) }
+
+// sortTextsFrom is sortTexts of elements whose texts all share their first depth bytes.
+func sortTextsFrom[E any](elems []E, text func(E) string, depth int) {
+	for len(elems) > insertionRun {
+		n := len(elems)
+		pivot := medianOfThree(byteAt(text(elems[0]), depth), byteAt(text(elems[n/2]), depth),
+			byteAt(text(elems[n-1]), depth))
+		// elems[:below] have a smaller byte, elems[above:] a larger one.
+		below, above := 0, n
+		for i := 0; i < above; {
+			switch c := byteAt(text(elems[i]), depth); {
+			case c < pivot:
+				elems[below], elems[i] = elems[i], elems[below]
+				below++
+				i++
+			case c > pivot:
+				above--
+				elems[i], elems[above] = elems[above], elems[i]
+			default:
+				i++
+			}
+		}
+		sortTextsFrom(elems[:below], text, depth)
+		sortTextsFrom(elems[above:], text, depth)
+		if pivot < 0 {
+			// The middle texts all end here: they are equal.
+			return
+		}
+		elems, depth = elems[below:above], depth+1
+	}
+	for i := 1; i < len(elems); i++ {
+		for j := i; j > 0 && text(elems[j])[depth:] < text(elems[j-1])[depth:]; j-- {
+			elems[j], elems[j-1] = elems[j-1], elems[j]
+		}
+	}
+}
+
+// byteAt is the byte of s at position i, or -1 past its end, so that a prefix sorts first.
+func byteAt(s string, i int) int {
+	if i < len(s) {
+		return int(s[i])
+	}
+	return -1
+}
+
+func medianOfThree(a, b, c int) int {
+	if a > b {
+		a, b = b, a
+	}
+	if b > c {
+		b = c
+	}
+	if a > b {
+		return a
+	}
+	return b
+}
 
 // valueSorter is a stable merge sort by the language's `<` that stops comparing at the first
 // pair without an order and keeps that error.

@@ -3,6 +3,7 @@ package runtime
 import (
 	"math"
 	"math/rand"
+	"sort"
 	"testing"
 )
 
@@ -110,5 +111,37 @@ func BenchmarkSortedInts(b *testing.B) {
 	b.ReportAllocs()
 	for i := 0; i < b.N; i++ {
 		sink, _ = Sorted(NewList(elems...))
+	}
+}
+
+// The radix sort of texts must give the byte order of Go's string comparison, with texts that
+// are prefixes of others, share long prefixes, repeat, or hold bytes above ASCII.
+func TestSortTextsGivesByteOrder(t *testing.T) {
+	random := rand.New(rand.NewSource(2))
+	alphabets := map[string][]string{
+		"letters":        {"a", "b", "c", "d"},
+		"empty pieces":   {"", "", "x"},
+		"beyond ascii":   {"é", "e", "\u00ff", "z", "\U0001F600"},
+		"long prefix":    {"prefix-shared-by-many-", "a", "b"},
+		"one repeated":   {"q"},
+		"binary control": {"\x00", "\x01", "\x7f", "\x80"},
+	}
+	for name, pieces := range alphabets {
+		for _, n := range []int{0, 1, 2, 12, 13, 50, 2000} {
+			texts := make([]string, n)
+			for i := range texts {
+				for parts := random.Intn(8); parts > 0; parts-- {
+					texts[i] += pieces[random.Intn(len(pieces))]
+				}
+			}
+			want := append([]string(nil), texts...)
+			sort.Strings(want)
+			sortTexts(texts, func(s string) string { return s })
+			for i := range want {
+				if texts[i] != want[i] {
+					t.Fatalf("%s/%d: at %d got %q, want %q", name, n, i, texts[i], want[i])
+				}
+			}
+		}
 	}
 }

@@ -909,7 +909,23 @@ func sliceBounds(rest []any, n int) (int, int, error) {
 	return start, end, nil
 }
 
+// StrSafeSlice is text.safe_slice(start, end). Two int bounds on a text, the form in loops
+// that cut a text into pieces, take a path that leaves the argument slice on the caller's
+// stack and boxes a short piece without an allocation of its own.
 func StrSafeSlice(args ...any) (any, error) {
+	if len(args) == 3 {
+		s, isText := args[0].(string)
+		start, startInt := args[1].(int64)
+		end, endInt := args[2].(int64)
+		if isText && startInt && endInt {
+			from, to := clampSlice(int(start), int(end), runeLen(s))
+			return shortTextValue(runeSlice(s, from, to)), nil
+		}
+	}
+	return strSafeSlice(ownArgs(args))
+}
+
+func strSafeSlice(args []any) (any, error) {
 	return textFunc("safe_slice", args, 2, []string{"start", "end"}, func(s string, rest []any) (any, error) {
 		start, end, err := sliceBounds(rest, runeLen(s))
 		if err != nil {
