@@ -2,8 +2,6 @@ package runtime
 
 import (
 	"container/heap"
-	"os"
-	"runtime/debug"
 	"sort"
 	"sync"
 	"sync/atomic"
@@ -309,18 +307,6 @@ func NewCtx() *Ctx {
 		tuneCollector()
 	}
 	return ctx
-}
-
-// collectorPercent is the heap growth between collections that a program starts with, unless
-// GOGC sets it. Programs of the language allocate a box for most values they make; letting the
-// heap grow by four times the live data between collections, instead of Go's usual once, spends
-// far less time in the collector for a modest amount of memory.
-const collectorPercent = 400
-
-func tuneCollector() {
-	if _, set := os.LookupEnv("GOGC"); !set {
-		debug.SetGCPercent(collectorPercent)
-	}
 }
 
 // currentCtx is the context for runtime code that calls back into the program without a ctx
