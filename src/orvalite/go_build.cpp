@@ -194,7 +194,8 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
 
   const std::string built = folder.file("program");
   platform::ChildProcess go;
-  go.argv = {"go", "build", "-o", built, cgo ? GO_CGO_LINK_FLAGS : GO_LINK_FLAGS, generated};
+  const char* link_flags = cgo ? GO_CGO_LINK_FLAGS : GO_LINK_FLAGS;
+  go.argv = {"go", "build", "-o", built, GO_COMPILE_FLAGS, link_flags, generated};
   go.working_dir = locate_runtime_dir();
   go.extra_env = std::move(std::get<0>(variables));
   go.stdin_mode = platform::Stdin::Empty;

@@ -12,6 +12,10 @@
 namespace orvalite {
 
 inline constexpr int MAX_BUILD_ATTEMPTS = 3;
+// The compiler flags of the program's own package (the runtime's are left as they are, so that
+// its cached build serves): no debugging information, which the link would strip anyway and
+// which took the Go compiler more than half of its memory on a large program.
+inline constexpr const char* GO_COMPILE_FLAGS = "-gcflags=-dwarf=false";
 // The linker flags of every program: no symbol table and no debugging information. Tracebacks
 // need neither; they read the function and line tables, which stay.
 inline constexpr const char* GO_LINK_FLAGS = "-ldflags=-s -w";

@@ -48,7 +48,7 @@ class FakeGo : public ::testing::Test {
         dir.file("bin/go"),
         "printf '%s|%s|%s|%s|%s %s %s %s\\n' \"$(pwd -P)\" \"$*\" \"$GOCACHE\" \"$GOTMPDIR\" "
         "\"$GOWORK\" \"$GOFLAGS\" \"$GOENV\" \"$CGO_ENABLED\" >>\"$FAKE_GO_LOG\"\n"
-        "/bin/cp \"$5\" \"$FAKE_GO_LOG.main.go\"\n"
+        "/bin/cp \"$6\" \"$FAKE_GO_LOG.main.go\"\n"
         "printf '%s' \"$TMPDIR\" >\"$FAKE_GO_LOG.tmpdir\"\n"
         "if [ -n \"$FAKE_GO_KILLED\" ]; then kill -KILL $$; fi\n"
         "if [ -n \"$FAKE_GO_STDERR\" ]; then printf '%s' \"$FAKE_GO_STDERR\" >&2; "
@@ -196,7 +196,7 @@ TEST_F(FakeGo, BuildsInAPrivateFolderWithItsOwnEnvironment) {
   EXPECT_TRUE(std::regex_match(call.temp, std::regex(dir_.file("tmp") + "/orvalite-build-\\w{6}")))
       << call.temp;
   EXPECT_EQ(call.args,
-            "build -o " + call.temp + "/program -ldflags=-s -w " + call.temp + "/main.go");
+            "build -o " + call.temp + "/program -gcflags=-dwarf=false -ldflags=-s -w " + call.temp + "/main.go");
   EXPECT_EQ(call.cache, dir_.file("cache/orvalite/go-build"));
   EXPECT_EQ(call.rest, "off -mod=mod off 0");
   EXPECT_EQ(std::get<std::string>(platform::read_file(dir_.file("go.log.main.go"))),
