@@ -33,84 +33,19 @@ namespace orvalite::codegen {
 enum class GenerationMode { Normal, Statement, Orv };
 
 using semantic::ClassDefinition;
+using semantic::FunctionLocals;
 using semantic::ImportedName;
+using semantic::KnownBuiltins;
 using semantic::NameMap;
 using semantic::NameSet;
+using semantic::NameViews;
+using semantic::UnboundReads;
 
 // A top-level variable, as a piece of a line of a statement.
 struct GlobalName {
   std::string_view name;
 };
 
-// A set of names that are views of the tree, kept sorted: the few int variables of a function,
-// which every name the generator writes is looked up in, are found by comparing, not hashing.
-class NameViews {
- public:
-  NameViews() = default;
-  explicit NameViews(std::vector<std::string_view> names) : names_(std::move(names)) {
-    std::sort(names_.begin(), names_.end());
-    names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
-  }
-  bool contains(std::string_view name) const {
-    return std::binary_search(names_.begin(), names_.end(), name);
-  }
-  bool empty() const { return names_.empty(); }
-  auto begin() const { return names_.begin(); }
-  auto end() const { return names_.end(); }
-
- private:
-  std::vector<std::string_view> names_;
-};
-
-// The built-ins whose calls the analysis of locals relies on, each true when nothing at the
-// program's top level takes its name.
-struct KnownBuiltins {
-  bool range = true;
-  bool len = true;
-  bool enumerate = true;
-  bool zip = true;
-};
-
-// The reads that may find nothing bound to their variable (bound.cpp): a name assigned only in
-// a branch that did not run, a loop variable after a loop that never ran.
-struct UnboundReads {
-  // The variables that some read may find unbound: they start as runtime.Unbound, and such a
-  // read checks for it.
-  NameViews checked;
-  // The reads (their Identifier nodes) that find their variable bound on every path, sorted.
-  std::vector<const void*> proven;
-
-  bool needs_check(std::string_view name, const void* read) const {
-    return checked.contains(name) && !std::binary_search(proven.begin(), proven.end(), read);
-  }
-};
-
-// Decides the UnboundReads of a function's body or of the program's top level, whose
-// `candidates` are the variables not bound before the first statement of their scope runs
-// (the function's names first bound inside a block; the top-level variables first bound
-// inside one). Inside a function, a variable that a nested definition reads is left unchecked.
-UnboundReads analyze_unbound_reads(std::span<const ast::Statement> statements,
-                                   const NameViews& candidates, bool in_function);
-
-// What a function's own code (or the program's top level) does with its variables, decided
-// before it is written.
-struct FunctionLocals {
-  // Variables that only ever hold ints, each a Go int64. Either bound only by assignments at or
-  // after an assignment that is a statement of the function's body (or of the program), of
-  // whole numbers, calls of the built-in len and such variables combined by + - * // %; or
-  // bound only as the variable of loops over the built-in range and read only inside those
-  // loops. No nested definition (no
-  // function, for the top level) mentions one.
-  NameViews int_locals;
-  // Loop variables that nothing reads: the loop need not make a value of each element.
-  NameViews unread_loop_variables;
-  // Variables bound only by loops over the built-in enumerate (or zip of two iterables) and read
-  // only as `v[0]` and `v[1]` inside those loops, which no nested definition mentions: the loop
-  // need not make the pair.
-  NameViews pair_loop_variables;
-  // The reads of its locals that may find them unbound.
-  UnboundReads unbound;
-};
 class CodeGenerator {
  public:
   // The generator reads the model, which must outlive it.
@@ -216,14 +151,16 @@ class CodeGenerator {
   bool pinning = false;
   // The reads of top-level variables in the top-level statements that may find them unbound;
   // a function's read of one of the `checked` variables always checks.
-  UnboundReads top_level_unbound;
-  // The built-ins that nothing at the top level of the program being written hides.
-  KnownBuiltins builtins;
+  const UnboundReads& top_level_unbound;
+  // The built-ins that nothing at the top level of the program hides.
+  const KnownBuiltins& builtins;
+  // The top-level variables that the code being written sees.
   NameSet global_names;
   // The top-level variables whose fields of `globals` the text written so far uses, sorted as
   // the fields are declared.
   std::set<std::string, std::less<>> global_fields;
-  // What the program defines, from the analyzer's model.
+  // The analyzer's model of the program, and what the program defines.
+  const semantic::ProgramModel& model;
   const semantic::Definitions& info;
   // The loops around the statement being written that bind a variable, innermost last, with
   // whether each walks the pairs of that variable without making them (see
@@ -267,21 +204,7 @@ constexpr std::size_t PIECE_WEIGHT = 100;
 // Whether a statement list is written in pieces.
 bool is_long_block(std::span<const ast::Statement> statements);
 
-// Whether a call is `len(x)`, by its shape: whether len is the built-in is known elsewhere.
-bool is_length_call(const ast::CallExpression& call);
-
-// Decides the FunctionLocals of a function, and of the program's top level (locals.cpp).
-// `globals` are the top-level variables, which a function's assignments write.
-FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuiltins builtins,
-                              const NameSet& globals);
-// The variables that a function's own code binds and that are its own, whatever top-level
-// variables there are: loop variables, `as` names, match captures, imports, nested definitions,
-// and names assigned before the function reads them. Views of the tree.
-std::vector<std::string_view> own_variables(const ast::FunctionStatement& function);
-// For the top level, `used_by_definitions` are the top-level variables that the functions and
-// classes at the top level use, as their code has been written before main.
-FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins,
-                                 const std::set<std::string, std::less<>>& used_by_definitions);
+using semantic::is_length_call;
 
 // The runtime's function of one argument that `module.member(x)` calls directly
 // ("runtime.MathSqrt", with methods Call(module, x) and CallBound(member, x)), if it has one.

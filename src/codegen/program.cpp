@@ -8,15 +8,17 @@
 #include "ast/overloaded.h"
 #include "ast/walk.h"
 #include "codegen/generator.h"
-#include "semantic/blocks.h"
 
 namespace orvalite::codegen {
 
-using semantic::for_each_binding;
-
 CodeGenerator::CodeGenerator(const semantic::ProgramModel& model,
                              GenerateOptions generate_options)
-    : options(std::move(generate_options)), writer(options.source_path), info(model.definitions) {}
+    : options(std::move(generate_options)),
+      writer(options.source_path),
+      top_level_unbound(model.top_level.unbound),
+      builtins(model.top_level.builtins),
+      model(model),
+      info(model.definitions) {}
 
 void CodeGenerator::fail(DiagnosticKind kind, std::string message, SourcePosition position) {
   failures.push_back(Diagnostic{Phase::CodeGen, kind, std::move(message), position});
@@ -119,7 +121,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
                    ? 0
                    : 128 * std::size_t{ast::token_of(program.statements.back()).line} + 4096);
   failures.clear();
-  global_names.clear();
+  global_names = model.top_level.variables;
   global_fields.clear();
   dispatchers.clear();
   dispatcher_numbers.clear();
@@ -130,9 +132,6 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
 
   // The statements of the Go main: all but the definitions of functions, classes and protocols.
   std::vector<const ast::Statement*> top_level;
-  // The top-level variables first bound inside a block, which may be read before anything is
-  // bound to them.
-  std::vector<std::string_view> first_bound_inside;
   for (const ast::Statement& statement : program.statements) {
     std::visit(Overloaded{
                    // Written as Go functions and types.
@@ -145,24 +144,11 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
                        ast::WhileStatement, ast::BreakStatement, ast::ContinueStatement,
                        ast::MatchStatement, ast::ImportStatement, ast::EnumStatement> auto&) {
                      top_level.push_back(&statement);
-                     for_each_binding(statement, true, true,
-                                      [&](const std::string& name, bool direct) {
-                                        if (global_names.insert(name).second && !direct)
-                                          first_bound_inside.push_back(name);
-                                      });
                    },
                },
                statement.node);
   }
-  top_level_unbound =
-      analyze_unbound_reads(program.statements, NameViews(std::move(first_bound_inside)), false);
   check_top_level_names();
-  auto unhidden = [&](std::string_view name) {
-    return !global_names.contains(name) && !info.functions.contains(name) &&
-           !info.classes.contains(name) && !info.enums.contains(name) &&
-           !info.protocols.contains(name);
-  };
-  builtins = {unhidden("range"), unhidden("len"), unhidden("enumerate"), unhidden("zip")};
 
   writer.emit_line_then_blank("package main");
   writer.emit_line("import (");
@@ -199,7 +185,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   }
 
   declared_locals.clear();
-  locals = analyze_top_level(program, builtins, global_fields);
+  locals = model.top_level.locals;
   bound_int_globals.clear();
   writer.emit_line("func main() {");
   writer.indent();

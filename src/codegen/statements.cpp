@@ -906,48 +906,37 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   for (const ast::Parameter& parameter : function.parameters) {
     if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
   }
-  // A name first bound inside a block, or as a loop variable, is declared at the top of the
-  // function, so that it is still visible after that block or loop and can be set in several
-  // branches.
-  std::vector<std::pair<std::string_view, bool>> first_bindings;  // name, direct
-  std::unordered_set<std::string_view> bound;
-  for (const ast::Statement& statement : function.body.statements) {
-    for_each_binding(statement, true, true, [&](std::string_view name, bool direct) {
-      if (bound.insert(name).second) first_bindings.emplace_back(name, direct);
-    });
-  }
+  const semantic::FunctionScope& scope = model.scope_of(function);
   // The function's own variables hide the top-level ones of their names while it is written.
   std::vector<std::string> hidden_globals;
-  if (!first_bindings.empty()) {
-    for (std::string_view name : own_variables(function)) {
-      if (const auto found = global_names.find(name); found != global_names.end()) {
-        hidden_globals.push_back(*found);
-        global_names.erase(found);
-      }
+  for (std::string_view name : scope.hidden_globals) {
+    if (const auto found = global_names.find(name); found != global_names.end()) {
+      hidden_globals.push_back(*found);
+      global_names.erase(found);
     }
   }
-  // A function that binds no name has no locals to type (many methods only set fields).
   FunctionLocals enclosing_locals = std::move(locals);
-  locals =
-      first_bindings.empty() ? FunctionLocals{} : analyze_locals(function, builtins, global_names);
-  // A long body is written in pieces, each a Go closure (see LONG_BLOCK_WEIGHT): every local
-  // is then declared at the top, where all the pieces see it.
+  locals = scope.locals;
+  // A name first bound inside a block, or as a loop variable, is declared at the top of the
+  // function, so that it is still visible after that block or loop and can be set in several
+  // branches. A long body is written in pieces, each a Go closure (see LONG_BLOCK_WEIGHT): every
+  // local is then declared at the top, where all the pieces see it.
   const bool in_pieces = is_long_block(function.body.statements);
   std::vector<std::string_view> declared_first;
-  for (const auto& [name, direct] : first_bindings) {
+  for (const auto& [name, direct] : scope.first_bindings) {
     if ((direct && !in_pieces) || name == "_" || declared_locals.contains(name) ||
         global_names.contains(name)) {
       continue;
     }
     declared_first.push_back(name);
   }
-  // A local declared here may be read before anything is bound to it, an int one never.
-  std::vector<std::string_view> candidates;
+  // A local declared here may be read before anything is bound to it, an int one never; of a
+  // nested function, only those that the function around it has not declared already.
+  std::vector<std::string_view> checked;
   for (std::string_view name : declared_first) {
-    if (!locals.int_locals.contains(name)) candidates.push_back(name);
+    if (locals.unbound.checked.contains(name)) checked.push_back(name);
   }
-  locals.unbound =
-      analyze_unbound_reads(function.body.statements, NameViews(std::move(candidates)), true);
+  locals.unbound.checked = NameViews(std::move(checked));
   for (std::string_view name : declared_first) {
     if (locals.int_locals.contains(name)) {
       writer.emit_pieces("var ", GoName{name}, " int64");

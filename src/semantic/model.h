@@ -4,11 +4,14 @@
 // what it decides about names, computed once, so that the generator only reads it. The model
 // borrows the syntax tree it describes, which must outlive it.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ast/ast.h"
@@ -71,8 +74,106 @@ struct Definitions {
   NameMap<ImportedName> imported;
 };
 
+// A set of names that are views of the tree, kept sorted: the few int variables of a function,
+// which every name the generator writes is looked up in, are found by comparing, not hashing.
+class NameViews {
+ public:
+  NameViews() = default;
+  explicit NameViews(std::vector<std::string_view> names) : names_(std::move(names)) {
+    std::sort(names_.begin(), names_.end());
+    names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+  }
+  bool contains(std::string_view name) const {
+    return std::binary_search(names_.begin(), names_.end(), name);
+  }
+  bool empty() const { return names_.empty(); }
+  auto begin() const { return names_.begin(); }
+  auto end() const { return names_.end(); }
+
+ private:
+  std::vector<std::string_view> names_;
+};
+
+// The built-ins whose calls the analysis of locals relies on, each true when nothing at the
+// program's top level takes its name.
+struct KnownBuiltins {
+  bool range = true;
+  bool len = true;
+  bool enumerate = true;
+  bool zip = true;
+};
+
+// The reads that may find nothing bound to their variable: a name assigned only in a branch
+// that did not run, a loop variable after a loop that never ran.
+struct UnboundReads {
+  // The variables that some read may find unbound: they start as runtime.Unbound, and such a
+  // read checks for it.
+  NameViews checked;
+  // The reads (their Identifier nodes) that find their variable bound on every path, sorted.
+  std::vector<const void*> proven;
+
+  bool needs_check(std::string_view name, const void* read) const {
+    return checked.contains(name) && !std::binary_search(proven.begin(), proven.end(), read);
+  }
+};
+
+// What a function's own code (or the program's top level) does with its variables.
+struct FunctionLocals {
+  // Variables that only ever hold ints, each a Go int64. Either bound only by assignments at or
+  // after an assignment that is a statement of the function's body (or of the program), of
+  // whole numbers, calls of the built-in len and such variables combined by + - * // %; or
+  // bound only as the variable of loops over the built-in range and read only inside those
+  // loops. No nested definition (no function, for the top level) mentions one.
+  NameViews int_locals;
+  // Loop variables that nothing reads: the loop need not make a value of each element.
+  NameViews unread_loop_variables;
+  // Variables bound only by loops over the built-in enumerate (or zip of two iterables) and read
+  // only as `v[0]` and `v[1]` inside those loops, which no nested definition mentions: the loop
+  // need not make the pair.
+  NameViews pair_loop_variables;
+  // The reads of its locals that may find them unbound. For a function, of every name its body
+  // binds that is not an int, a parameter or a top-level variable; a nested function's names
+  // that the function around it has declared already are the enclosing function's, and their
+  // reads are not checked.
+  UnboundReads unbound;
+};
+
+// The scope of a function's or method's body.
+struct FunctionScope {
+  // Each name that the body binds, in the order of its first binding, and whether that binding
+  // is a statement of the body itself rather than of a block inside it. Views of the tree.
+  std::vector<std::pair<std::string_view, bool>> first_bindings;
+  // The top-level variables that the function's own variables of those names hide while its
+  // code runs (see own_variables in locals.cpp).
+  std::vector<std::string_view> hidden_globals;
+  FunctionLocals locals;
+};
+
+// The scope of the program's top-level statements.
+struct TopLevelScope {
+  // Every name that a top-level statement (outside function, class and protocol definitions)
+  // binds: the top-level variables.
+  NameSet variables;
+  // The reads of top-level variables in the top-level statements that may find them unbound; a
+  // function's read of one of the `checked` variables always checks.
+  UnboundReads unbound;
+  // The built-ins that nothing at the top level hides.
+  KnownBuiltins builtins;
+  FunctionLocals locals;
+};
+
 struct ProgramModel {
   Definitions definitions;
+  TopLevelScope top_level;
+  // Of every function and method that is written.
+  std::unordered_map<const ast::FunctionStatement*, FunctionScope> functions;
+
+  const FunctionScope& scope_of(const ast::FunctionStatement& function) const {
+    return functions.at(&function);
+  }
 };
+
+// Whether a call is `len(x)`, by its shape: whether len is the built-in is known elsewhere.
+bool is_length_call(const ast::CallExpression& call);
 
 }  // namespace orvalite::semantic

@@ -10,6 +10,7 @@
 #include "ast/overloaded.h"
 #include "semantic/builtins.h"
 #include "semantic/definitions.h"
+#include "semantic/scopes.h"
 
 namespace orvalite {
 namespace {
@@ -414,8 +415,10 @@ SemanticAnalyzer::SemanticAnalyzer() {
 }
 
 Analysis SemanticAnalyzer::analyze(const ast::Program& program) {
-  return Analysis{semantic::ProgramModel{semantic::collect_definitions(program)},
-                  Walk(builtin_scope_).run(program)};
+  Analysis analysis{semantic::ProgramModel{semantic::collect_definitions(program), {}, {}},
+                    Walk(builtin_scope_).run(program)};
+  semantic::model_scopes(program, analysis.model);
+  return analysis;
 }
 
 Analysis analyze(const ast::Program& program) { return SemanticAnalyzer().analyze(program); }

@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "ast/overloaded.h"
-#include "codegen/generator.h"
 #include "semantic/blocks.h"
+#include "semantic/scopes.h"
 
-namespace orvalite::codegen {
-
-using semantic::for_each_block;
-using semantic::for_each_binding;
+namespace orvalite::semantic {
 namespace {
 
 // The candidates bound on every path to a point, as a sorted list; `reachable` is false past a
@@ -277,4 +274,4 @@ UnboundReads analyze_unbound_reads(std::span<const ast::Statement> statements,
   return BoundWalk(candidates, in_function).run(statements);
 }
 
-}  // namespace orvalite::codegen
+}  // namespace orvalite::semantic

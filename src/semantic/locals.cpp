@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "ast/overloaded.h"
-#include "codegen/generator.h"
 #include "semantic/blocks.h"
+#include "semantic/scopes.h"
 
-namespace orvalite::codegen {
-
-using semantic::for_each_block;
-using semantic::for_each_binding;
-using semantic::is_definition;
+namespace orvalite::semantic {
 namespace {
 
 // The arithmetic operators of int_arithmetic: on two ints each gives an int or raises.
@@ -312,7 +308,7 @@ class LocalsScan {
   // `globals`, for a function, are the top-level variables: a function's assignment to one of
   // them writes that variable, so it is no local of the function.
   void run(std::span<const ast::Parameter> parameters, std::span<const ast::Statement> statements,
-           KnownBuiltins builtins, const std::set<std::string, std::less<>>* generated,
+           KnownBuiltins builtins, const NameSet* generated,
            const NameSet* globals) {
     builtins_ = builtins;
     generated_ = generated;
@@ -583,7 +579,7 @@ class LocalsScan {
   }
 
   KnownBuiltins builtins_;
-  const std::set<std::string, std::less<>>* generated_ = nullptr;
+  const NameSet* generated_ = nullptr;
   NameTable<NameUse> uses_;
   std::vector<Assignment> assignments_;
   // The definitions (and enums) in the code, whose bodies only mention names.
@@ -693,10 +689,10 @@ FunctionLocals analyze_locals(const ast::FunctionStatement& function, KnownBuilt
 }
 
 FunctionLocals analyze_top_level(const ast::Program& program, KnownBuiltins builtins,
-                                 const std::set<std::string, std::less<>>& used_by_definitions) {
+                                 const NameSet& used_by_definitions) {
   LocalsScan scan;
   scan.run({}, program.statements, builtins, &used_by_definitions, nullptr);
   return scan.result();
 }
 
-}  // namespace orvalite::codegen
+}  // namespace orvalite::semantic

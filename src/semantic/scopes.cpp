@@ -1,0 +1,323 @@
+// The scopes of a program: the top-level variables, and for each function and method that is
+// written, the names it binds, the top-level variables it hides and the facts of its locals.
+
+#include "semantic/scopes.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+
+#include "ast/overloaded.h"
+#include "semantic/blocks.h"
+
+namespace orvalite::semantic {
+namespace {
+
+// The methods of a class that are written: of a method defined twice, the later definition,
+// which replaces the earlier one.
+std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassStatement& definition) {
+  std::vector<const ast::FunctionStatement*> methods;
+  std::unordered_set<std::string_view> seen;
+  for (auto method = definition.methods.rbegin(); method != definition.methods.rend(); ++method) {
+    if (seen.insert(method->name.value).second) methods.push_back(&*method);
+  }
+  return methods;
+}
+
+// The top-level variables that the code of the written functions and methods uses: each name
+// it reads or assigns that is a top-level variable and not one of its own, a parameter or one
+// of its own variables (or of a function around it), as the generator writes it.
+class GlobalUses {
+ public:
+  explicit GlobalUses(const NameSet& variables) : variables_(variables) {}
+
+  NameSet run(const Definitions& definitions) {
+    for (const ast::FunctionStatement* function : definitions.written_functions) {
+      function_body(*function);
+    }
+    for (const ast::ClassStatement* definition : definitions.class_definitions) {
+      for (const ast::FunctionStatement* method : written_methods(*definition)) {
+        function_body(*method);
+      }
+    }
+    return std::move(uses_);
+  }
+
+ private:
+  void function_body(const ast::FunctionStatement& function) {
+    const std::size_t mark = hiding_.size();
+    for (const ast::Parameter& parameter : function.parameters) {
+      if (parameter.name.value != "self") hiding_.push_back(parameter.name.value);
+    }
+    for (std::string_view name : own_variables(function)) hiding_.push_back(name);
+    statements(function.body.statements);
+    hiding_.resize(mark);
+  }
+
+  void use(std::string_view name) {
+    if (!variables_.contains(name)) return;
+    for (std::string_view hidden : hiding_) {
+      if (hidden == name) return;
+    }
+    uses_.emplace(name);
+  }
+
+  void statements(std::span<const ast::Statement> block) {
+    for (const ast::Statement& statement : block) this->statement(statement);
+  }
+
+  void statement(const ast::Statement& statement) {
+    std::visit(
+        Overloaded{
+            [&](const ast::AssignStatement& node) {
+              expression(node.value);
+              if (node.name.value != "_") use(node.name.value);
+            },
+            [&](const ast::AttributeAssignStatement& node) {
+              expression(*node.object);
+              expression(node.value);
+            },
+            [&](const ast::OneOf<ast::ReturnStatement, ast::RaiseStatement> auto& node) {
+              if (node.value) expression(*node.value);
+            },
+            [&](const ast::ExpressionStatement& node) { expression(node.expression); },
+            [&](const ast::FunctionStatement& node) { function_body(node); },
+            [&](const ast::ErrorContextStatement& node) {
+              expression(node.context.message);
+              if (node.context.kind) expression(*node.context.kind);
+              this->statement(*node.body);
+            },
+            [&](const ast::WithStatement& node) {
+              expression(node.context);
+              statements(node.body.statements);
+            },
+            // An except clause names its error kind as text.
+            [&](const ast::TryStatement& node) {
+              statements(node.body.statements);
+              for (const ast::ExceptClause& clause : node.handlers) {
+                statements(clause.body.statements);
+              }
+              if (node.else_body) statements(node.else_body->statements);
+              if (node.finally_body) statements(node.finally_body->statements);
+            },
+            [&](const ast::IfStatement& node) {
+              expression(*node.condition);
+              statements(node.consequence.statements);
+              for (const ast::ElifClause& clause : node.elif_clauses) {
+                expression(clause.condition);
+                statements(clause.body.statements);
+              }
+              if (node.alternative) statements(node.alternative->statements);
+            },
+            [&](const ast::ForStatement& node) {
+              expression(*node.iterable);
+              statements(node.body.statements);
+            },
+            [&](const ast::WhileStatement& node) {
+              expression(node.condition);
+              statements(node.body.statements);
+            },
+            // The cases after one that matches everything are never written.
+            [&](const ast::MatchStatement& node) {
+              expression(node.subject);
+              for (const ast::MatchCase& match_case : node.cases) {
+                const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern);
+                if (literal != nullptr) expression(literal->value);
+                statements(match_case.body.statements);
+                if (literal == nullptr) break;
+              }
+            },
+            [&](const ast::EnumStatement& node) {
+              for (const ast::EnumMember& member : node.members) {
+                if (member.value) expression(*member.value);
+              }
+            },
+            // A nested class's methods are written on their own, as every class's are.
+            [](const ast::OneOf<ast::BreakStatement, ast::ContinueStatement, ast::ClassStatement,
+                                ast::ImportStatement, ast::ProtocolStatement> auto&) {},
+        },
+        statement.node);
+  }
+
+  void expression(const ast::Expression& expression) {
+    std::visit(
+        Overloaded{
+            [&](const ast::Identifier& node) { use(node.value); },
+            [&](const ast::FStringLiteral& node) { placeholders(node); },
+            [&](const ast::PrefixExpression& node) { this->expression(*node.right); },
+            [&](const ast::InfixExpression& node) {
+              this->expression(*node.left);
+              this->expression(*node.right);
+            },
+            [&](const ast::CallExpression& node) {
+              this->expression(*node.function);
+              for (const ast::Expression& argument : node.arguments) this->expression(argument);
+            },
+            [&](const ast::ListLiteral& node) {
+              for (const ast::Expression& element : node.elements) this->expression(element);
+            },
+            [&](const ast::DictLiteral& node) {
+              for (const ast::DictPair& pair : node.pairs) {
+                this->expression(pair.key);
+                this->expression(pair.value);
+              }
+            },
+            [&](const ast::IndexExpression& node) {
+              this->expression(*node.left);
+              this->expression(*node.index);
+            },
+            [&](const ast::OneOf<ast::OrvExpression, ast::AwaitExpression> auto& node) {
+              this->expression(*node.expression);
+            },
+            [&](const ast::MemberExpression& node) { this->expression(*node.object); },
+            [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
+                                ast::BooleanLiteral, ast::NoneLiteral,
+                                ast::SelfExpression> auto&) {},
+        },
+        expression.node);
+  }
+
+  void placeholders(const ast::FStringLiteral& literal) {
+    for (const ast::FStringPart& part : literal.parts) {
+      std::visit(Overloaded{
+                     [](const ast::FStringText&) {},
+                     [&](const ast::FStringPlaceholder& placeholder) {
+                       expression(*placeholder.expression);
+                       for (const ast::FormatSpecPart& spec_part : placeholder.format_spec) {
+                         std::visit(Overloaded{
+                                        [](const ast::FStringText&) {},
+                                        [&](const ast::FormatSpecField& field) {
+                                          expression(*field.expression);
+                                        },
+                                    },
+                                    spec_part);
+                       }
+                     },
+                 },
+                 part);
+    }
+  }
+
+  const NameSet& variables_;
+  // The parameters and own variables of the functions being walked, innermost last.
+  std::vector<std::string_view> hiding_;
+  NameSet uses_;
+};
+
+class ScopeBuilder {
+ public:
+  ScopeBuilder(ProgramModel& model, NameSet globals)
+      : model_(model), globals_(std::move(globals)) {}
+
+  // A function or method, and the functions nested in it, with the top-level variables that
+  // it sees in `globals_`.
+  void function(const ast::FunctionStatement& function) {
+    FunctionScope scope;
+    NameSet bound;
+    for (const ast::Statement& statement : function.body.statements) {
+      for_each_binding(statement, true, true, [&](std::string_view name, bool direct) {
+        if (bound.emplace(name).second) scope.first_bindings.emplace_back(name, direct);
+      });
+    }
+    // The function's own variables hide the top-level ones of their names while it runs.
+    if (!scope.first_bindings.empty()) {
+      for (std::string_view name : own_variables(function)) {
+        if (const auto found = globals_.find(name); found != globals_.end()) {
+          scope.hidden_globals.push_back(name);
+          globals_.erase(found);
+        }
+      }
+      // A function that binds no name has no locals to type (many methods only set fields).
+      scope.locals = analyze_locals(function, model_.top_level.builtins, globals_);
+      std::vector<std::string_view> candidates;
+      for (const auto& [name, direct] : scope.first_bindings) {
+        if (name == "_" || globals_.contains(name) || is_parameter(function, name) ||
+            scope.locals.int_locals.contains(name)) {
+          continue;
+        }
+        candidates.push_back(name);
+      }
+      scope.locals.unbound = analyze_unbound_reads(function.body.statements,
+                                                   NameViews(std::move(candidates)), true);
+    }
+    const std::vector<std::string_view> hidden = scope.hidden_globals;
+    model_.functions.insert_or_assign(&function, std::move(scope));
+    nested_functions(function.body.statements);
+    for (std::string_view name : hidden) globals_.emplace(name);
+  }
+
+  // The functions defined in a list of statements and the blocks inside it, but not inside
+  // those functions or inside classes.
+  void nested_functions(std::span<const ast::Statement> statements) {
+    for (const ast::Statement& statement : statements) {
+      if (const auto* nested = std::get_if<ast::FunctionStatement>(&statement.node)) {
+        function(*nested);
+      } else if (!std::holds_alternative<ast::ClassStatement>(statement.node)) {
+        for_each_block(statement, [&](std::span<const ast::Statement> block) {
+          nested_functions(block);
+        });
+      }
+    }
+  }
+
+ private:
+  // A parameter other than self is a local of the function from its start.
+  static bool is_parameter(const ast::FunctionStatement& function, std::string_view name) {
+    for (const ast::Parameter& parameter : function.parameters) {
+      if (parameter.name.value == name && name != "self") return true;
+    }
+    return false;
+  }
+
+  ProgramModel& model_;
+  NameSet globals_;
+};
+
+}  // namespace
+
+void model_scopes(const ast::Program& program, ProgramModel& model) {
+  const Definitions& definitions = model.definitions;
+  TopLevelScope& top = model.top_level;
+  // The top-level variables first bound inside a block, which may be read before anything is
+  // bound to them.
+  std::vector<std::string_view> first_bound_inside;
+  for (const ast::Statement& statement : program.statements) {
+    if (std::holds_alternative<ast::FunctionStatement>(statement.node) ||
+        std::holds_alternative<ast::ClassStatement>(statement.node) ||
+        std::holds_alternative<ast::ProtocolStatement>(statement.node)) {
+      continue;
+    }
+    for_each_binding(statement, true, true, [&](std::string_view name, bool direct) {
+      if (top.variables.emplace(name).second && !direct) first_bound_inside.push_back(name);
+    });
+  }
+  top.unbound =
+      analyze_unbound_reads(program.statements, NameViews(std::move(first_bound_inside)), false);
+  const auto unhidden = [&](std::string_view name) {
+    return !top.variables.contains(name) && !definitions.functions.contains(name) &&
+           !definitions.classes.contains(name) && !definitions.enums.contains(name) &&
+           !definitions.protocols.contains(name);
+  };
+  top.builtins = {unhidden("range"), unhidden("len"), unhidden("enumerate"), unhidden("zip")};
+
+  ScopeBuilder scopes(model, top.variables);
+  for (const ast::ClassStatement* definition : definitions.class_definitions) {
+    for (const ast::FunctionStatement* method : written_methods(*definition)) {
+      scopes.function(*method);
+    }
+  }
+  for (const ast::FunctionStatement* function : definitions.written_functions) {
+    scopes.function(*function);
+  }
+  // Functions defined inside the top-level statements' blocks.
+  for (const ast::Statement& statement : program.statements) {
+    if (is_definition(statement)) continue;
+    for_each_block(statement,
+                   [&](std::span<const ast::Statement> block) { scopes.nested_functions(block); });
+  }
+  top.locals = analyze_top_level(program, top.builtins, GlobalUses(top.variables).run(definitions));
+}
+
+}  // namespace orvalite::semantic
