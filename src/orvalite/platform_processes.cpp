@@ -206,6 +206,62 @@ IoResult<int> wait_for_running_child(pid_t pid) {
   report_start_failure(report);
 }
 
+// The descriptors the child's standard streams are set to: /dev/null for an empty input, and a
+// pipe for each captured output. One that stays -1 is inherited.
+struct ChildStreams {
+  Descriptor empty_input;
+  Pipe out;
+  Pipe err;
+};
+
+IoResult<ChildStreams> open_streams(const ChildProcess& child) {
+  ChildStreams streams;
+  if (child.stdin_mode == Stdin::Empty) {
+    streams.empty_input = Descriptor(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (streams.empty_input.get() < 0) return last_error();
+  }
+  if (child.output_mode == Output::Capture) {
+    auto out = make_pipe();
+    if (auto* failure = std::get_if<IoError>(&out)) return *failure;
+    auto err = make_pipe();
+    if (auto* failure = std::get_if<IoError>(&err)) return *failure;
+    streams.out = std::move(std::get<Pipe>(out));
+    streams.err = std::move(std::get<Pipe>(err));
+  }
+  return streams;
+}
+
+// Forks the child, which starts `program` or sends errno through `report`, and records it as
+// the running child for the signal handler.
+IoResult<pid_t> start_child(const ChildProcess& child, const char* program, char** argv,
+                            char** envp, const ChildStreams& streams, const Pipe& report) {
+  SignalBlock block;
+  if (received_ending_signal != 0) return IoError::from_errno(EINTR);
+  const pid_t pid = fork();
+  if (pid < 0) return last_error();
+  if (pid == 0) {
+    exec_child(child, program, argv, envp, streams.empty_input.get(), streams.out.write_end.get(),
+               streams.err.write_end.get(), report.write_end.get(), block.saved());
+  }
+  // Set on both sides, so that the group exists before either goes on.
+  if (child.own_process_group) setpgid(pid, pid);
+  running_child = pid;
+  running_child_has_group = child.own_process_group ? 1 : 0;
+  return pid;
+}
+
+// The errno the child sent when it could not start its program; absent when the program
+// started, since exec closes the pipe's write end.
+std::optional<int> read_start_failure(const Descriptor& report) {
+  int start_error = 0;
+  ssize_t count;
+  do {
+    count = read(report.get(), &start_error, sizeof start_error);
+  } while (count < 0 && errno == EINTR);
+  if (count == static_cast<ssize_t>(sizeof start_error)) return start_error;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> find_all_in_path(const std::string& name) {
@@ -263,61 +319,31 @@ IoResult<ChildResult> run_child(const ChildProcess& child) {
   std::vector<char*> argv = c_strings(argv_texts);
   std::vector<char*> envp = c_strings(env_texts);
 
-  Descriptor empty_input;
-  if (child.stdin_mode == Stdin::Empty) {
-    empty_input = Descriptor(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    if (empty_input.get() < 0) return last_error();
-  }
-  Pipe out_pipe;
-  Pipe err_pipe;
-  if (child.output_mode == Output::Capture) {
-    auto out = make_pipe();
-    if (auto* failure = std::get_if<IoError>(&out)) return *failure;
-    auto err = make_pipe();
-    if (auto* failure = std::get_if<IoError>(&err)) return *failure;
-    out_pipe = std::move(std::get<Pipe>(out));
-    err_pipe = std::move(std::get<Pipe>(err));
-  }
+  auto opened = open_streams(child);
+  if (auto* failure = std::get_if<IoError>(&opened)) return *failure;
+  ChildStreams streams = std::move(std::get<ChildStreams>(opened));
   auto report = make_pipe();
   if (auto* failure = std::get_if<IoError>(&report)) return *failure;
   Pipe start_report = std::move(std::get<Pipe>(report));
 
-  pid_t pid = 0;
-  {
-    SignalBlock block;
-    if (received_ending_signal != 0) return IoError::from_errno(EINTR);
-    pid = fork();
-    if (pid < 0) return last_error();
-    if (pid == 0) {
-      exec_child(child, std::get<std::string>(program).c_str(), argv.data(), envp.data(),
-                 empty_input.get(), out_pipe.write_end.get(), err_pipe.write_end.get(),
-                 start_report.write_end.get(), block.saved());
-    }
-    // Set on both sides, so that the group exists before either goes on.
-    if (child.own_process_group) setpgid(pid, pid);
-    running_child = pid;
-    running_child_has_group = child.own_process_group ? 1 : 0;
-  }
+  auto started = start_child(child, std::get<std::string>(program).c_str(), argv.data(),
+                             envp.data(), streams, start_report);
+  if (auto* failure = std::get_if<IoError>(&started)) return *failure;
+  const pid_t pid = std::get<pid_t>(started);
   start_report.write_end.close();
-  out_pipe.write_end.close();
-  err_pipe.write_end.close();
+  streams.out.write_end.close();
+  streams.err.write_end.close();
 
-  int start_error = 0;
-  ssize_t count;
-  do {
-    count = read(start_report.read_end.get(), &start_error, sizeof start_error);
-  } while (count < 0 && errno == EINTR);
-  if (count == static_cast<ssize_t>(sizeof start_error)) {
+  if (const std::optional<int> start_error = read_start_failure(start_report.read_end)) {
     wait_for_running_child(pid);
-    return IoError::from_errno(start_error);
+    return IoError::from_errno(*start_error);
   }
 
   ChildResult result;
   IoStatus read_failure;
   if (child.output_mode == Output::Capture) {
-    read_failure =
-        drain(out_pipe.read_end, err_pipe.read_end, result.stdout_text, result.stderr_text, pid,
-              child.own_process_group);
+    read_failure = drain(streams.out.read_end, streams.err.read_end, result.stdout_text,
+                         result.stderr_text, pid, child.own_process_group);
   }
   auto status = wait_for_running_child(pid);
   if (auto* failure = std::get_if<IoError>(&status)) return *failure;
