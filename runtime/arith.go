@@ -250,6 +250,10 @@ func Sub(a, b any) (any, error) {
 			}
 			return nil, overflowError()
 		}
+	} else if x, ok := a.(float64); ok {
+		if y, ok := b.(float64); ok {
+			return boxFloat(x - y), nil
+		}
 	}
 	ia, ib, x, y, isFloat, both := numbers2(a, b)
 	if !both {
@@ -272,6 +276,10 @@ func Mul(a, b any) (any, error) {
 				return boxInt(p), nil
 			}
 			return nil, overflowError()
+		}
+	} else if x, ok := a.(float64); ok {
+		if y, ok := b.(float64); ok {
+			return boxFloat(x * y), nil
 		}
 	}
 	ia, ib, x, y, isFloat, both := numbers2(a, b)

@@ -285,7 +285,7 @@ func groupDigits(digits string, sep byte, every, minWidth int) string {
 	for i, j := 0, len(out)-1; i < j; i, j = i+1, j-1 {
 		out[i], out[j] = out[j], out[i]
 	}
-	return string(out)
+	return bytesText(out)
 }
 
 func signText(negative bool, sign byte) string {
@@ -435,6 +435,11 @@ func floatBody(x float64, f formatSpec) string {
 		if p < 0 {
 			p = 6
 		}
+		if !f.alternate {
+			// strconv's 'e' form is this notation: the digits rounded as significantDigits
+			// rounds them, and an exponent of at least two digits.
+			return strconv.FormatFloat(x, 'e', p, 64)
+		}
 		digits, decpt := significantDigits(x, p+1)
 		return expNotation(digits, decpt, f.alternate)
 	case 0:
@@ -519,8 +524,17 @@ func fixedFloat(x float64, p int) string {
 		return strconv.FormatFloat(x, 'f', p, 64)
 	}
 	var buf [32]byte
-	// Seventeen digits never round up to the next power of ten, so they give the exponent.
-	e := expOfE(strconv.AppendFloat(buf[:0], a, 'e', 16, 64))
+	var e int
+	if a >= 1 {
+		// The exponent is one less than the number of digits of the integer part, which a
+		// float below 1e18 holds exactly.
+		for whole := uint64(a); whole >= 10; whole /= 10 {
+			e++
+		}
+	} else {
+		// Seventeen digits never round up to the next power of ten, so they give the exponent.
+		e = expOfE(strconv.AppendFloat(buf[:0], a, 'e', 16, 64))
+	}
 	n := e + 1 + p
 	if n < 1 || n > 18 {
 		return strconv.FormatFloat(x, 'f', p, 64)

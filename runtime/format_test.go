@@ -351,7 +351,7 @@ func TestFormatConversions(t *testing.T) {
 // on the numbers that round up to a power of ten.
 func TestFixedFloatMatchesStrconv(t *testing.T) {
 	rng := rand.New(rand.NewSource(7))
-	values := []float64{0.5, 0.05, 0.005, 0.0999, 9.9996, 99.995, 0.125, 2.675, 1e17, 9.999999999999999e17, 123456789.987654321, 1e-20, -0.0049, -2.5}
+	values := []float64{0.5, 0.05, 0.005, 0.0999, 9.9996, 99.995, 0.125, 2.675, 1e17, 9.999999999999999e17, 123456789.987654321, 1e-20, -0.0049, -2.5, 1, 10, 9.999999999999998, 999999.9999999}
 	for i := 0; i < 3000; i++ {
 		values = append(values, math.Float64frombits(rng.Uint64()), rng.Float64()*math.Pow(10, float64(rng.Intn(40)-20)))
 	}
@@ -359,6 +359,28 @@ func TestFixedFloatMatchesStrconv(t *testing.T) {
 		for p := 0; p <= 20; p++ {
 			if got, want := fixedFloat(x, p), strconv.FormatFloat(x, 'f', p, 64); got != want {
 				t.Fatalf("fixedFloat(%v, %d) = %s, want %s", x, p, got, want)
+			}
+		}
+	}
+}
+
+// The exponent form taken straight from strconv equals the one assembled from the rounded
+// digits, which the alternate form (a point even without decimals) still uses.
+func TestExponentFormMatchesItsDigits(t *testing.T) {
+	rng := rand.New(rand.NewSource(8))
+	values := []float64{0, 1, 9.5, 0.5, 2.5e-300, 1e100, 9.999999999999999e22, math.MaxFloat64, 5e-324}
+	for i := 0; i < 3000; i++ {
+		values = append(values, math.Abs(math.Float64frombits(rng.Uint64())), rng.Float64()*math.Pow(10, float64(rng.Intn(40)-20)))
+	}
+	for _, x := range values {
+		if math.IsNaN(x) || math.IsInf(x, 0) {
+			continue
+		}
+		for p := 0; p <= 20; p++ {
+			digits, decpt := significantDigits(x, p+1)
+			want := expNotation(digits, decpt, false)
+			if got := floatBody(x, formatSpec{kind: 'e', precision: p}); got != want {
+				t.Fatalf("%v with .%de: %s, want %s", x, p, got, want)
 			}
 		}
 	}

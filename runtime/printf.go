@@ -29,6 +29,8 @@ func percentFormat(text string, values any) (any, error) {
 		return args[next-1], nil
 	}
 	var b strings.Builder
+	// Room for the text and a few pieces, so that a short result is written in one allocation.
+	b.Grow(len(text) + 32)
 	usedKeys := false
 	for i := 0; i < len(text); i++ {
 		if text[i] != '%' {
