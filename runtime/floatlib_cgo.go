@@ -12,7 +12,15 @@ package runtime
 */
 import "C"
 
-func libPow(x, y float64) float64   { return float64(C.pow(C.double(x), C.double(y))) }
+func libPow(x, y float64) float64 {
+	if r, ok := halfPower(x, y); ok {
+		return r
+	}
+	return cPow(x, y)
+}
+
+func cPow(x, y float64) float64 { return float64(C.pow(C.double(x), C.double(y))) }
+
 func libAtan2(y, x float64) float64 { return float64(C.atan2(C.double(y), C.double(x))) }
 func libExp(x float64) float64      { return float64(C.exp(C.double(x))) }
 func libLog(x float64) float64      { return float64(C.log(C.double(x))) }
