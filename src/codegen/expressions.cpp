@@ -676,7 +676,7 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
     return;
   }
   if (const BinaryOperator* link = chain_link(infix);
-      link != nullptr &&
+      link != nullptr && !generator_.runs_once &&
       (chain_link(*infix.left) != nullptr || chain_link(*infix.right) != nullptr)) {
     // Arithmetic on the result of arithmetic: the ints in between stay unboxed.
     out_ += "runtime.Box(";

@@ -91,6 +91,11 @@ class CodeGenerator {
   // Greater than zero while writing an `except` body, where a bare `raise` re-raises `r`.
   int except_depth = 0;
   int label_count = 0;
+  // Whether the statement being written stands in a long statement list (see
+  // LONG_BLOCK_WEIGHT) outside every loop of it, so that it runs once each time the list does.
+  // Its arithmetic is then one runtime call an operation rather than a chain (runtime.AddN...),
+  // whose inlined code cost the Go compiler about 2 ms and 100 KB a line of such a list.
+  bool runs_once = false;
 
   // ---- Expressions, calls and strings (expressions.cpp, calls.cpp, strings.cpp). ----
   // Appends the Go text of an expression to the current line.

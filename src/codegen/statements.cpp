@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ast/overloaded.h"
@@ -148,6 +149,7 @@ class StatementWriter {
       for (const ast::Statement* statement : list) this->statement(*statement);
       return;
     }
+    const bool enclosing_runs_once = std::exchange(g_.runs_once, true);
     for (std::size_t start = 0; start < list.size();) {
       std::size_t end = start;
       std::size_t piece = 0;
@@ -162,6 +164,7 @@ class StatementWriter {
       });
       start = end;
     }
+    g_.runs_once = enclosing_runs_once;
   }
 
   void statement(const ast::Statement& statement) {
@@ -442,16 +445,25 @@ class StatementWriter {
     g_.flow.pop_back();
   }
 
+  // A loop's code runs many times: its arithmetic is written in chains (see runs_once).
   void write(const ast::WhileStatement& node) {
+    const bool enclosing_runs_once = std::exchange(g_.runs_once, false);
     int label = loop_label(node.body.statements);
     line("for ", Condition{node.condition}, " {");
     out_.indent();
     loop_body(node.body.statements, label);
     out_.dedent();
     out_.emit_line("}");
+    g_.runs_once = enclosing_runs_once;
   }
 
   void write(const ast::ForStatement& node) {
+    const bool enclosing_runs_once = std::exchange(g_.runs_once, false);
+    write_loop(node);
+    g_.runs_once = enclosing_runs_once;
+  }
+
+  void write_loop(const ast::ForStatement& node) {
     int label = loop_label(node.body.statements);
     const std::string& name = node.variable.value;
     // The runtime walks the iterable (a range without making its list); the loop's Go variable
@@ -902,6 +914,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   pair_loops.clear();
   int enclosing_except_depth = except_depth;
   except_depth = 0;
+  const bool enclosing_runs_once = std::exchange(runs_once, false);
 
   for (const ast::Parameter& parameter : function.parameters) {
     if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
@@ -962,6 +975,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   flow = std::move(enclosing_flow);
   pair_loops = std::move(enclosing_pair_loops);
   except_depth = enclosing_except_depth;
+  runs_once = enclosing_runs_once;
   locals = std::move(enclosing_locals);
   for (std::string& name : hidden_globals) global_names.insert(std::move(name));
 }
