@@ -111,10 +111,6 @@ class CodeGenerator {
   void generate_condition(const ast::Expression& expression, bool in_main);
   // Appends the Go int64 of int arithmetic (see ExpressionWriter::int_value).
   void generate_int_value(const ast::Expression& expression, bool in_main);
-  // Refuses a program two of whose definitions share a name (a class defined twice, a function
-  // and a class of one name), which Go would reject.
-  void check_top_level_names();
-
   // The Go function that calls the method `name` with `arity` arguments on any receiver: it
   // calls the method directly on an instance of a class that has it, and goes through the
   // runtime otherwise. Empty when no class of the program has such a method. The functions

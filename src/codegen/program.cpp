@@ -30,89 +30,6 @@ void CodeGenerator::fail_at(DiagnosticKind kind, std::string_view message,
   fail(kind, std::string(message) + " at " + position.text(), position);
 }
 
-namespace {
-
-// A definition that takes a name at the top of the Go file; put into words only when two of
-// them take one name.
-struct TopLevelOwner {
-  enum class Kind { Function, Class, Protocol, Enum };
-  Kind kind;
-  const ast::Identifier* name;
-
-  std::string describe() const {
-    const std::string quoted = "'" + name->value + "'";
-    switch (kind) {
-      case Kind::Function:
-        return "function " + quoted;
-      case Kind::Class:
-        return "class " + quoted;
-      case Kind::Protocol:
-        return "protocol " + quoted;
-      case Kind::Enum:
-        return "enum " + quoted;
-    }
-    return quoted;
-  }
-};
-
-}  // namespace
-
-void CodeGenerator::check_top_level_names() {
-  using Kind = TopLevelOwner::Kind;
-  // The names that the generator makes itself hold NAME_MARK, which no source name does: only
-  // the program's own names can meet, when two definitions share one.
-  std::vector<TopLevelOwner> owners;
-  owners.reserve(info.written_functions.size() + info.class_definitions.size() +
-                 info.protocol_definitions.size() + info.enum_definitions.size() +
-                 info.repeated.size());
-  for (const ast::FunctionStatement* function : info.written_functions) {
-    owners.push_back({Kind::Function, &function->name});
-  }
-  for (const ast::ClassStatement* definition : info.class_definitions) {
-    owners.push_back({Kind::Class, &definition->name});
-  }
-  for (const ast::ProtocolStatement* definition : info.protocol_definitions) {
-    owners.push_back({Kind::Protocol, &definition->name});
-  }
-  for (const ast::EnumStatement* definition : info.enum_definitions) {
-    owners.push_back({Kind::Enum, &definition->name});
-  }
-  for (const ast::Statement* statement : info.repeated) {
-    if (const auto* definition = std::get_if<ast::ClassStatement>(&statement->node)) {
-      owners.push_back({Kind::Class, &definition->name});
-    } else if (const auto* definition = std::get_if<ast::EnumStatement>(&statement->node)) {
-      owners.push_back({Kind::Enum, &definition->name});
-    } else if (const auto* definition = std::get_if<ast::ProtocolStatement>(&statement->node)) {
-      owners.push_back({Kind::Protocol, &definition->name});
-    }
-  }
-  // In the order of the source, so that a clash is reported where the later definition stands.
-  std::sort(owners.begin(), owners.end(), [](const TopLevelOwner& a, const TopLevelOwner& b) {
-    return std::pair(a.name->token.line, a.name->token.column) <
-           std::pair(b.name->token.line, b.name->token.column);
-  });
-  std::unordered_map<std::string_view, const TopLevelOwner*, ast::NameHash> by_name;
-  by_name.reserve(owners.size());
-  for (const TopLevelOwner& owner : owners) {
-    const ast::NodeToken& token = owner.name->token;
-    const auto [found, first] = by_name.emplace(owner.name->value, &owner);
-    if (first) continue;
-    const TopLevelOwner& earlier = *found->second;
-    if (earlier.kind == owner.kind) {
-      fail_at(DiagnosticKind::Duplicate,
-              "second definition of " + owner.describe() + " (a class, enum or protocol is " +
-                  "defined once; the first definition is at " +
-                  earlier.name->token.position().text() + ")",
-              token);
-    } else {
-      fail_at(DiagnosticKind::Duplicate,
-              owner.describe() + " has the same name as " + earlier.describe() + " (defined at " +
-                  earlier.name->token.position().text() + ")",
-              token);
-    }
-  }
-}
-
 std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
     const ast::Program& program) {
   // The Go text is about a hundred bytes per source line; room for it up front spares copying it
@@ -148,7 +65,6 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
                },
                statement.node);
   }
-  check_top_level_names();
 
   writer.emit_line_then_blank("package main");
   writer.emit_line("import (");
@@ -205,13 +121,6 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
     writer.emit_line("");
   }
   if (info.main_function != nullptr && !info.top_level_calls_main) {
-    // main is called with no arguments, so it can take none.
-    const ast::FunctionStatement* main_function = info.main_function;
-    if (!main_function->parameters.empty()) {
-      fail_at(DiagnosticKind::Misplaced,
-              "'main' is called with no arguments and cannot take parameters",
-              main_function->parameters.front().name.token);
-    }
     // An error is raised again so that the deferred Cancel reports it with its error contexts;
     // an exit status goes through the context, which first waits for the program's tasks.
     // A function that the top level called may have called main already, and main then does

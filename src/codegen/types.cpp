@@ -37,14 +37,6 @@ std::optional<std::int64_t> constant_member_value(const ast::EnumMember& member)
 
 void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
   const std::string& name = definition.name.value;
-  std::unordered_set<std::string> member_names;
-  for (const ast::EnumMember& member : definition.members) {
-    if (!member_names.insert(member.name).second) {
-      fail_at(DiagnosticKind::Duplicate,
-              "duplicate member '" + member.name + "' in enum '" + name + "'", definition.token);
-      return;
-    }
-  }
   const std::string type_name = go_identifier(name);
   writer.emit_line_then_blank("type " + type_name + " int64");
   // A member whose value is not a constant integer cannot be a Go constant of the enum's type:
@@ -127,27 +119,6 @@ void CodeGenerator::emit_protocol(const ast::ProtocolStatement& definition) {
   writer.emit_line_then_blank("}");
 }
 
-namespace {
-
-// The methods that the Go type gets: a method defined twice keeps its last definition, as the
-// class body's later definition replaces the earlier one.
-std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassStatement& definition) {
-  std::vector<const ast::FunctionStatement*> methods;  // null where redefined later
-  std::unordered_map<std::string, std::size_t> index;
-  for (const ast::FunctionStatement& method : definition.methods) {
-    auto [earlier, first] = index.emplace(go_method_name(method.name.value), methods.size());
-    if (!first) {
-      methods[earlier->second] = nullptr;
-      earlier->second = methods.size();
-    }
-    methods.push_back(&method);
-  }
-  std::erase(methods, nullptr);
-  return methods;
-}
-
-}  // namespace
-
 // The slot field of an attribute: lower-case, so it can never clash with a method's Go name.
 std::string slot_field(std::string_view attribute) { return "a_" + std::string(attribute); }
 
@@ -162,18 +133,8 @@ std::optional<std::size_t> CodeGenerator::self_slot(const std::string& name) con
 
 void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   const std::string& name = definition.name.value;
-  std::vector<const ast::FunctionStatement*> methods = written_methods(definition);
-  // The receiver of a method is the keyword self; a method that names its first parameter
-  // otherwise would have its arguments shifted by one.
-  for (const ast::FunctionStatement* method : methods) {
-    if (!method->parameters.empty() && method->parameters.front().name.value != "self") {
-      fail_at(DiagnosticKind::Misplaced,
-              "the first parameter of method '" + method->name.value + "' must be self",
-              method->parameters.front().name.token);
-      return;
-    }
-  }
-
+  const std::vector<const ast::FunctionStatement*>& methods =
+      info.classes.at(name).written_methods;
   // Attributes that the methods never assign through self live in attrs, made when the first
   // one is set; `assigned` tells which slots hold a value yet.
   const ClassDefinition& described = info.classes.at(name);

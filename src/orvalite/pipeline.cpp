@@ -142,6 +142,9 @@ Result<std::string> generate_program(const std::string& source, const std::strin
   }
 
   if (output.verbose) print_line(paint("Generating Go code...", Style::Progress));
+  if (!analysis.refusals.empty()) {
+    return BoxedError(CompilerError{CodeGenError{analysis.refusals.front().message}});
+  }
   auto generated = generate_go(parsed.program, analysis.model,
                                GenerateOptions{source, directive_path(source)});
   if (auto* failures = std::get_if<std::vector<Diagnostic>>(&generated)) {

@@ -45,11 +45,19 @@ std::size_t arity_without_self(const ast::FunctionStatement& method) {
 
 ClassDefinition describe_class(const ast::ClassStatement& definition) {
   ClassDefinition described;
+  NameMap<std::size_t> written_index;
   for (const ast::FunctionStatement& method : definition.methods) {
+    auto [earlier, first] = written_index.emplace(method.name.value, described.written_methods.size());
+    if (!first) {
+      described.written_methods[earlier->second] = nullptr;
+      earlier->second = described.written_methods.size();
+    }
+    described.written_methods.push_back(&method);
     described.methods.insert(method.name.value);
     described.method_arity[method.name.value] = arity_without_self(method);
     collect_slots(method.body.statements, described);
   }
+  std::erase(described.written_methods, nullptr);
   return described;
 }
 

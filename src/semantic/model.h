@@ -26,6 +26,9 @@ using NameMap = std::unordered_map<std::string, Value, ast::NameHash, std::equal
 
 struct ClassDefinition {
   std::unordered_set<std::string> methods;
+  // The methods that are written, in order: of a method defined twice, the later definition,
+  // which replaces the earlier one, where the earlier one stood.
+  std::vector<const ast::FunctionStatement*> written_methods;
   // The parameter count (without self) of each method; of a method defined twice, the later
   // definition's, as it replaces the earlier one.
   std::unordered_map<std::string, std::size_t> method_arity;

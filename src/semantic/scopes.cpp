@@ -15,17 +15,6 @@
 namespace orvalite::semantic {
 namespace {
 
-// The methods of a class that are written: of a method defined twice, the later definition,
-// which replaces the earlier one.
-std::vector<const ast::FunctionStatement*> written_methods(const ast::ClassStatement& definition) {
-  std::vector<const ast::FunctionStatement*> methods;
-  std::unordered_set<std::string_view> seen;
-  for (auto method = definition.methods.rbegin(); method != definition.methods.rend(); ++method) {
-    if (seen.insert(method->name.value).second) methods.push_back(&*method);
-  }
-  return methods;
-}
-
 // The top-level variables that the code of the written functions and methods uses: each name
 // it reads or assigns that is a top-level variable and not one of its own, a parameter or one
 // of its own variables (or of a function around it), as the generator writes it.
@@ -37,8 +26,8 @@ class GlobalUses {
     for (const ast::FunctionStatement* function : definitions.written_functions) {
       function_body(*function);
     }
-    for (const ast::ClassStatement* definition : definitions.class_definitions) {
-      for (const ast::FunctionStatement* method : written_methods(*definition)) {
+    for (const std::string& name : definitions.class_names) {
+      for (const ast::FunctionStatement* method : definitions.classes.at(name).written_methods) {
         function_body(*method);
       }
     }
@@ -303,8 +292,8 @@ void model_scopes(const ast::Program& program, ProgramModel& model) {
   top.builtins = {unhidden("range"), unhidden("len"), unhidden("enumerate"), unhidden("zip")};
 
   ScopeBuilder scopes(model, top.variables);
-  for (const ast::ClassStatement* definition : definitions.class_definitions) {
-    for (const ast::FunctionStatement* method : written_methods(*definition)) {
+  for (const std::string& name : definitions.class_names) {
+    for (const ast::FunctionStatement* method : definitions.classes.at(name).written_methods) {
       scopes.function(*method);
     }
   }

@@ -9,6 +9,7 @@
 #include "ast/name_hash.h"
 #include "ast/overloaded.h"
 #include "semantic/builtins.h"
+#include "semantic/checks.h"
 #include "semantic/definitions.h"
 #include "semantic/scopes.h"
 
@@ -416,7 +417,8 @@ SemanticAnalyzer::SemanticAnalyzer() {
 
 Analysis SemanticAnalyzer::analyze(const ast::Program& program) {
   Analysis analysis{semantic::ProgramModel{semantic::collect_definitions(program), {}, {}},
-                    Walk(builtin_scope_).run(program)};
+                    Walk(builtin_scope_).run(program), {}};
+  analysis.refusals = semantic::check_definitions(analysis.model.definitions);
   semantic::model_scopes(program, analysis.model);
   return analysis;
 }

@@ -10,11 +10,16 @@
 
 namespace orvalite {
 
-// What the analyzer gives: the model of the program, and every message about it, in walk
-// order; the model is complete only when there are none.
+// What the analyzer gives: the model of the program, and every fault found in it. The model is
+// complete only when there are none.
 struct Analysis {
   semantic::ProgramModel model;
+  // Names used before they are defined, constants assigned again and the like, in walk order.
   std::vector<Diagnostic> errors;
+  // Faults of the definitions that the generated Go could not hold (two definitions of one
+  // name, say), in the order the file would declare them. They were first found while the Go
+  // text was written, and are reported as the generator's own failures are: the first of them.
+  std::vector<Diagnostic> refusals;
 };
 
 // Builds the model of a program, and reports names read before they are defined, assignments to

@@ -14,12 +14,16 @@
 
 namespace orvalite::testing_go {
 
-// The whole main.go text of a source, or "error: {message}" when generation fails. The
-// analyzer's messages are not looked at: the generator writes what it is given.
+// The whole main.go text of a source, or "error: {message}" when generation fails or the
+// analyzer refuses the definitions, as the compiler reports both. The analyzer's other messages
+// are not looked at: the generator writes what it is given.
 inline std::string go_text(std::string_view source, std::string source_name = "prog.orv") {
   ParseResult parsed = parse_source(source);
   for (const Diagnostic& error : parsed.errors) ADD_FAILURE() << "parse error: " << error.message;
   const Analysis analysis = analyze(parsed.program);
+  if (!analysis.refusals.empty()) {
+    return "error: Code generation error: " + analysis.refusals.front().message;
+  }
   auto generated =
       generate_go(parsed.program, analysis.model, GenerateOptions{std::move(source_name)});
   // The first failure, worded as the compiler prints it.

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const orvalite::ParseResult parsed = orvalite::parse_source(source);
     if (!parsed.errors.empty()) return;
     const orvalite::Analysis analysis = orvalite::analyze(parsed.program);
-    if (!analysis.errors.empty()) return;
+    if (!analysis.errors.empty() || !analysis.refusals.empty()) return;
     (void)orvalite::generate_go(parsed.program, analysis.model,
                                 orvalite::GenerateOptions{.source_name = "fuzz.orv"});
   });

@@ -66,5 +66,47 @@ TEST(ParameterCounts, FirstClassOfANameToBeFinishedCounts) {
   }
 }
 
+// Every refusal of the definitions is reported, in the order the Go file would declare what it
+// is about: the names of the definitions, then the enums, the classes and main.
+TEST(Refusals, EveryFaultOfTheDefinitionsInDeclarationOrder) {
+  const ParseResult parsed = parse_source(
+      "def main(n):\n"
+      "    return n\n"
+      "class Line:\n"
+      "    def init(me):\n"
+      "        return me\n"
+      "enum Light:\n"
+      "    RED\n"
+      "    RED\n"
+      "class Line:\n"
+      "    def m(self):\n"
+      "        return 1\n");
+  ASSERT_TRUE(parsed.errors.empty());
+  const Analysis analysis = analyze(parsed.program);
+  EXPECT_TRUE(analysis.errors.empty());
+  std::vector<std::string> messages;
+  for (const Diagnostic& refusal : analysis.refusals) {
+    EXPECT_EQ(refusal.phase, Phase::Semantic) << refusal.message;
+    messages.push_back(refusal.message);
+  }
+  const std::vector<std::string> expected = {
+      "second definition of class 'Line' (a class, enum or protocol is defined once; the first "
+      "definition is at 3:7) at 9:7",
+      "duplicate member 'RED' in enum 'Light' at 6:1",
+      "the first parameter of method 'init' must be self at 4:14",
+      "'main' is called with no arguments and cannot take parameters at 1:10",
+  };
+  EXPECT_EQ(messages, expected);
+  EXPECT_EQ(analysis.refusals[1].kind, DiagnosticKind::Duplicate);
+  EXPECT_EQ(analysis.refusals[2].kind, DiagnosticKind::Misplaced);
+}
+
+// A program that calls main itself may give it parameters.
+TEST(Refusals, NoneForAMainTheProgramCallsItself) {
+  const ParseResult parsed = parse_source("def main(n):\n    return n\nmain(1)\n");
+  ASSERT_TRUE(parsed.errors.empty());
+  EXPECT_TRUE(analyze(parsed.program).refusals.empty());
+}
+
 }  // namespace
 }  // namespace orvalite::semantic
