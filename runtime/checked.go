@@ -48,9 +48,12 @@ func CallMethod0(obj any, name string, ctx *Ctx) (any, error) {
 func CallMethod1(obj any, name string, ctx *Ctx, a any) (any, error) {
 	switch o := obj.(type) {
 	case *[]any:
-		if name == "Append" {
+		switch name {
+		case "Append":
 			appendItem(o, a)
 			return nil, nil
+		case "Pop":
+			return popItem(o, a, true)
 		}
 	case *Dict:
 		if name == "Get" {

@@ -35,6 +35,11 @@ func TestCallMethodByCountMatchesCallMethod(t *testing.T) {
 		{"Scaled", []any{int64(2), int64(3)}},
 		{"Split", []any{","}},
 		{"Pop", nil},
+		{"Pop", []any{int64(0)}},
+		{"Pop", []any{int64(-1)}},
+		{"Pop", []any{int64(99)}},
+		{"Pop", []any{nil}},
+		{"Pop", []any{"a"}},
 		{"Keys", nil},
 		{"Nothing", []any{int64(1), int64(2)}},
 	}

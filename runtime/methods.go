@@ -58,6 +58,32 @@ func appendItem(l *[]any, v any) {
 	*l = append(elems, v)
 }
 
+// popItem is list.pop(at), or list.pop() when at is not given.
+func popItem(l *[]any, at any, given bool) (any, error) {
+	n := int64(len(*l))
+	if n == 0 {
+		return nil, newError("IndexError", "pop from empty list")
+	}
+	i := n - 1
+	if given {
+		var ok bool
+		if i, ok = indexOf(at); !ok {
+			return nil, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(at))
+		}
+		if i < 0 {
+			i += n
+		}
+		if i < 0 || i >= n {
+			return nil, newError("IndexError", "pop index out of range")
+		}
+	}
+	v := (*l)[i]
+	copy((*l)[i:], (*l)[i+1:])
+	(*l)[n-1] = nil
+	*l = (*l)[:n-1]
+	return v, nil
+}
+
 // listMethod runs a list method in place on the shared list.
 func listMethod(l *[]any, name string, args []any) (any, error) {
 	switch name {
@@ -106,28 +132,10 @@ func listMethod(l *[]any, name string, args []any) (any, error) {
 		if err := arity("pop", args, 0, 1); err != nil {
 			return nil, err
 		}
-		n := int64(len(*l))
-		if n == 0 {
-			return nil, newError("IndexError", "pop from empty list")
+		if len(args) == 0 {
+			return popItem(l, nil, false)
 		}
-		i := n - 1
-		if len(args) == 1 {
-			var ok bool
-			if i, ok = indexOf(args[0]); !ok {
-				return nil, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(args[0]))
-			}
-			if i < 0 {
-				i += n
-			}
-			if i < 0 || i >= n {
-				return nil, newError("IndexError", "pop index out of range")
-			}
-		}
-		v := (*l)[i]
-		copy((*l)[i:], (*l)[i+1:])
-		(*l)[n-1] = nil
-		*l = (*l)[:n-1]
-		return v, nil
+		return popItem(l, args[0], true)
 	case "Remove":
 		if err := methodArity("list", name, args, 1, 1); err != nil {
 			return nil, err
