@@ -3,10 +3,11 @@
 // Walking the statement lists nested inside a statement, and the names each statement binds.
 
 #include <span>
-#include <type_traits>
+#include <string>
 #include <variant>
 
 #include "ast/ast.h"
+#include "ast/overloaded.h"
 #include "ast/walk.h"
 
 namespace orvalite::semantic {
@@ -29,38 +30,46 @@ template <typename Record>
 void for_each_binding(const ast::Statement& statement, bool direct, bool include_loop_variables,
                       Record&& record) {
   std::visit(
-      [&](const auto& node) {
-        using Node = std::decay_t<decltype(node)>;
-        if constexpr (std::is_same_v<Node, ast::AssignStatement>) {
-          record(node.name.value, direct);
-        } else if constexpr (std::is_same_v<Node, ast::FunctionStatement>) {
-          record(node.name.value, direct);
-        } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-          if (include_loop_variables) record(node.variable.value, false);
-        } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
-          if (node.target) record(node.target->value, false);
-        } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
-          for (const ast::ExceptClause& clause : node.handlers) {
-            if (clause.name) record(clause.name->value, false);
-          }
-        } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-          for (const ast::MatchCase& match_case : node.cases) {
-            if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
-              record(capture->name.value, false);
+      Overloaded{
+          [&](const ast::OneOf<ast::AssignStatement, ast::FunctionStatement> auto& node) {
+            record(node.name.value, direct);
+          },
+          [&](const ast::ForStatement& node) {
+            if (include_loop_variables) record(node.variable.value, false);
+          },
+          [&](const ast::WithStatement& node) {
+            if (node.target) record(node.target->value, false);
+          },
+          [&](const ast::TryStatement& node) {
+            for (const ast::ExceptClause& clause : node.handlers) {
+              if (clause.name) record(clause.name->value, false);
             }
-          }
-        } else if constexpr (std::is_same_v<Node, ast::ImportStatement>) {
-          if (node.names.empty()) {
-            record(node.alias ? *node.alias : node.module, direct);
-          } else if (node.names.size() == 1 && node.names[0] == "*") {
-            if (node.module == "csv") {
-              record("Reader", direct);
-              record("Writer", direct);
+          },
+          [&](const ast::MatchStatement& node) {
+            for (const ast::MatchCase& match_case : node.cases) {
+              if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
+                record(capture->name.value, false);
+              }
             }
-          } else {
-            for (const std::string& name : node.names) record(name, direct);
-          }
-        }
+          },
+          [&](const ast::ImportStatement& node) {
+            if (node.names.empty()) {
+              record(node.alias ? *node.alias : node.module, direct);
+            } else if (node.names.size() == 1 && node.names[0] == "*") {
+              if (node.module == "csv") {
+                record("Reader", direct);
+                record("Writer", direct);
+              }
+            } else {
+              for (const std::string& name : node.names) record(name, direct);
+            }
+          },
+          // A class's name is the generator's, not a variable's; the rest bind nothing.
+          [](const ast::OneOf<ast::AttributeAssignStatement, ast::ReturnStatement,
+                              ast::ExpressionStatement, ast::ErrorContextStatement,
+                              ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
+                              ast::BreakStatement, ast::ContinueStatement, ast::ClassStatement,
+                              ast::EnumStatement, ast::ProtocolStatement> auto&) {},
       },
       statement.node);
   if (is_definition(statement)) return;

@@ -84,44 +84,48 @@ class BoundWalk {
 
   void reads(const ast::Expression& expression, const Bound& bound) {
     std::visit(
-        [&](const auto& node) {
-          using Node = std::decay_t<decltype(node)>;
-          if constexpr (std::is_same_v<Node, ast::Identifier>) {
-            read(node, bound);
-          } else if constexpr (std::is_same_v<Node, ast::FStringLiteral>) {
-            for (const ast::FStringPart& part : node.parts) {
-              std::visit(Overloaded{
-                             [](const ast::FStringText&) {},
-                             [&](const ast::FStringPlaceholder& placeholder) {
-                               reads(*placeholder.expression, bound);
-                             },
-                         },
-                         part);
-            }
-          } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
-            reads(*node.right, bound);
-          } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
-            reads(*node.left, bound);
-            reads(*node.right, bound);
-          } else if constexpr (std::is_same_v<Node, ast::CallExpression>) {
-            reads(*node.function, bound);
-            for (const ast::Expression& argument : node.arguments) reads(argument, bound);
-          } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
-            for (const ast::Expression& element : node.elements) reads(element, bound);
-          } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
-            for (const ast::DictPair& pair : node.pairs) {
-              reads(pair.key, bound);
-              reads(pair.value, bound);
-            }
-          } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
-            reads(*node.left, bound);
-            reads(*node.index, bound);
-          } else if constexpr (std::is_same_v<Node, ast::OrvExpression> ||
-                               std::is_same_v<Node, ast::AwaitExpression>) {
-            reads(*node.expression, bound);
-          } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
-            reads(*node.object, bound);
-          }
+        Overloaded{
+            [&](const ast::Identifier& node) { read(node, bound); },
+            [&](const ast::FStringLiteral& node) {
+              for (const ast::FStringPart& part : node.parts) {
+                std::visit(Overloaded{
+                               [](const ast::FStringText&) {},
+                               [&](const ast::FStringPlaceholder& placeholder) {
+                                 reads(*placeholder.expression, bound);
+                               },
+                           },
+                           part);
+              }
+            },
+            [&](const ast::PrefixExpression& node) { reads(*node.right, bound); },
+            [&](const ast::InfixExpression& node) {
+              reads(*node.left, bound);
+              reads(*node.right, bound);
+            },
+            [&](const ast::CallExpression& node) {
+              reads(*node.function, bound);
+              for (const ast::Expression& argument : node.arguments) reads(argument, bound);
+            },
+            [&](const ast::ListLiteral& node) {
+              for (const ast::Expression& element : node.elements) reads(element, bound);
+            },
+            [&](const ast::DictLiteral& node) {
+              for (const ast::DictPair& pair : node.pairs) {
+                reads(pair.key, bound);
+                reads(pair.value, bound);
+              }
+            },
+            [&](const ast::IndexExpression& node) {
+              reads(*node.left, bound);
+              reads(*node.index, bound);
+            },
+            [&](const ast::OneOf<ast::OrvExpression, ast::AwaitExpression> auto& node) {
+              reads(*node.expression, bound);
+            },
+            [&](const ast::MemberExpression& node) { reads(*node.object, bound); },
+            [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
+                                ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
+            },
         },
         expression.node);
   }
@@ -189,8 +193,8 @@ class BoundWalk {
     for (const ast::ElifClause& clause : node.elif_clauses) {
       after = Bound::either(after, branch(clause.body.statements, bound));
     }
-    after = Bound::either(after, node.alternative ? branch(node.alternative->statements, bound)
-                                                  : bound);
+    after = Bound::either(after,
+                          node.alternative ? branch(node.alternative->statements, bound) : bound);
     bound = std::move(after);
   }
   // A loop's body may run no time at all: nothing it binds is bound after it.

@@ -19,8 +19,7 @@ namespace {
 
 Diagnostic refusal(DiagnosticKind kind, std::string message, const ast::NodeToken& token) {
   const SourcePosition position = token.position();
-  return Diagnostic{Phase::Semantic, kind, std::move(message) + " at " + position.text(),
-                    position};
+  return Diagnostic{Phase::Semantic, kind, std::move(message) + " at " + position.text(), position};
 }
 
 // A definition that takes a name at the top of the Go file; put into words only when two of
@@ -108,10 +107,10 @@ void check_enum_members(const ast::EnumStatement& definition, std::vector<Diagno
   std::unordered_set<std::string_view> member_names;
   for (const ast::EnumMember& member : definition.members) {
     if (!member_names.insert(member.name).second) {
-      refusals.push_back(refusal(
-          DiagnosticKind::Duplicate,
-          "duplicate member '" + member.name + "' in enum '" + definition.name.value + "'",
-          definition.token));
+      refusals.push_back(
+          refusal(DiagnosticKind::Duplicate,
+                  "duplicate member '" + member.name + "' in enum '" + definition.name.value + "'",
+                  definition.token));
       return;
     }
   }
@@ -122,10 +121,10 @@ void check_enum_members(const ast::EnumStatement& definition, std::vector<Diagno
 void check_method_receivers(const ClassDefinition& described, std::vector<Diagnostic>& refusals) {
   for (const ast::FunctionStatement* method : described.written_methods) {
     if (!method->parameters.empty() && method->parameters.front().name.value != "self") {
-      refusals.push_back(refusal(
-          DiagnosticKind::Misplaced,
-          "the first parameter of method '" + method->name.value + "' must be self",
-          method->parameters.front().name.token));
+      refusals.push_back(
+          refusal(DiagnosticKind::Misplaced,
+                  "the first parameter of method '" + method->name.value + "' must be self",
+                  method->parameters.front().name.token));
       return;
     }
   }

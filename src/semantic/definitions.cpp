@@ -29,9 +29,8 @@ void collect_slots(std::span<const ast::Statement> statements, ClassDefinition& 
       }
     }
     if (std::holds_alternative<ast::ClassStatement>(statement.node)) continue;
-    for_each_block(statement, [&](std::span<const ast::Statement> block) {
-      collect_slots(block, described);
-    });
+    for_each_block(statement,
+                   [&](std::span<const ast::Statement> block) { collect_slots(block, described); });
   }
 }
 
@@ -47,7 +46,8 @@ ClassDefinition describe_class(const ast::ClassStatement& definition) {
   ClassDefinition described;
   NameMap<std::size_t> written_index;
   for (const ast::FunctionStatement& method : definition.methods) {
-    auto [earlier, first] = written_index.emplace(method.name.value, described.written_methods.size());
+    auto [earlier, first] =
+        written_index.emplace(method.name.value, described.written_methods.size());
     if (!first) {
       described.written_methods[earlier->second] = nullptr;
       earlier->second = described.written_methods.size();
@@ -227,8 +227,8 @@ struct ImportScan {
       }
       const auto [found, first] = imports.emplace(name, imported);
       // Two imports that bind one name to different things: the name holds either.
-      if (!first && (found->second.module != imported.module ||
-                     found->second.member != imported.member)) {
+      if (!first &&
+          (found->second.module != imported.module || found->second.member != imported.member)) {
         other(name);
       }
     };

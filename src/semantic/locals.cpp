@@ -172,37 +172,36 @@ void collect_reads(const std::vector<ast::Expression>& expressions, Reads& reads
 
 void collect_reads(const ast::Expression& expression, Reads& reads) {
   std::visit(
-      [&](const auto& node) {
-        using Node = std::decay_t<decltype(node)>;
-        if constexpr (std::is_same_v<Node, ast::Identifier>) {
-          reads.add(node.value);
-        } else if constexpr (std::is_same_v<Node, ast::FStringLiteral>) {
-          collect_interpolated_reads(node, reads);
-        } else if constexpr (std::is_same_v<Node, ast::PrefixExpression>) {
-          collect_reads(*node.right, reads);
-        } else if constexpr (std::is_same_v<Node, ast::InfixExpression>) {
-          collect_reads(*node.left, reads);
-          collect_reads(*node.right, reads);
-        } else if constexpr (std::is_same_v<Node, ast::CallExpression>) {
-          collect_reads(*node.function, reads);
-          collect_reads(node.arguments, reads);
-        } else if constexpr (std::is_same_v<Node, ast::ListLiteral>) {
-          collect_reads(node.elements, reads);
-        } else if constexpr (std::is_same_v<Node, ast::DictLiteral>) {
-          for (const ast::DictPair& pair : node.pairs) {
-            collect_reads(pair.key, reads);
-            collect_reads(pair.value, reads);
-          }
-        } else if constexpr (std::is_same_v<Node, ast::IndexExpression>) {
-          if (reads.add_half(node)) return;
-          collect_reads(*node.left, reads);
-          collect_reads(*node.index, reads);
-        } else if constexpr (std::is_same_v<Node, ast::OrvExpression> ||
-                             std::is_same_v<Node, ast::AwaitExpression>) {
-          collect_reads(*node.expression, reads);
-        } else if constexpr (std::is_same_v<Node, ast::MemberExpression>) {
-          collect_reads(*node.object, reads);
-        }
+      Overloaded{
+          [&](const ast::Identifier& node) { reads.add(node.value); },
+          [&](const ast::FStringLiteral& node) { collect_interpolated_reads(node, reads); },
+          [&](const ast::PrefixExpression& node) { collect_reads(*node.right, reads); },
+          [&](const ast::InfixExpression& node) {
+            collect_reads(*node.left, reads);
+            collect_reads(*node.right, reads);
+          },
+          [&](const ast::CallExpression& node) {
+            collect_reads(*node.function, reads);
+            collect_reads(node.arguments, reads);
+          },
+          [&](const ast::ListLiteral& node) { collect_reads(node.elements, reads); },
+          [&](const ast::DictLiteral& node) {
+            for (const ast::DictPair& pair : node.pairs) {
+              collect_reads(pair.key, reads);
+              collect_reads(pair.value, reads);
+            }
+          },
+          [&](const ast::IndexExpression& node) {
+            if (reads.add_half(node)) return;
+            collect_reads(*node.left, reads);
+            collect_reads(*node.index, reads);
+          },
+          [&](const ast::OneOf<ast::OrvExpression, ast::AwaitExpression> auto& node) {
+            collect_reads(*node.expression, reads);
+          },
+          [&](const ast::MemberExpression& node) { collect_reads(*node.object, reads); },
+          [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
+                              ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {},
       },
       expression.node);
 }
@@ -210,48 +209,51 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
 // The reads of the expressions a statement holds itself, not those of its blocks.
 void collect_statement_reads(const ast::Statement& statement, Reads& reads) {
   std::visit(
-      [&](const auto& node) {
-        using Node = std::decay_t<decltype(node)>;
-        if constexpr (std::is_same_v<Node, ast::AssignStatement>) {
-          collect_reads(node.value, reads);
-        } else if constexpr (std::is_same_v<Node, ast::AttributeAssignStatement>) {
-          collect_reads(*node.object, reads);
-          collect_reads(node.value, reads);
-        } else if constexpr (std::is_same_v<Node, ast::ReturnStatement> ||
-                             std::is_same_v<Node, ast::RaiseStatement>) {
-          if (node.value) collect_reads(*node.value, reads);
-        } else if constexpr (std::is_same_v<Node, ast::ExpressionStatement>) {
-          collect_reads(node.expression, reads);
-        } else if constexpr (std::is_same_v<Node, ast::ErrorContextStatement>) {
-          collect_reads(node.context.message, reads);
-          if (node.context.kind) collect_reads(*node.context.kind, reads);
-        } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
-          collect_reads(node.context, reads);
-        } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
-          for (const ast::ExceptClause& clause : node.handlers) {
-            if (clause.exception_type) reads.add(clause.exception_type->value);
-          }
-        } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
-          collect_reads(*node.condition, reads);
-          for (const ast::ElifClause& clause : node.elif_clauses) {
-            collect_reads(clause.condition, reads);
-          }
-        } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-          collect_reads(*node.iterable, reads);
-        } else if constexpr (std::is_same_v<Node, ast::WhileStatement>) {
-          collect_reads(node.condition, reads);
-        } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-          collect_reads(node.subject, reads);
-          for (const ast::MatchCase& match_case : node.cases) {
-            if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
-              collect_reads(literal->value, reads);
+      Overloaded{
+          [&](const ast::AssignStatement& node) { collect_reads(node.value, reads); },
+          [&](const ast::AttributeAssignStatement& node) {
+            collect_reads(*node.object, reads);
+            collect_reads(node.value, reads);
+          },
+          [&](const ast::OneOf<ast::ReturnStatement, ast::RaiseStatement> auto& node) {
+            if (node.value) collect_reads(*node.value, reads);
+          },
+          [&](const ast::ExpressionStatement& node) { collect_reads(node.expression, reads); },
+          [&](const ast::ErrorContextStatement& node) {
+            collect_reads(node.context.message, reads);
+            if (node.context.kind) collect_reads(*node.context.kind, reads);
+          },
+          [&](const ast::WithStatement& node) { collect_reads(node.context, reads); },
+          [&](const ast::TryStatement& node) {
+            for (const ast::ExceptClause& clause : node.handlers) {
+              if (clause.exception_type) reads.add(clause.exception_type->value);
             }
-          }
-        } else if constexpr (std::is_same_v<Node, ast::EnumStatement>) {
-          for (const ast::EnumMember& member : node.members) {
-            if (member.value) collect_reads(*member.value, reads);
-          }
-        }
+          },
+          [&](const ast::IfStatement& node) {
+            collect_reads(*node.condition, reads);
+            for (const ast::ElifClause& clause : node.elif_clauses) {
+              collect_reads(clause.condition, reads);
+            }
+          },
+          [&](const ast::ForStatement& node) { collect_reads(*node.iterable, reads); },
+          [&](const ast::WhileStatement& node) { collect_reads(node.condition, reads); },
+          [&](const ast::MatchStatement& node) {
+            collect_reads(node.subject, reads);
+            for (const ast::MatchCase& match_case : node.cases) {
+              if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
+                collect_reads(literal->value, reads);
+              }
+            }
+          },
+          [&](const ast::EnumStatement& node) {
+            for (const ast::EnumMember& member : node.members) {
+              if (member.value) collect_reads(*member.value, reads);
+            }
+          },
+          // A definition's parameters and body are its own; the rest hold no expression.
+          [](const ast::OneOf<ast::FunctionStatement, ast::BreakStatement, ast::ContinueStatement,
+                              ast::ClassStatement, ast::ImportStatement,
+                              ast::ProtocolStatement> auto&) {},
       },
       statement.node);
 }
@@ -288,7 +290,7 @@ struct NameUse {
   bool bound_by_other_loop = false;  // as the variable of a loop over anything but range(...)
   // As the variable of a loop over anything but enumerate(...) or zip(xs, ys).
   bool bound_by_other_than_pairs = false;
-  bool first_direct = false;         // its first binding is a top-level assignment
+  bool first_direct = false;  // its first binding is a top-level assignment
   std::size_t first_statement = 0;
 };
 
@@ -308,8 +310,7 @@ class LocalsScan {
   // `globals`, for a function, are the top-level variables: a function's assignment to one of
   // them writes that variable, so it is no local of the function.
   void run(std::span<const ast::Parameter> parameters, std::span<const ast::Statement> statements,
-           KnownBuiltins builtins, const NameSet* generated,
-           const NameSet* globals) {
+           KnownBuiltins builtins, const NameSet* generated, const NameSet* globals) {
     builtins_ = builtins;
     generated_ = generated;
     for (const ast::Parameter& parameter : parameters) {
@@ -480,41 +481,52 @@ class LocalsScan {
       return;
     }
     std::visit(
-        [&](const auto& node) {
-          using Node = std::decay_t<decltype(node)>;
-          if constexpr (std::is_same_v<Node, ast::AssignStatement>) {
-            NameUse& use = bind(node.name.value, top, direct);
-            if (node.type_annotation) {
-              use.bound_otherwise = true;
-            } else {
-              assignments_.push_back(
-                  {&node.value, top, use.assignments == 0 ? 0 : use.last_assignment + 1});
-              ++use.assignments;
-              use.last_assignment = assignments_.size() - 1;
-            }
-          } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-            NameUse& use = bind(node.variable.value, top, false);
-            use.bound_by_loop = true;
-            use.bound_by_other_loop = use.bound_by_other_loop || !is_range_call(*node.iterable);
-            use.bound_by_other_than_pairs =
-                use.bound_by_other_than_pairs || !is_pair_call(*node.iterable);
-          } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
-            if (node.target) bind(node.target->value, top, false).bound_otherwise = true;
-          } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
-            for (const ast::ExceptClause& clause : node.handlers) {
-              if (clause.name) bind(clause.name->value, top, false).bound_otherwise = true;
-            }
-          } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-            for (const ast::MatchCase& match_case : node.cases) {
-              if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
-                bind(capture->name.value, top, false).bound_otherwise = true;
+        Overloaded{
+            [&](const ast::AssignStatement& node) {
+              NameUse& use = bind(node.name.value, top, direct);
+              if (node.type_annotation) {
+                use.bound_otherwise = true;
+              } else {
+                assignments_.push_back(
+                    {&node.value, top, use.assignments == 0 ? 0 : use.last_assignment + 1});
+                ++use.assignments;
+                use.last_assignment = assignments_.size() - 1;
               }
-            }
-          } else if constexpr (std::is_same_v<Node, ast::ImportStatement>) {
-            for_each_binding(statement, false, false, [&](std::string_view name, bool) {
-              bind(name, top, false).bound_otherwise = true;
-            });
-          }
+            },
+            [&](const ast::ForStatement& node) {
+              NameUse& use = bind(node.variable.value, top, false);
+              use.bound_by_loop = true;
+              use.bound_by_other_loop = use.bound_by_other_loop || !is_range_call(*node.iterable);
+              use.bound_by_other_than_pairs =
+                  use.bound_by_other_than_pairs || !is_pair_call(*node.iterable);
+            },
+            [&](const ast::WithStatement& node) {
+              if (node.target) bind(node.target->value, top, false).bound_otherwise = true;
+            },
+            [&](const ast::TryStatement& node) {
+              for (const ast::ExceptClause& clause : node.handlers) {
+                if (clause.name) bind(clause.name->value, top, false).bound_otherwise = true;
+              }
+            },
+            [&](const ast::MatchStatement& node) {
+              for (const ast::MatchCase& match_case : node.cases) {
+                const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern);
+                if (capture != nullptr)
+                  bind(capture->name.value, top, false).bound_otherwise = true;
+              }
+            },
+            [&](const ast::ImportStatement&) {
+              for_each_binding(statement, false, false, [&](std::string_view name, bool) {
+                bind(name, top, false).bound_otherwise = true;
+              });
+            },
+            // Definitions and enums are taken above; the rest bind nothing.
+            [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement, ast::EnumStatement,
+                                ast::AttributeAssignStatement, ast::ReturnStatement,
+                                ast::ExpressionStatement, ast::ErrorContextStatement,
+                                ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
+                                ast::BreakStatement, ast::ContinueStatement,
+                                ast::ProtocolStatement> auto&) {},
         },
         statement.node);
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
@@ -628,30 +640,39 @@ class OwnVariables {
       Reads reads{&watched_};
       collect_statement_reads(statement, reads);
       for (const auto& [name, nothing] : reads.names) seen_.find_or_add(name);
-      std::visit(
-          [&](const auto& node) {
-            using Node = std::decay_t<decltype(node)>;
-            if constexpr (std::is_same_v<Node, ast::AssignStatement>) {
-              if (!seen_.contains(node.name.value)) own(node.name.value);
-            } else if constexpr (std::is_same_v<Node, ast::ForStatement>) {
-              own(node.variable.value);
-            } else if constexpr (std::is_same_v<Node, ast::WithStatement>) {
-              if (node.target) own(node.target->value);
-            } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
-              for (const ast::ExceptClause& clause : node.handlers) {
-                if (clause.name) own(clause.name->value);
-              }
-            } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-              for (const ast::MatchCase& match_case : node.cases) {
-                const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern);
-                if (capture != nullptr) own(capture->name.value);
-              }
-            } else if constexpr (std::is_same_v<Node, ast::ImportStatement>) {
-              for_each_binding(statement, true, false,
-                               [&](std::string_view name, bool) { own(name); });
-            }
-          },
-          statement.node);
+      std::visit(Overloaded{
+                     [&](const ast::AssignStatement& node) {
+                       if (!seen_.contains(node.name.value)) own(node.name.value);
+                     },
+                     [&](const ast::ForStatement& node) { own(node.variable.value); },
+                     [&](const ast::WithStatement& node) {
+                       if (node.target) own(node.target->value);
+                     },
+                     [&](const ast::TryStatement& node) {
+                       for (const ast::ExceptClause& clause : node.handlers) {
+                         if (clause.name) own(clause.name->value);
+                       }
+                     },
+                     [&](const ast::MatchStatement& node) {
+                       for (const ast::MatchCase& match_case : node.cases) {
+                         const auto* capture =
+                             std::get_if<ast::IdentifierPattern>(&match_case.pattern);
+                         if (capture != nullptr) own(capture->name.value);
+                       }
+                     },
+                     [&](const ast::ImportStatement&) {
+                       for_each_binding(statement, true, false,
+                                        [&](std::string_view name, bool) { own(name); });
+                     },
+                     // Definitions are taken above; the rest bind nothing.
+                     [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement,
+                                         ast::EnumStatement, ast::AttributeAssignStatement,
+                                         ast::ReturnStatement, ast::ExpressionStatement,
+                                         ast::ErrorContextStatement, ast::RaiseStatement,
+                                         ast::IfStatement, ast::WhileStatement, ast::BreakStatement,
+                                         ast::ContinueStatement, ast::ProtocolStatement> auto&) {},
+                 },
+                 statement.node);
       for_each_block(statement, [&](std::span<const ast::Statement> block) { walk(block); });
     }
   }

@@ -162,8 +162,8 @@ class GlobalUses {
             },
             [&](const ast::MemberExpression& node) { this->expression(*node.object); },
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
-                                ast::BooleanLiteral, ast::NoneLiteral,
-                                ast::SelfExpression> auto&) {},
+                                ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
+            },
         },
         expression.node);
   }
@@ -228,8 +228,8 @@ class ScopeBuilder {
         }
         candidates.push_back(name);
       }
-      scope.locals.unbound = analyze_unbound_reads(function.body.statements,
-                                                   NameViews(std::move(candidates)), true);
+      scope.locals.unbound =
+          analyze_unbound_reads(function.body.statements, NameViews(std::move(candidates)), true);
     }
     const std::vector<std::string_view> hidden = scope.hidden_globals;
     model_.functions.insert_or_assign(&function, std::move(scope));
@@ -244,9 +244,8 @@ class ScopeBuilder {
       if (const auto* nested = std::get_if<ast::FunctionStatement>(&statement.node)) {
         function(*nested);
       } else if (!std::holds_alternative<ast::ClassStatement>(statement.node)) {
-        for_each_block(statement, [&](std::span<const ast::Statement> block) {
-          nested_functions(block);
-        });
+        for_each_block(statement,
+                       [&](std::span<const ast::Statement> block) { nested_functions(block); });
       }
     }
   }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <variant>
 
 #include "ast/name_hash.h"
 #include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "semantic/builtins.h"
 #include "semantic/checks.h"
 #include "semantic/definitions.h"
@@ -75,46 +77,32 @@ class Walk {
   // defined anywhere in the program, and the kinds its error contexts give by name. A kind
   // computed at run time could be any name, and then no clause is checked.
   void note_error_kinds(const ast::Statement& statement) {
-    std::visit(
-        [this](const auto& node) {
-          using Node = std::decay_t<decltype(node)>;
-          if constexpr (std::is_same_v<Node, ast::ClassStatement>) {
-            program_kinds_.insert(node.name.value);
-            for (const auto& method : node.methods) note_error_kinds(method.body);
-          } else if constexpr (std::is_same_v<Node, ast::FunctionStatement>) {
-            note_error_kinds(node.body);
-          } else if constexpr (std::is_same_v<Node, ast::ErrorContextStatement>) {
-            if (node.context.kind) {
-              const auto* kind = std::get_if<ast::StringLiteral>(&node.context.kind->node);
-              if (kind != nullptr) {
-                program_kinds_.insert(kind->value);
-              } else {
-                computed_kinds_ = true;
-              }
-            }
-            note_error_kinds(*node.body);
-          } else if constexpr (std::is_same_v<Node, ast::IfStatement>) {
-            note_error_kinds(node.consequence);
-            for (const auto& clause : node.elif_clauses) note_error_kinds(clause.body);
-            if (node.alternative) note_error_kinds(*node.alternative);
-          } else if constexpr (std::is_same_v<Node, ast::ForStatement> ||
-                               std::is_same_v<Node, ast::WhileStatement> ||
-                               std::is_same_v<Node, ast::WithStatement>) {
-            note_error_kinds(node.body);
-          } else if constexpr (std::is_same_v<Node, ast::TryStatement>) {
-            note_error_kinds(node.body);
-            for (const auto& handler : node.handlers) note_error_kinds(handler.body);
-            if (node.else_body) note_error_kinds(*node.else_body);
-            if (node.finally_body) note_error_kinds(*node.finally_body);
-          } else if constexpr (std::is_same_v<Node, ast::MatchStatement>) {
-            for (const auto& match_case : node.cases) note_error_kinds(match_case.body);
-          }
-        },
-        statement.node);
-  }
-
-  void note_error_kinds(const ast::BlockStatement& block) {
-    for (const auto& statement : block.statements) note_error_kinds(statement);
+    std::visit(Overloaded{
+                   [this](const ast::ClassStatement& node) {
+                     program_kinds_.insert(node.name.value);
+                   },
+                   [this](const ast::ErrorContextStatement& node) {
+                     if (!node.context.kind) return;
+                     const auto* kind = std::get_if<ast::StringLiteral>(&node.context.kind->node);
+                     if (kind != nullptr) {
+                       program_kinds_.insert(kind->value);
+                     } else {
+                       computed_kinds_ = true;
+                     }
+                   },
+                   [](const ast::OneOf<ast::AssignStatement, ast::AttributeAssignStatement,
+                                       ast::ReturnStatement, ast::ExpressionStatement,
+                                       ast::FunctionStatement, ast::WithStatement,
+                                       ast::TryStatement, ast::RaiseStatement, ast::IfStatement,
+                                       ast::ForStatement, ast::WhileStatement,
+                                       ast::BreakStatement, ast::ContinueStatement,
+                                       ast::MatchStatement, ast::ImportStatement,
+                                       ast::EnumStatement, ast::ProtocolStatement> auto&) {},
+               },
+               statement.node);
+    ast::for_each_block(statement, [this](std::span<const ast::Statement> block) {
+      for (const ast::Statement& inner : block) note_error_kinds(inner);
+    });
   }
 
   // An `except` clause that names no error kind would never match: most often a misspelling.

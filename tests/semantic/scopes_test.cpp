@@ -42,10 +42,11 @@ TEST(ModelScopes, FactsOfTheTopLevelAndOfFunctions) {
       {"n = 0\ndef f():\n    return n\nn = n + 1\n", false, {}},
       // A function's own variable of that name is no use of it.
       {"n = 0\ndef f():\n    n = 2\n    return n\nn = n + 1\n", false, {"n"}},
-      {"def f(items):\n    for x in range(3):\n        print(1)\n    return items\n", true, {},
+      {"def f(items):\n    for x in range(3):\n        print(1)\n    return items\n",
+       true,
+       {},
        {"x"}},
-      {"def f(xs):\n    for p in enumerate(xs):\n        print(p[0], p[1])\n", true, {}, {},
-       {"p"}},
+      {"def f(xs):\n    for p in enumerate(xs):\n        print(p[0], p[1])\n", true, {}, {}, {"p"}},
       // Bound only in a branch, so a read may find it unbound.
       {"def f(c):\n    if c:\n        v = 1\n    print(v)\n", true, {}, {}, {}, {"v"}},
       {"def f(c):\n    v = 0\n    if c:\n        v = 1\n    print(v)\n", true, {"v"}},
