@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "helpers.h"
 
 namespace orvalite {
@@ -18,12 +20,15 @@ class Concurrency : public testing::ScratchTest {
     if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
   }
 
-  // Runs the script in the scratch folder and returns what it printed.
+  // Runs the script in the scratch folder and returns what it printed. A script starts dozens
+  // of builds at once, each with a cold cache: the test runs of several checkouts on one machine
+  // take turns through a lock of the user's, so that together they do not exhaust its memory.
   std::string bash(const std::string& script) {
     auto env = caches_;
     env.emplace_back("ORVALITE", ORVALITE_BINARY);
-    const auto ran =
-        testing::run_binary("/bin/bash", Invocation{{"-c", script}, env, dir_.path()});
+    const std::string lock = "/tmp/orvalite-concurrency-tests-" + std::to_string(getuid()) + ".lock";
+    const auto ran = testing::run_binary(
+        "/usr/bin/flock", Invocation{{lock, "/bin/bash", "-c", script}, env, dir_.path()});
     EXPECT_EQ(ran.status, 0) << ran.stderr_text;
     return ran.stdout_text;
   }
