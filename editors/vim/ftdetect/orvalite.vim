@@ -1,0 +1,1 @@
+autocmd BufRead,BufNewFile *.orv,*.orval setfiletype orvalite
