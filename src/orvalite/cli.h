@@ -9,7 +9,7 @@
 
 namespace orvalite {
 
-inline constexpr const char* VERSION = "0.6.5";
+inline constexpr const char* VERSION = "0.7.0";
 
 struct CompileCommand {
   std::string source;
@@ -24,13 +24,21 @@ struct RunCommand {
   std::vector<std::string> args;
 };
 
+struct CheckCommand {
+  std::vector<std::string> sources;
+};
+
 struct InstallCommand {};
 struct UninstallCommand {};
 
-using Command = std::variant<CompileCommand, RunCommand, InstallCommand, UninstallCommand>;
+using Command =
+    std::variant<CompileCommand, RunCommand, CheckCommand, InstallCommand, UninstallCommand>;
+
+// What -V (the banner) and --version (one line) ask for; either one wins over a sub-command.
+enum class VersionRequest { None, Banner, Line };
 
 struct Args {
-  bool show_version = false;
+  VersionRequest version = VersionRequest::None;
   std::optional<Command> command;
 };
 
@@ -55,7 +63,16 @@ struct ParseExit {
 // to standard error.
 std::variant<Args, ParseExit> parse_command_line(const std::vector<std::string>& words);
 
-// The four lines printed by -V/--version; `executable` is the running program's path, if known.
+// The four lines printed by -V; `executable` is the running program's path, if known.
 std::string version_banner(const std::optional<std::string>& executable);
+
+// The line printed by --version: "orvalite 0.7.0".
+std::string version_line();
+
+// Of the candidates, the one closest to `word` by edit distance (a swap of two neighbouring
+// letters counts as one edit, and letter case is ignored), when it is close enough to be what
+// was meant: at most two edits, and fewer edits than the word has letters.
+std::optional<std::string> closest_word(const std::string& word,
+                                        const std::vector<std::string>& candidates);
 
 }  // namespace orvalite

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "orvalite/check.h"
 #include "orvalite/cli.h"
 #include "orvalite/console.h"
 #include "orvalite/install.h"
@@ -37,6 +38,7 @@ Outcome dispatch(const Command& command, const InstallLayout& layout) {
                             return std::move(*failure);
                           return std::get<int>(ran);
                         },
+                        [](const CheckCommand& c) -> Outcome { return check_sources(c.sources); },
                         [&](const InstallCommand&) { return from_status(install(layout)); },
                         [&](const UninstallCommand&) { return from_status(uninstall(layout)); },
                     },
@@ -51,7 +53,12 @@ int entry(int argc, char** argv, const std::string& install_dir) {
   if (auto* finished = std::get_if<ParseExit>(&parsed)) return finished->status;
   const Args& args = std::get<Args>(parsed);
 
-  if (args.show_version) {
+  if (args.version == VersionRequest::Line) {
+    const std::string line = version_line();
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return 0;
+  }
+  if (args.version == VersionRequest::Banner) {
     auto executable = platform::executable_path();
     std::optional<std::string> path;
     if (auto* found = std::get_if<std::string>(&executable)) path = lossy_utf8(*found);

@@ -122,9 +122,9 @@ namespace {
 // analyzer's diagnostics are printed here, all of them under one heading; of the generator's,
 // the first becomes the error returned.
 Result<std::string> generate_program(const std::string& source, const std::string& text,
-                                     const BuildOutput& output) {
+                                     bool verbose) {
   // The lexer runs on demand inside the parser, so both lines come before the first token.
-  if (output.verbose) {
+  if (verbose) {
     print_line(paint("Lexical analysis...", Style::Progress));
     print_line(paint("Parsing...", Style::Progress));
   }
@@ -134,14 +134,14 @@ Result<std::string> generate_program(const std::string& source, const std::strin
     return BoxedError(MessageError{"parsing failed"});
   }
 
-  if (output.verbose) print_line(paint("Semantic analysis...", Style::Progress));
+  if (verbose) print_line(paint("Semantic analysis...", Style::Progress));
   const Analysis analysis = analyze(parsed.program);
   if (!analysis.errors.empty()) {
     print_error_block("Semantic errors:", messages_of(analysis.errors));
     return BoxedError(MessageError{"semantic analysis failed"});
   }
 
-  if (output.verbose) print_line(paint("Generating Go code...", Style::Progress));
+  if (verbose) print_line(paint("Generating Go code...", Style::Progress));
   if (!analysis.refusals.empty()) {
     return BoxedError(CompilerError{CodeGenError{analysis.refusals.front().message}});
   }
@@ -155,13 +155,18 @@ Result<std::string> generate_program(const std::string& source, const std::strin
 
 }  // namespace
 
-Status build_program(const std::string& source, const std::string& text,
-                     BuildOutput output) {
+Result<std::string> go_text_of(const std::string& source, const std::string& text, bool verbose) {
   std::optional<Result<std::string>> generated;
   platform::run_with_stack(platform::COMPILER_STACK_BYTES,
-                           [&] { generated = generate_program(source, text, output); });
-  if (auto* failure = std::get_if<BoxedError>(&*generated)) return std::move(*failure);
-  const std::string& go_text = std::get<std::string>(*generated);
+                           [&] { generated = generate_program(source, text, verbose); });
+  return std::move(*generated);
+}
+
+Status build_program(const std::string& source, const std::string& text,
+                     BuildOutput output) {
+  auto generated = go_text_of(source, text, output.verbose);
+  if (auto* failure = std::get_if<BoxedError>(&generated)) return std::move(*failure);
+  const std::string& go_text = std::get<std::string>(generated);
   output.c_float_library = uses_c_float_library(go_text);
   return build_with_go(go_text, output);
 }

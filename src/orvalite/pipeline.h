@@ -30,6 +30,11 @@ std::string directive_path(const std::string& source);
 // UTF-8. Returns its text.
 Result<std::string> read_source(const std::string& source);
 
+// Every phase from the source text to the Go text, run on the compiler's large stack, in memory
+// only. Error lists of the parser and the analyzer are printed here; every other failure is
+// returned.
+Result<std::string> go_text_of(const std::string& source, const std::string& text, bool verbose);
+
 // Parses, analyzes, generates Go and builds it into the target. Error lists of the parser and
 // the analyzer are printed here; every other failure is returned for the entry point to print.
 Status build_program(const std::string& source, const std::string& text,

@@ -35,7 +35,7 @@ void check(const char* stream, const std::string& actual, const Expect& expect,
 
 // The path as the system reports the running executable: links in the build path resolved.
 const std::string BANNER =
-    "Orvalite v0.6.5\n"
+    "Orvalite v0.7.0\n"
     "Created By: Orvalite contributors\n"
     "https://orvalite.example.org - Small scripts, native programs\n"
     "Installation Path: " +
@@ -53,10 +53,11 @@ TEST(CommandLine, ExitStatusesAndMessages) {
   const Case cases[] = {
       {{}, 1, nothing, exactly(no_command)},
       {{"-V"}, 0, exactly(BANNER), nothing},
-      {{"--version"}, 0, exactly(BANNER), nothing},
-      // The banner wins: the compile that follows is not run, so no extension error appears.
+      {{"--version"}, 0, exactly("orvalite 0.7.0\n"), nothing},
+      // The version wins: the compile that follows is not run, so no extension error appears.
       {{"-V", "compile", "prog.txt"}, 0, exactly(BANNER), nothing},
-      {{"--version", "run", "missing.orv", "a"}, 0, exactly(BANNER), nothing},
+      {{"--version", "run", "missing.orv", "a"}, 0, exactly("orvalite 0.7.0\n"), nothing},
+      {{"-V", "--version"}, 0, exactly(BANNER), nothing},
       {{"compile"}, 2, nothing, containing("SOURCE is required")},
       {{"compile"}, 2, nothing, containing("Usage: orvalite compile [OPTIONS] SOURCE")},
       {{"compile", "-V"}, 2, nothing, containing("Usage: orvalite compile")},
@@ -65,7 +66,30 @@ TEST(CommandLine, ExitStatusesAndMessages) {
       {{"compile", "p.orv", "-o"}, 2, nothing, containing("OUTPUT")},
       {{"compile", "p.orv", "-k"}, 2, nothing, containing("-k")},
       {{"--output"}, 2, nothing, containing("Usage: orvalite")},
-      {{"frobnicate"}, 2, nothing, containing("frobnicate")},
+      // A mistyped sub-command is named with the one that was probably meant: a letter swapped,
+      // missing, extra or changed, in any case; a word far from every command gets no guess.
+      {{"complie", "x.orv"},
+       2,
+       nothing,
+       exactly("error: unknown command 'complie'; did you mean 'compile'?\n"
+               "Usage: orvalite [OPTIONS] [SUBCOMMAND]\n"
+               "Run with --help for more information.\n")},
+      {{"-V", "rn", "x.orv"}, 2, nothing, containing("unknown command 'rn'; did you mean 'run'?")},
+      {{"chekc", "a.orv", "b.orv"}, 2, nothing, containing("did you mean 'check'?")},
+      {{"Install"}, 2, nothing, containing("did you mean 'install'?")},
+      {{"uninstal"}, 2, nothing, containing("did you mean 'uninstall'?")},
+      {{"help", "compiel"},
+       2,
+       nothing,
+       containing("unknown command 'compiel'; did you mean 'compile'?\n"
+                  "Usage: orvalite help [OPTIONS] [COMMAND...]")},
+      {{"frobnicate"}, 2, nothing, exactly("error: unknown command 'frobnicate'\n"
+                                           "Usage: orvalite [OPTIONS] [SUBCOMMAND]\n"
+                                           "Run with --help for more information.\n")},
+      {{"x"}, 2, nothing, exactly("error: unknown command 'x'\n"
+                                  "Usage: orvalite [OPTIONS] [SUBCOMMAND]\n"
+                                  "Run with --help for more information.\n")},
+      {{"check"}, 2, nothing, containing("Usage: orvalite check [OPTIONS] SOURCE...")},
       {{"install", "extra"}, 2, nothing, containing("not expected: extra")},
       {{"uninstall", "--force"}, 2, nothing, containing("--force")},
       {{"run"}, 2, nothing, containing("SOURCE is required")},
@@ -100,13 +124,24 @@ TEST(CommandLine, HelpPages) {
     std::vector<std::string> parts;
   };
   const std::vector<std::string> top = {
-      "Orvalite Programming Language", "-V,--version", "Show version information",
-      "compile                     Compile a Orvalite source file to an executable\n"
-      "  run                         Compile and run a Orvalite source file\n"
+      "Orvalite Programming Language",
+      "-V                          Show the version banner\n"
+      "  --version                   Print the version on one line\n",
+      "compile                     Compile an Orvalite source file to an executable\n"
+      "  run                         Compile and run an Orvalite source file\n"
+      "  check                       Check Orvalite source files for errors, without building "
+      "them\n"
       "  install                     Install Orvalite to the system (requires admin)\n"
       "  uninstall                   Uninstall Orvalite from the system (requires admin)\n"
-      "  help "};
-  const std::vector<std::string> compile = {"Compile a Orvalite source file to an executable",
+      "  help ",
+      "Examples:\n"
+      "  orvalite compile hello.orv -o greeter\n"
+      "  orvalite run args.orv one \"two words\"\n"
+      "  orvalite check main.orv tools.orv\n"
+      "  sudo orvalite install\n"
+      "  sudo orvalite uninstall\n"
+      "  orvalite help compile\n"};
+  const std::vector<std::string> compile = {"Compile an Orvalite source file to an executable",
                                             "Usage: orvalite compile [OPTIONS] SOURCE",
                                             "Source file to compile (.orv or .orval)",
                                             "-o,--out OUTPUT",
@@ -114,10 +149,15 @@ TEST(CommandLine, HelpPages) {
                                             "-v,--verbose",
                                             "Enable verbose output",
                                             "  --keep-temp ",
-                                            "Keep temporary Go files for debugging"};
+                                            "Keep temporary Go files for debugging",
+                                            "Example:\n  orvalite compile hello.orv -o greeter\n"};
   const std::vector<std::string> run = {"Usage: orvalite run [OPTIONS] SOURCE [ARGS...]",
                                         "Source file to run (.orv or .orval)",
-                                        "Arguments to pass to the program", "-v,--verbose"};
+                                        "Arguments to pass to the program", "-v,--verbose",
+                                        "Example:\n  orvalite run args.orv one \"two words\"\n"};
+  const std::vector<std::string> check = {"Usage: orvalite check [OPTIONS] SOURCE...",
+                                          "Source files to check (.orv or .orval)",
+                                          "Example:\n  orvalite check main.orv tools.orv\n"};
   const Case cases[] = {
       {{"-h"}, top},
       {{"--help"}, top},
@@ -126,7 +166,11 @@ TEST(CommandLine, HelpPages) {
       {{"help", "compile"}, compile},
       {{"run", "-h"}, run},
       {{"run", "p.orv", "-h"}, run},
-      {{"help", "install"}, {"Usage: orvalite install [OPTIONS]"}},
+      {{"check", "--help"}, check},
+      {{"help", "check"}, check},
+      {{"help", "install"}, {"Usage: orvalite install [OPTIONS]", "Example:\n  sudo orvalite install\n"}},
+      {{"help", "uninstall"}, {"Example:\n  sudo orvalite uninstall\n"}},
+      {{"help", "help"}, {"Example:\n  orvalite help compile\n"}},
   };
   for (const Case& c : cases) {
     const auto result = run_orvalite(Invocation{c.args, {}, std::nullopt});
@@ -139,6 +183,11 @@ TEST(CommandLine, HelpPages) {
     }
   }
   EXPECT_EQ(run_orvalite(Invocation{{"help", "nothing"}, {}, std::nullopt}).status, 2);
+  // Every page says "an Orvalite source file", never "a Orvalite".
+  for (const char* page : {"compile", "run", "check", "install", "uninstall", "help"}) {
+    const auto result = run_orvalite(Invocation{{"help", page}, {}, std::nullopt});
+    EXPECT_EQ(result.stdout_text.find("a Orvalite"), std::string::npos) << result.stdout_text;
+  }
 }
 
 }  // namespace
