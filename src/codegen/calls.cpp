@@ -153,7 +153,7 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
   if (const std::string_view* function = string_method_function(name)) {
     return {TargetKind::StringFunction, std::string(*function), object};
   }
-  std::string dispatcher = generator.method_dispatcher(name, call.arguments.size());
+  std::string dispatcher = generator.dispatchers.function_for(name, call.arguments.size());
   if (!dispatcher.empty()) return {TargetKind::DispatchedMethod, std::move(dispatcher), object};
   return {TargetKind::Method, go_method_name(name), object};
 }
@@ -594,29 +594,29 @@ bool ExpressionWriter::type_test(const ast::InfixExpression& infix) {
   // is a test of the value's type. The string literal has no effects of its own, so testing the
   // value first keeps the order in which the operands are evaluated.
   if (infix.op == "!=") out_ += '!';
-  out_ += generator_.type_tester(name->value);
+  out_ += generator_.type_testers.function_for(name->value);
   out_ += '(';
   expression(*tested);
   out_ += ')';
   return true;
 }
 
-std::string CodeGenerator::type_tester(const std::string& type_name) {
-  if (const auto found = type_tester_numbers.find(type_name); found != type_tester_numbers.end()) {
+std::string TypeTesters::function_for(const std::string& type_name) {
+  if (const auto found = numbers_.find(type_name); found != numbers_.end()) {
     return "_is" + std::to_string(found->second);
   }
-  type_testers.push_back(type_name);
-  type_tester_numbers.emplace(type_name, type_testers.size());
-  return "_is" + std::to_string(type_testers.size());
+  type_names_.push_back(type_name);
+  numbers_.emplace(type_name, type_names_.size());
+  return "_is" + std::to_string(type_names_.size());
 }
 
-void CodeGenerator::emit_type_testers() {
-  for (std::size_t number = 1; number <= type_testers.size(); ++number) {
-    const std::string& type_name = type_testers[number - 1];
+void TypeTesters::emit(GoWriter& writer) const {
+  for (std::size_t number = 1; number <= type_names_.size(); ++number) {
+    const std::string& type_name = type_names_[number - 1];
     writer.emit_line("");
     writer.emit_pieces("func _is", number, "(v any) bool {");
     writer.indent();
-    if (info.classes.contains(type_name)) {
+    if (definitions_->classes.contains(type_name)) {
       // An instance of the class is found by its Go type alone.
       writer.emit_pieces("if _, ok := v.(*", GoName{type_name}, "); ok {");
       writer.indent();
@@ -634,30 +634,30 @@ void CodeGenerator::emit_type_testers() {
   }
 }
 
-std::string CodeGenerator::method_dispatcher(const std::string& name, std::size_t arity) {
+std::string MethodDispatchers::function_for(const std::string& name, std::size_t arity) {
   const std::string key = name + "/" + std::to_string(arity);
-  if (const auto found = dispatcher_numbers.find(key); found != dispatcher_numbers.end()) {
+  if (const auto found = numbers_.find(key); found != numbers_.end()) {
     return found->second == 0 ? "" : "_call" + std::to_string(found->second);
   }
   bool defined = false;
-  for (const auto& [class_name, described] : info.classes) {
+  for (const auto& [class_name, described] : definitions_->classes) {
     const auto method = described.method_arity.find(name);
     defined = defined || (method != described.method_arity.end() && method->second == arity);
   }
   if (!defined) {
     // Remembered as well, so that each such call (`items.append(x)`) does not look through
     // every class again.
-    dispatcher_numbers.emplace(key, 0);
+    numbers_.emplace(key, 0);
     return "";
   }
-  dispatchers.push_back({name, go_method_name(name), arity});
-  dispatcher_numbers.emplace(key, dispatchers.size());
-  return "_call" + std::to_string(dispatchers.size());
+  dispatchers_.push_back({name, go_method_name(name), arity});
+  numbers_.emplace(key, dispatchers_.size());
+  return "_call" + std::to_string(dispatchers_.size());
 }
 
-void CodeGenerator::emit_method_dispatchers() {
-  for (std::size_t number = 1; number <= dispatchers.size(); ++number) {
-    const MethodDispatcher& dispatcher = dispatchers[number - 1];
+void MethodDispatchers::emit(GoWriter& writer) const {
+  for (std::size_t number = 1; number <= dispatchers_.size(); ++number) {
+    const Dispatcher& dispatcher = dispatchers_[number - 1];
     std::vector<std::string> arguments;
     std::string parameters;
     for (std::size_t i = 1; i <= dispatcher.arity; ++i) {
@@ -665,12 +665,12 @@ void CodeGenerator::emit_method_dispatchers() {
       parameters += ", " + arguments.back() + " any";
     }
     writer.emit_line("");
-    writer.emit_line("func _call" + std::to_string(number) + "(_arg0 any, ctx *runtime.Ctx" + parameters +
-              ") (any, error) {");
+    writer.emit_line("func _call" + std::to_string(number) + "(_arg0 any, ctx *runtime.Ctx" +
+                     parameters + ") (any, error) {");
     writer.indent();
     writer.emit_line("switch o := _arg0.(type) {");
-    for (const std::string& class_name : info.class_names) {
-      const auto& arities = info.classes.at(class_name).method_arity;
+    for (const std::string& class_name : definitions_->class_names) {
+      const auto& arities = definitions_->classes.at(class_name).method_arity;
       const auto method = arities.find(dispatcher.name);
       if (method == arities.end() || method->second != dispatcher.arity) continue;
       writer.emit_line("case *" + go_identifier(class_name) + ":");

@@ -926,7 +926,7 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
     }
   }
   if (const std::string accessor =
-          generator_.field_accessor(name, CodeGenerator::FieldAccess::Read);
+          generator_.field_accessors.function_for(name, FieldAccessors::Access::Read);
       !accessor.empty()) {
     out_ += accessor;
     out_ += '(';

@@ -5,34 +5,35 @@
 #include <string>
 
 #include "codegen/expression_writer.h"
+#include "codegen/generated_functions.h"
 #include "codegen/generator.h"
 
 namespace orvalite::codegen {
 
-std::string CodeGenerator::field_accessor(const std::string& name, FieldAccess access) {
-  const std::string prefix = access == FieldAccess::Read ? "_get" : "_set";
+std::string FieldAccessors::function_for(const std::string& name, Access access) {
+  const std::string prefix = access == Access::Read ? "_get" : "_set";
   const std::string key = prefix + name;
-  if (const auto found = field_accessor_numbers.find(key); found != field_accessor_numbers.end()) {
+  if (const auto found = numbers_.find(key); found != numbers_.end()) {
     return found->second == 0 ? "" : prefix + std::to_string(found->second);
   }
   bool has_slot = false;
-  for (const auto& [class_name, described] : info.classes) {
+  for (const auto& [class_name, described] : definitions_->classes) {
     has_slot = has_slot || described.slot_index.contains(name);
   }
   if (!has_slot) {
     // Remembered as well, so that each such access does not look through every class again.
-    field_accessor_numbers.emplace(key, 0);
+    numbers_.emplace(key, 0);
     return "";
   }
-  field_accessors.push_back({name, access});
-  field_accessor_numbers.emplace(key, field_accessors.size());
-  return prefix + std::to_string(field_accessors.size());
+  accessors_.push_back({name, access});
+  numbers_.emplace(key, accessors_.size());
+  return prefix + std::to_string(accessors_.size());
 }
 
-void CodeGenerator::emit_field_accessors() {
-  for (std::size_t number = 1; number <= field_accessors.size(); ++number) {
-    const FieldAccessor& accessor = field_accessors[number - 1];
-    const bool read = accessor.access == FieldAccess::Read;
+void FieldAccessors::emit(GoWriter& writer) const {
+  for (std::size_t number = 1; number <= accessors_.size(); ++number) {
+    const Accessor& accessor = accessors_[number - 1];
+    const bool read = accessor.access == Access::Read;
     writer.emit_line("");
     if (read) {
       writer.emit_pieces("func _get", number, "(obj any) any {");
@@ -41,8 +42,8 @@ void CodeGenerator::emit_field_accessors() {
     }
     writer.indent();
     writer.emit_line("switch o := obj.(type) {");
-    for (const std::string& class_name : info.class_names) {
-      const ClassDefinition& described = info.classes.at(class_name);
+    for (const std::string& class_name : definitions_->class_names) {
+      const semantic::ClassDefinition& described = definitions_->classes.at(class_name);
       const auto slot = described.slot_index.find(accessor.name);
       if (slot == described.slot_index.end()) continue;
       const std::size_t word = slot->second / 64;
@@ -68,9 +69,9 @@ void CodeGenerator::emit_field_accessors() {
     writer.begin_line();
     // A string's method named like a string function is that function, bound to the string.
     const std::string_view* function = read ? string_method_function(accessor.name) : nullptr;
-    writer.write(!read                ? "runtime.SetField(obj, "
-          : function != nullptr ? "return runtime.GetFunctionField(obj, "
-                                : "return runtime.GetField(obj, ");
+    writer.write(!read                 ? "runtime.SetField(obj, "
+                 : function != nullptr ? "return runtime.GetFunctionField(obj, "
+                                       : "return runtime.GetField(obj, ");
     append_quoted(writer.text(), accessor.name);
     if (function != nullptr) writer.write_pieces(", runtime.", *function);
     writer.write(read ? ")" : ", value)");

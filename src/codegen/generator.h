@@ -20,6 +20,7 @@
 #include "ast/ast.h"
 #include "ast/name_hash.h"
 #include "codegen/codegen.h"
+#include "codegen/generated_functions.h"
 #include "codegen/go_writer.h"
 #include "diagnostics/diagnostic.h"
 #include "semantic/model.h"
@@ -111,25 +112,6 @@ class CodeGenerator {
   void generate_condition(const ast::Expression& expression, bool in_main);
   // Appends the Go int64 of int arithmetic (see ExpressionWriter::int_value).
   void generate_int_value(const ast::Expression& expression, bool in_main);
-  // The Go function that calls the method `name` with `arity` arguments on any receiver: it
-  // calls the method directly on an instance of a class that has it, and goes through the
-  // runtime otherwise. Empty when no class of the program has such a method. The functions
-  // are written at the end of the file.
-  std::string method_dispatcher(const std::string& name, std::size_t arity);
-  void emit_method_dispatchers();
-
-  // The Go function that reads (`_getN(obj)`) or sets (`_setN(obj, value)`) the attribute
-  // `name` of any object: straight from the slot of an instance of a class whose methods assign
-  // it through self, through the runtime otherwise. Empty when no class has such a slot. The
-  // functions are written at the end of the file.
-  enum class FieldAccess { Read, Write };
-  std::string field_accessor(const std::string& name, FieldAccess access);
-  void emit_field_accessors();
-
-  // The Go function `_isN(v)` that tells whether type(v) is `type_name`: for the name of a class,
-  // by the Go type of an instance first. The functions are written at the end of the file.
-  std::string type_tester(const std::string& type_name);
-  void emit_type_testers();
 
   // The slot of self's attribute `name` in the class being written, if it has one.
   std::optional<std::size_t> self_slot(const std::string& name) const;
@@ -177,22 +159,10 @@ class CodeGenerator {
   // The class whose method is being written, if any.
   std::optional<std::string> current_class;
   std::vector<Diagnostic> failures;
-  struct MethodDispatcher {
-    std::string name;
-    std::string go_name;
-    std::size_t arity;
-  };
-  std::vector<MethodDispatcher> dispatchers;  // `_callN` is dispatchers[N - 1]
-  NameMap<std::size_t> dispatcher_numbers;    // by "name/arity"; 0 where no class has one
-  struct FieldAccessor {
-    std::string name;
-    FieldAccess access;
-  };
-  std::vector<FieldAccessor> field_accessors;  // `_getN` or `_setN` is field_accessors[N - 1]
-  NameMap<std::size_t> field_accessor_numbers;  // by "_get" or "_set" and the name; 0 where no
-                                                // class has a slot of that name
-  std::vector<std::string> type_testers;  // `_isN` tests for type_testers[N - 1]
-  NameMap<std::size_t> type_tester_numbers;
+  // The functions that the file declares after main for what the code written so far uses.
+  MethodDispatchers dispatchers;
+  FieldAccessors field_accessors;
+  TypeTesters type_testers;
 };
 
 // The Go compiler takes time that grows faster than the length of a function whose body holds

@@ -18,7 +18,10 @@ CodeGenerator::CodeGenerator(const semantic::ProgramModel& model,
       top_level_unbound(model.top_level.unbound),
       builtins(model.top_level.builtins),
       model(model),
-      info(model.definitions) {}
+      info(model.definitions),
+      dispatchers(info),
+      field_accessors(info),
+      type_testers(info) {}
 
 void CodeGenerator::fail(DiagnosticKind kind, std::string message, SourcePosition position) {
   failures.push_back(Diagnostic{Phase::CodeGen, kind, std::move(message), position});
@@ -40,12 +43,9 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   failures.clear();
   global_names = model.top_level.variables;
   global_fields.clear();
-  dispatchers.clear();
-  dispatcher_numbers.clear();
-  field_accessors.clear();
-  field_accessor_numbers.clear();
-  type_testers.clear();
-  type_tester_numbers.clear();
+  dispatchers = MethodDispatchers(info);
+  field_accessors = FieldAccessors(info);
+  type_testers = TypeTesters(info);
 
   // The statements of the Go main: all but the definitions of functions, classes and protocols.
   std::vector<const ast::Statement*> top_level;
@@ -158,9 +158,9 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
     writer.dedent();
     writer.emit_line("}");
   }
-  emit_method_dispatchers();
-  emit_field_accessors();
-  emit_type_testers();
+  dispatchers.emit(writer);
+  field_accessors.emit(writer);
+  type_testers.emit(writer);
 
   if (!failures.empty()) return std::move(failures);
   return writer.take();

@@ -330,7 +330,7 @@ class StatementWriter {
       // the method dispatchers that both may call follows that order.
       const std::string value = text(node.value);
       const std::string accessor =
-          g_.field_accessor(node.attribute.value, CodeGenerator::FieldAccess::Write);
+          g_.field_accessors.function_for(node.attribute.value, FieldAccessors::Access::Write);
       if (!accessor.empty()) {
         line(accessor, "(", *node.object, ", ", value, ")");
       } else {
@@ -608,7 +608,8 @@ class StatementWriter {
     } else if (g_.except_depth > 0) {
       out_.emit_line("panic(r)");
     } else {
-      out_.emit_line("panic(runtime.NewError(\"RuntimeError\", \"No active exception to reraise\"))");
+      out_.emit_line(
+          "panic(runtime.NewError(\"RuntimeError\", \"No active exception to reraise\"))");
     }
   }
 
@@ -826,7 +827,7 @@ class StatementWriter {
       std::string kind =
           node.context.kind ? "runtime.Key(" + text(*node.context.kind) + ")" : "\"Error\"";
       out_.emit_line("wrappedErr := runtime.NewPError(" + kind + ", " + text(node.context.message) +
-                   ", " + location + ", r)");
+                     ", " + location + ", r)");
       out_.emit_line("runtime.LogError(wrappedErr, " + location + ")");
       out_.emit_line("panic(wrappedErr)");
       out_.dedent();

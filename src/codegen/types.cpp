@@ -51,7 +51,7 @@ void CodeGenerator::emit_enum(const ast::EnumStatement& definition) {
       continue;
     }
     writer.emit_line(enum_member_constant(name, member.name) + " " + type_name + " = " + type_name +
-              "(" + std::to_string(*constant) + ")");
+                     "(" + std::to_string(*constant) + ")");
   }
   writer.dedent();
   writer.emit_line_then_blank(")");
@@ -148,8 +148,8 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   writer.dedent();
   writer.emit_line_then_blank("}");
 
-  writer.emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *", GoName{name},
-              " {");
+  writer.emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *",
+                     GoName{name}, " {");
   writer.indent();
   const ast::FunctionStatement* init = nullptr;
   for (const ast::FunctionStatement* method : methods) {
@@ -199,9 +199,10 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
     declared_locals.clear();
     writer.begin_line();
     writer.write_pieces("func (self *", GoName{name}, ") ", go_method_name(method->name.value),
-                 "(ctx *runtime.Ctx");
+                        "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : method->parameters) {
-      if (parameter.name.value != "self") writer.write_pieces(", ", GoName{parameter.name.value}, " any");
+      if (parameter.name.value != "self")
+        writer.write_pieces(", ", GoName{parameter.name.value}, " any");
     }
     writer.write(") (any, error) {");
     writer.end_line();
