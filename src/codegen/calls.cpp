@@ -100,7 +100,7 @@ CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::Call
   // A name that only `from module import name` binds, for a function the runtime has of its own.
   if (const auto found = generator.info.imported.find(name);
       found != generator.info.imported.end() && call.arguments.size() == 1 &&
-      !(!in_main && generator.declared_locals.contains(name))) {
+      !(!in_main && generator.context.declares(name))) {
     if (const char* function = direct_module_function(found->second.module, found->second.member)) {
       return {TargetKind::ImportedFunction, function, callee};
     }
@@ -132,11 +132,13 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
     // `Bag.items(b)`: the method read through its class, called with the instance first.
     return {TargetKind::Value, {}, &*call.function};
   }
-  if (std::holds_alternative<ast::SelfExpression>(object->node) && generator.current_class) {
+  if (std::holds_alternative<ast::SelfExpression>(object->node) &&
+      generator.context.current_class()) {
     // The class's own methods come first, even those named like a string function.
-    const auto found = generator.info.classes.find(*generator.current_class);
+    const auto found = generator.info.classes.find(*generator.context.current_class());
     if (found != generator.info.classes.end() && found->second.methods.contains(name) &&
-        !has_other_count(generator, *generator.current_class + "." + name, call.arguments.size())) {
+        !has_other_count(generator, *generator.context.current_class() + "." + name,
+                         call.arguments.size())) {
       return {TargetKind::SelfMethod, go_method_name(name)};
     }
   }

@@ -193,18 +193,8 @@ void CodeGenerator::append_global_variable(std::string& out, std::string_view na
   out += name;
 }
 
-std::optional<int> CodeGenerator::pair_walker(std::string_view variable) const {
-  for (auto loop = pair_loops.rbegin(); loop != pair_loops.rend(); ++loop) {
-    if (loop->variable == variable) {
-      return loop->pairs ? std::optional<int>(loop->walker) : std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
 bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main) {
-  return (!in_main && generator.declared_locals.contains(name)) ||
-         generator.global_names.contains(name);
+  return (!in_main && generator.context.declares(name)) || generator.global_names.contains(name);
 }
 
 namespace {
@@ -500,14 +490,15 @@ bool ExpressionWriter::on_int_locals(const ast::Expression& expression) const {
 
 bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
                                          bool& reads_local) const {
-  if (generator_.locals.int_locals.empty()) return false;
+  if (generator_.context.locals().int_locals.empty()) return false;
   return std::visit(
       Overloaded{
           [](const ast::IntegerLiteral&) { return true; },
           [&](const ast::Identifier& node) {
-            const NameSet& bound =
-                in_main_ ? generator_.bound_int_globals : generator_.declared_locals;
-            if (!generator_.locals.int_locals.contains(node.value) || !bound.contains(node.value)) {
+            const NameSet& bound = in_main_ ? generator_.context.bound_int_globals()
+                                            : generator_.context.declared_locals();
+            if (!generator_.context.locals().int_locals.contains(node.value) ||
+                !bound.contains(node.value)) {
               return false;
             }
             reads_local = true;
@@ -576,8 +567,8 @@ void ExpressionWriter::int_value(const ast::Expression& expression) {
 
 void ExpressionWriter::identifier(const ast::Identifier& identifier) {
   const std::string& name = identifier.value;
-  if (!in_main_ && generator_.declared_locals.contains(name)) {
-    if (generator_.locals.unbound.needs_check(name, &identifier)) {
+  if (!in_main_ && generator_.context.declares(name)) {
+    if (generator_.context.locals().unbound.needs_check(name, &identifier)) {
       out_ += "runtime.CheckLocal(";
       append_go_identifier(out_, name);
       out_ += ", ";
@@ -850,7 +841,7 @@ void ExpressionWriter::index(const ast::IndexExpression& index) {
   if (const auto* name = std::get_if<ast::Identifier>(&index.left->node)) {
     const auto* position = std::get_if<ast::IntegerLiteral>(&index.index->node);
     if (position != nullptr && (position->value == 0 || position->value == 1)) {
-      if (const std::optional<int> walker = generator_.pair_walker(name->value)) {
+      if (const std::optional<int> walker = generator_.context.pair_walker(name->value)) {
         out_ += "_loop";
         append_number(out_, *walker);
         out_ += position->value == 0 ? ".First" : ".Second";
@@ -954,7 +945,7 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
 }
 
 void ExpressionWriter::self(const ast::SelfExpression& self) {
-  if (!generator_.current_class) {
+  if (!generator_.context.current_class()) {
     generator_.fail_at(DiagnosticKind::Misplaced, "'self' outside method", self.token);
   }
   out_ += "self";

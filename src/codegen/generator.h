@@ -20,6 +20,7 @@
 #include "ast/ast.h"
 #include "ast/name_hash.h"
 #include "codegen/codegen.h"
+#include "codegen/function_context.h"
 #include "codegen/generated_functions.h"
 #include "codegen/go_writer.h"
 #include "diagnostics/diagnostic.h"
@@ -80,17 +81,7 @@ class CodeGenerator {
   // Records "{message} at {line}:{column}" as a generation failure.
   void fail_at(DiagnosticKind kind, std::string_view message, const ast::NodeToken& token);
 
-  // A construct around the statement being written, innermost last: a loop, a Go switch (which
-  // captures a plain `break`), or a closure that hands return/break/continue out as a code.
-  struct FlowFrame {
-    enum class Kind { Loop, Switch, Closure };
-    Kind kind;
-    // A loop's label number (0 when it has none) or a closure's depth.
-    int number = 0;
-  };
-  std::vector<FlowFrame> flow;
-  // Greater than zero while writing an `except` body, where a bare `raise` re-raises `r`.
-  int except_depth = 0;
+  // Numbers the labels and walker variables of loops, across the file.
   int label_count = 0;
   // Whether the statement being written stands in a long statement list (see
   // LONG_BLOCK_WEIGHT) outside every loop of it, so that it runs once each time the list does.
@@ -123,11 +114,8 @@ class CodeGenerator {
   // ---- State shared by all of the above. ----
   GenerateOptions options;
   GoWriter writer;
-  NameSet declared_locals;
-  // Of the function being written, or of the top level while main is (see FunctionLocals).
-  FunctionLocals locals;
-  // The top-level int variables that main has bound so far: a read before is a plain one.
-  NameSet bound_int_globals;
+  // Where the code being written stands in its function, or in the top level while main is.
+  FunctionContext context;
   // The reads of variables, in the expression being written, that are read through
   // runtime.Pin (see PinnedReads in expressions.cpp); `pinning` while one is written.
   std::vector<const void*> pinned_reads;
@@ -145,19 +133,6 @@ class CodeGenerator {
   // The analyzer's model of the program, and what the program defines.
   const semantic::ProgramModel& model;
   const semantic::Definitions& info;
-  // The loops around the statement being written that bind a variable, innermost last, with
-  // whether each walks the pairs of that variable without making them (see
-  // FunctionLocals::pair_loop_variables).
-  struct PairLoop {
-    std::string_view variable;
-    int walker;
-    bool pairs;
-  };
-  std::vector<PairLoop> pair_loops;
-  // The loop whose pair `variable[0]` and `variable[1]` read without a pair, if any.
-  std::optional<int> pair_walker(std::string_view variable) const;
-  // The class whose method is being written, if any.
-  std::optional<std::string> current_class;
   std::vector<Diagnostic> failures;
   // The functions that the file declares after main for what the code written so far uses.
   MethodDispatchers dispatchers;

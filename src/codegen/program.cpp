@@ -84,7 +84,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   for (const ast::ClassStatement* definition : info.class_definitions) emit_class(*definition);
 
   for (const ast::FunctionStatement* function : info.written_functions) {
-    declared_locals.clear();
+    context = FunctionContext();
     writer.begin_line();
     writer.write_pieces("func ", go_function_name(function->name.value), "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : function->parameters) {
@@ -100,9 +100,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
     writer.emit_line_then_blank("}");
   }
 
-  declared_locals.clear();
-  locals = model.top_level.locals;
-  bound_int_globals.clear();
+  context = FunctionContext({}, model.top_level.locals, std::nullopt);
   writer.emit_line("func main() {");
   writer.indent();
   writer.emit_line("// Initialize concurrency context");
@@ -152,7 +150,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
       writer.begin_line();
       writer.write("v_");
       writer.write(name);
-      writer.write(locals.int_locals.contains(name) ? " int64" : " any");
+      writer.write(context.locals().int_locals.contains(name) ? " int64" : " any");
       writer.end_line();
     }
     writer.dedent();

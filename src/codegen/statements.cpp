@@ -17,7 +17,7 @@ namespace orvalite::codegen {
 using semantic::for_each_binding;
 
 using Statements = std::span<const ast::Statement>;
-using FlowKind = CodeGenerator::FlowFrame::Kind;
+using FlowKind = FunctionContext::FlowFrame::Kind;
 
 namespace {
 
@@ -247,7 +247,7 @@ class StatementWriter {
   Target target_of(const std::string& name) const {
     if (in_main_) return Target::Global;
     if (name == "_") return Target::Discard;
-    if (g_.declared_locals.contains(name)) return Target::Local;
+    if (g_.context.declares(name)) return Target::Local;
     if (g_.global_names.contains(name)) return Target::Global;
     return Target::NewLocal;
   }
@@ -279,7 +279,7 @@ class StatementWriter {
   void complete(Target target, const std::string& name) {
     if (in_main_) g_.global_names.insert(name);
     if (target != Target::NewLocal) return;
-    g_.declared_locals.insert(name);
+    g_.context.declare(name);
     line("_ = ", GoName{name});
   }
 
@@ -299,14 +299,14 @@ class StatementWriter {
 
   void write(const ast::AssignStatement& node) {
     const std::string& name = node.name.value;
-    if (!g_.locals.int_locals.contains(name)) {
+    if (!g_.context.locals().int_locals.contains(name)) {
       bind(name, node.value);
       return;
     }
     const Target target = target_of(name);
     if (target == Target::Global) {
       line(GlobalName{name}, " = ", IntValue{node.value});
-      g_.bound_int_globals.insert(name);
+      g_.context.bind_int_global(name);
     } else if (target == Target::NewLocal) {
       line("var ", GoName{name}, " int64 = ", IntValue{node.value});
     } else {
@@ -344,7 +344,7 @@ class StatementWriter {
       g_.fail_at(DiagnosticKind::Misplaced, "'return' outside function", node.token);
       return;
     }
-    if (const CodeGenerator::FlowFrame* closure = innermost_closure()) {
+    if (const FunctionContext::FlowFrame* closure = innermost_closure()) {
       const int n = closure->number;
       line("_ctl", n, " = ", RETURN_CODE);
       if (node.value) line("_res", n, ", _err", n, " = ", *node.value, ", nil");
@@ -379,17 +379,16 @@ class StatementWriter {
     const std::string& name = node.name.value;
     // Inside a method, self is the method's receiver; a parameter of that name would hide it.
     for (const ast::Parameter& parameter : node.parameters) {
-      if (g_.current_class && parameter.name.value == "self") {
+      if (g_.context.current_class() && parameter.name.value == "self") {
         g_.fail_at(DiagnosticKind::Misplaced,
                    "a function defined inside a method cannot take 'self'", parameter.name.token);
         return;
       }
     }
-    if (!in_main_ && name != "_" && !g_.declared_locals.contains(name) &&
-        !g_.global_names.contains(name)) {
+    if (!in_main_ && name != "_" && !g_.context.declares(name) && !g_.global_names.contains(name)) {
       line("var ", GoName{name}, " any");
       line("_ = ", GoName{name});
-      g_.declared_locals.insert(name);
+      g_.context.declare(name);
     }
     const Target target = target_of(name);
     out_.begin_line();
@@ -401,11 +400,9 @@ class StatementWriter {
     out_.write(") (any, error) {");
     out_.end_line();
     if (in_main_) g_.global_names.insert(name);
-    auto enclosing_locals = g_.declared_locals;
     out_.indent();
     g_.generate_function_body(node);
     out_.dedent();
-    g_.declared_locals = std::move(enclosing_locals);
     out_.emit_line("}");
   }
 
@@ -440,9 +437,9 @@ class StatementWriter {
   }
 
   void loop_body(Statements body, int label) {
-    g_.flow.push_back({FlowKind::Loop, label});
+    g_.context.enter_flow({FlowKind::Loop, label});
     block(body);
-    g_.flow.pop_back();
+    g_.context.leave_flow();
   }
 
   // A loop's code runs many times: its arithmetic is written in chains (see runs_once).
@@ -469,16 +466,17 @@ class StatementWriter {
     // The runtime walks the iterable (a range without making its list); the loop's Go variable
     // is one for the whole loop, as the language's loop variable is.
     const int walker = ++g_.label_count;
-    const bool scoped_local = name != "_" && !in_main_ && !g_.declared_locals.contains(name);
+    const bool scoped_local = name != "_" && !in_main_ && !g_.context.declares(name);
     // A variable that nothing reads gets no value: the loop only counts its elements.
-    const bool unread = name == "_" || g_.locals.unread_loop_variables.contains(name);
+    const bool unread = name == "_" || g_.context.locals().unread_loop_variables.contains(name);
     // A variable that only ever holds ints is given each number of the range unboxed.
-    const bool counter = g_.locals.int_locals.contains(name);
+    const bool counter = g_.context.locals().int_locals.contains(name);
     // range(...), enumerate(...) and zip(...) are walked by the loop itself, which makes no
     // range and no list of pairs;
     // a variable read only as the pair's [0] and [1] reads the loop's halves of it.
     const char* function = loop_start(g_, in_main_, *node.iterable);
-    const bool pairs = function != nullptr && !unread && g_.locals.pair_loop_variables.contains(name);
+    const bool pairs =
+        function != nullptr && !unread && g_.context.locals().pair_loop_variables.contains(name);
     const std::string_view next =
         unread ? ".Advance(); {"
                : (counter ? ".NextInt(); {" : (pairs ? ".NextPair(); {" : ".Next(); {"));
@@ -507,49 +505,49 @@ class StatementWriter {
       // Nothing reads it, or only its halves, so nothing is assigned.
     } else if (in_main_) {
       g_.global_names.insert(name);
-      if (counter) g_.bound_int_globals.insert(name);
+      if (counter) g_.context.bind_int_global(name);
       line(GlobalName{name}, " = _loop", walker, value);
     } else {
       line(GoName{name}, " = _loop", walker, value);
     }
     if (scoped_local) {
       line("_ = ", GoName{name});
-      g_.declared_locals.insert(name);
+      g_.context.declare(name);
     }
-    g_.pair_loops.push_back({name, walker, pairs});
+    g_.context.enter_pair_loop({name, walker, pairs});
     loop_body(node.body.statements, label);
-    g_.pair_loops.pop_back();
-    if (scoped_local) g_.declared_locals.erase(name);
+    g_.context.leave_pair_loop();
+    if (scoped_local) g_.context.undeclare(name);
     out_.dedent();
     out_.emit_line("}");
   }
 
   bool names_variable(const std::string& name) const {
-    return g_.global_names.contains(name) || (!in_main_ && g_.declared_locals.contains(name));
+    return g_.global_names.contains(name) || (!in_main_ && g_.context.declares(name));
   }
 
   bool inside_loop() const {
-    return std::any_of(g_.flow.begin(), g_.flow.end(), [](const CodeGenerator::FlowFrame& frame) {
-      return frame.kind == FlowKind::Loop;
-    });
+    return std::any_of(
+        g_.context.flow().begin(), g_.context.flow().end(),
+        [](const FunctionContext::FlowFrame& frame) { return frame.kind == FlowKind::Loop; });
   }
 
-  const CodeGenerator::FlowFrame* innermost_closure() const {
-    for (auto frame = g_.flow.rbegin(); frame != g_.flow.rend(); ++frame) {
+  const FunctionContext::FlowFrame* innermost_closure() const {
+    for (auto frame = g_.context.flow().rbegin(); frame != g_.context.flow().rend(); ++frame) {
       if (frame->kind == FlowKind::Closure) return &*frame;
     }
     return nullptr;
   }
 
   // Leaves the innermost closure with a control code.
-  void hand_out(const CodeGenerator::FlowFrame& closure, int code) {
+  void hand_out(const FunctionContext::FlowFrame& closure, int code) {
     line("_ctl", closure.number, " = ", code);
     out_.emit_line("return");
   }
 
   void emit_break() {
     bool through_switch = false;
-    for (auto frame = g_.flow.rbegin(); frame != g_.flow.rend(); ++frame) {
+    for (auto frame = g_.context.flow().rbegin(); frame != g_.context.flow().rend(); ++frame) {
       switch (frame->kind) {
         case FlowKind::Closure:
           hand_out(*frame, BREAK_CODE);
@@ -569,7 +567,7 @@ class StatementWriter {
   }
 
   void emit_continue() {
-    for (auto frame = g_.flow.rbegin(); frame != g_.flow.rend(); ++frame) {
+    for (auto frame = g_.context.flow().rbegin(); frame != g_.context.flow().rend(); ++frame) {
       if (frame->kind == FlowKind::Closure) {
         hand_out(*frame, CONTINUE_CODE);
         return;
@@ -605,7 +603,7 @@ class StatementWriter {
     } else if (node.value) {
       // The runtime checks that the value is an error; `raise None` is a TypeError.
       line("panic(runtime.Raise(", *node.value, "))");
-    } else if (g_.except_depth > 0) {
+    } else if (g_.context.in_except()) {
       out_.emit_line("panic(r)");
     } else {
       out_.emit_line(
@@ -619,7 +617,7 @@ class StatementWriter {
       return !std::holds_alternative<ast::WildcardPattern>(c.pattern);
     });
     line(uses_subject ? "switch _matchSubject := " : "switch _ = ", node.subject, "; {");
-    g_.flow.push_back({FlowKind::Switch});
+    g_.context.enter_flow({FlowKind::Switch});
     for (const ast::MatchCase& match_case : cases) {
       std::visit(Overloaded{
                      [&](const ast::LiteralPattern& literal) { literal_case(literal.value); },
@@ -635,7 +633,7 @@ class StatementWriter {
       block(match_case.body.statements);
       out_.dedent();
     }
-    g_.flow.pop_back();
+    g_.context.leave_flow();
     out_.emit_line("}");
   }
 
@@ -663,7 +661,7 @@ class StatementWriter {
       out_.emit_line("}()");
       return;
     }
-    const CodeGenerator::FlowFrame* outer = innermost_closure();
+    const FunctionContext::FlowFrame* outer = innermost_closure();
     const int n = outer ? outer->number + 1 : 1;
     if (codes.returns) {
       line("if _res", n, ", _err", n, ", _ctl", n, " := func() (_res", n, " any, _err", n,
@@ -673,9 +671,9 @@ class StatementWriter {
            " int) {");
     }
     out_.indent();
-    g_.flow.push_back({FlowKind::Closure, n});
+    g_.context.enter_flow({FlowKind::Closure, n});
     body();
-    g_.flow.pop_back();
+    g_.context.leave_flow();
     out_.emit_line("return");
     out_.dedent();
     std::string_view opening = "}(); ";
@@ -688,7 +686,7 @@ class StatementWriter {
     };
     if (codes.returns) {
       branch(RETURN_CODE, [&] {
-        if (const CodeGenerator::FlowFrame* enclosing = innermost_closure()) {
+        if (const FunctionContext::FlowFrame* enclosing = innermost_closure()) {
           const int m = enclosing->number;
           line("_ctl", m, " = ", RETURN_CODE);
           line("_res", m, ", _err", m, " = _res", n, ", _err", n);
@@ -778,9 +776,9 @@ class StatementWriter {
       // A typed clause binds the error it matched: inside an error context without a kind that
       // is the error raised within it, not the context's wrapper.
       if (clause.name) bind(clause.name->value, clause.exception_type ? "err" : "r");
-      ++g_.except_depth;
+      g_.context.enter_except();
       block(clause.body.statements);
-      --g_.except_depth;
+      g_.context.leave_except();
       out_.emit_line("return");
       out_.dedent();
     }
@@ -909,18 +907,13 @@ void CodeGenerator::generate_statements(std::span<const ast::Statement* const> s
 }
 
 void CodeGenerator::generate_function_body(const ast::FunctionStatement& function) {
-  std::vector<FlowFrame> enclosing_flow = std::move(flow);
-  flow.clear();
-  std::vector<PairLoop> enclosing_pair_loops = std::move(pair_loops);
-  pair_loops.clear();
-  int enclosing_except_depth = except_depth;
-  except_depth = 0;
   const bool enclosing_runs_once = std::exchange(runs_once, false);
-
-  for (const ast::Parameter& parameter : function.parameters) {
-    if (parameter.name.value != "self") declared_locals.insert(parameter.name.value);
-  }
   const semantic::FunctionScope& scope = model.scope_of(function);
+  // The function sees the locals of the code around it, and its parameters.
+  NameSet declared = context.declared_locals();
+  for (const ast::Parameter& parameter : function.parameters) {
+    if (parameter.name.value != "self") declared.insert(parameter.name.value);
+  }
   // The function's own variables hide the top-level ones of their names while it is written.
   std::vector<std::string> hidden_globals;
   for (std::string_view name : scope.hidden_globals) {
@@ -929,8 +922,6 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
       global_names.erase(found);
     }
   }
-  FunctionLocals enclosing_locals = std::move(locals);
-  locals = scope.locals;
   // A name first bound inside a block, or as a loop variable, is declared at the top of the
   // function, so that it is still visible after that block or loop and can be set in several
   // branches. A long body is written in pieces, each a Go closure (see LONG_BLOCK_WEIGHT): every
@@ -938,7 +929,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   const bool in_pieces = is_long_block(function.body.statements);
   std::vector<std::string_view> declared_first;
   for (const auto& [name, direct] : scope.first_bindings) {
-    if ((direct && !in_pieces) || name == "_" || declared_locals.contains(name) ||
+    if ((direct && !in_pieces) || name == "_" || declared.contains(name) ||
         global_names.contains(name)) {
       continue;
     }
@@ -946,6 +937,7 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   }
   // A local declared here may be read before anything is bound to it, an int one never; of a
   // nested function, only those that the function around it has not declared already.
+  FunctionLocals locals = scope.locals;
   std::vector<std::string_view> checked;
   for (std::string_view name : declared_first) {
     if (locals.unbound.checked.contains(name)) checked.push_back(name);
@@ -960,8 +952,10 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
       writer.emit_pieces("var ", GoName{name}, " any");
     }
     writer.emit_pieces("_ = ", GoName{name});
-    declared_locals.emplace(name);
+    declared.emplace(name);
   }
+  FunctionContext enclosing = std::exchange(
+      context, FunctionContext(std::move(declared), std::move(locals), context.current_class()));
 
   // Every call of the program's functions counts towards the recursion limit.
   writer.emit_line("runtime.Enter()");
@@ -973,11 +967,8 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
   }
   writer.emit_go_position();
 
-  flow = std::move(enclosing_flow);
-  pair_loops = std::move(enclosing_pair_loops);
-  except_depth = enclosing_except_depth;
+  context = std::move(enclosing);
   runs_once = enclosing_runs_once;
-  locals = std::move(enclosing_locals);
   for (std::string& name : hidden_globals) global_names.insert(std::move(name));
 }
 

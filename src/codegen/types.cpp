@@ -123,6 +123,7 @@ void CodeGenerator::emit_protocol(const ast::ProtocolStatement& definition) {
 std::string slot_field(std::string_view attribute) { return "a_" + std::string(attribute); }
 
 std::optional<std::size_t> CodeGenerator::self_slot(const std::string& name) const {
+  const std::optional<std::string>& current_class = context.current_class();
   if (!current_class) return std::nullopt;
   const auto found_class = info.classes.find(*current_class);
   if (found_class == info.classes.end()) return std::nullopt;
@@ -193,10 +194,9 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   writer.dedent();
   writer.emit_line_then_blank("}");
 
-  std::optional<std::string> enclosing_class = current_class;
-  current_class = name;
+  FunctionContext enclosing = std::move(context);
   for (const ast::FunctionStatement* method : methods) {
-    declared_locals.clear();
+    context = FunctionContext({}, {}, name);
     writer.begin_line();
     writer.write_pieces("func (self *", GoName{name}, ") ", go_method_name(method->name.value),
                         "(ctx *runtime.Ctx");
@@ -211,7 +211,7 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
     writer.dedent();
     writer.emit_line_then_blank("}");
   }
-  current_class = enclosing_class;
+  context = std::move(enclosing);
 }
 
 }  // namespace orvalite::codegen

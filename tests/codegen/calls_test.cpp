@@ -45,7 +45,7 @@ TEST_F(ExpressionTest, PrintInEveryMode) {
 }
 
 TEST_F(ExpressionTest, BuiltinFunctions) {
-  generator.declared_locals.erase("type");
+  declared_locals.erase("type");
   expect_all({
       {"input(\"? \")", "runtime.Input(\"? \")"},
       {"input()", "func() (any, error) { return runtime.Input(), nil }()", IN_FUNCTION, ORV},

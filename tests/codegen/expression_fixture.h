@@ -28,9 +28,6 @@ inline void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << c.source
 class ExpressionTest : public ::testing::Test {
  protected:
   ExpressionTest() : generator(model, GenerateOptions{"prog.orv"}) {
-    // Locals of the function being written; `type` and `result` clash with Go names.
-    generator.declared_locals = {"x",   "xs", "d", "a", "b", "c",        "t",    "items", "name",
-                                 "obj", "s",  "n", "p", "f", "handlers", "type", "shadow"};
     generator.global_names = {"g", "CURRENCY", "shadow", "math"};
     semantic::Definitions& definitions = model.definitions;
     definitions.functions = {"compute", "main", "insert", "Build", "pair"};
@@ -49,8 +46,9 @@ class ExpressionTest : public ::testing::Test {
                    GenerationMode mode = GenerationMode::Normal) {
     const std::optional<ast::Expression> expression = parse_expression_text(source);
     if (!expression) return "<parse failure>";
-    generator.current_class =
-        place == Place::Method ? std::optional<std::string>("Point") : std::nullopt;
+    generator.context = FunctionContext(
+        declared_locals, {},
+        place == Place::Method ? std::optional<std::string>("Point") : std::nullopt);
     std::string written = generator.expression_text(*expression, place == Place::TopLevel, mode);
     return failure().value_or(written);
   }
@@ -59,6 +57,7 @@ class ExpressionTest : public ::testing::Test {
     const std::optional<ast::Expression> expression = parse_expression_text(source);
     if (!expression) return "<parse failure>";
     generator.writer.reset(0);
+    generator.context = FunctionContext(declared_locals, {}, std::nullopt);
     generator.generate_returned(*expression, false);
     return generator.writer.take();
   }
@@ -75,6 +74,10 @@ class ExpressionTest : public ::testing::Test {
     }
   }
 
+  // Locals of the function being written; `type` and `result` clash with Go names.
+  semantic::NameSet declared_locals = {"x", "xs",    "d",        "a",    "b",     "c",
+                                       "t", "items", "name",     "obj",  "s",     "n",
+                                       "p", "f",     "handlers", "type", "shadow"};
   // What the generator knows of the program, which it reads as the test changes it.
   semantic::ProgramModel model;
   CodeGenerator generator;

@@ -16,7 +16,7 @@ std::string indexed(const std::string& object, const std::string& index) {
 }
 
 TEST_F(ExpressionTest, NamesFollowTheirScope) {
-  generator.declared_locals.insert("g2");
+  declared_locals.insert("g2");
   generator.global_names.insert("g2");
   expect_all({
       {"x", "x"},
