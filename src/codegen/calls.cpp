@@ -32,6 +32,7 @@ enum class TargetKind {
   Zip,
   Open,
   Converting,        // name: the runtime function
+  Calling,           // name: the runtime function, which takes the context first
   StringFunction,    // name: the runtime function; the receiver, if any, comes first
   Constructor,       // name: the class
   EnumMember,        // name: the enum; the member whose value the argument gives
@@ -84,6 +85,8 @@ std::optional<CallTarget> builtin_target(std::string_view name) {
       return runtime(TargetKind::Open);
     case builtins::Kind::Converting:
       return runtime(TargetKind::Converting);
+    case builtins::Kind::Calling:
+      return runtime(TargetKind::Calling);
     case builtins::Kind::StringFunction:
       return runtime(TargetKind::StringFunction);
     case builtins::Kind::ErrorKind:
@@ -280,6 +283,7 @@ CallShape shape_of(TargetKind kind) {
     case TargetKind::Open:
       return {Results::Pair, "*runtime.File", "f"};
     case TargetKind::Converting:
+    case TargetKind::Calling:
       return {Results::Pair, "any", "r"};
     case TargetKind::StringFunction:
     case TargetKind::Function:
@@ -350,6 +354,9 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       out += '(';
       inputs.write_receiver_and_arguments(out);
       out += ')';
+      return;
+    case TargetKind::Calling:
+      write_context_call(out, "runtime.", target.name, inputs);
       return;
     case TargetKind::Constructor:
       write_context_call(out, "", constructor_name(target.name), inputs);

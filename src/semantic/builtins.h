@@ -21,6 +21,9 @@ enum class Kind {
   Open,
   // A function of all the call's arguments giving (value, error).
   Converting,
+  // A function of the context and all the call's arguments giving (value, error), for the
+  // built-ins that call a function value of the program, which takes the context.
+  Calling,
   // A string function, called by its plain name with the text first or as a method of the text;
   // it takes the text and the arguments and gives (value, error).
   StringFunction,
@@ -61,6 +64,22 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
     {"dict", Kind::Converting, "ToDict"},
     {"set", Kind::Converting, "ToSet"},
     {"type", Kind::Converting, "TypeName"},
+    {"round", Kind::Converting, "Round"},
+    {"divmod", Kind::Converting, "Divmod"},
+    {"pow", Kind::Converting, "PowBuiltin"},
+    {"hex", Kind::Converting, "Hex"},
+    {"oct", Kind::Converting, "Oct"},
+    {"bin", Kind::Converting, "Bin"},
+    {"ord", Kind::Converting, "Ord"},
+    {"chr", Kind::Converting, "Chr"},
+    {"hash", Kind::Converting, "Hash"},
+    {"repr", Kind::Converting, "Repr"},
+    {"format", Kind::Converting, "FormatBuiltin"},
+    {"callable", Kind::Converting, "Callable"},
+    {"any", Kind::Converting, "AnyTrue"},
+    {"all", Kind::Converting, "AllTrue"},
+    {"map", Kind::Calling, "Map"},
+    {"filter", Kind::Calling, "Filter"},
 
     // Python's methods of str.
     {"upper", Kind::StringFunction, "StrUpper"},

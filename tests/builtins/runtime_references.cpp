@@ -29,6 +29,8 @@ std::string_view go_function_type(Kind kind) {
     case Kind::Converting:
     case Kind::StringFunction:
       return "func(...any) (any, error)";
+    case Kind::Calling:
+      return "func(*runtime.Ctx, ...any) (any, error)";
     case Kind::ErrorKind:
     case Kind::ExceptOnlyKind:
       break;
