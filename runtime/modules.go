@@ -4,7 +4,6 @@ import (
 	"errors"
 	"io/fs"
 	"math"
-	"math/rand"
 	"os"
 	"sort"
 	"sync"
@@ -340,129 +339,6 @@ func strictInt(v any) (int64, error) {
 		return n, nil
 	}
 	return 0, typeError("'%s' object cannot be interpreted as an integer", typeNameOf(v))
-}
-
-// The generator behind the random module and the shuffle string function. Tasks run one at a
-// time, but the lock keeps it sound for any caller.
-var randomSource = struct {
-	sync.Mutex
-	gen *rand.Rand
-}{gen: rand.New(rand.NewSource(time.Now().UnixNano()))}
-
-func randomFloat() float64 {
-	randomSource.Lock()
-	defer randomSource.Unlock()
-	return randomSource.gen.Float64()
-}
-
-func randomBelow(n int64) int64 {
-	randomSource.Lock()
-	defer randomSource.Unlock()
-	return randomSource.gen.Int63n(n)
-}
-
-// shuffleSwap shuffles n elements through swap, from the last position down as Python does.
-func shuffleSwap(n int, swap func(i, j int)) {
-	for i := n - 1; i > 0; i-- {
-		swap(i, int(randomBelow(int64(i+1))))
-	}
-}
-
-func randomModule() *Module {
-	return &Module{Name: "random", Members: map[string]any{
-		"random": ModuleFunc(func(args ...any) (any, error) {
-			if err := checkCount("random", args, 0, 0); err != nil {
-				return nil, err
-			}
-			return randomFloat(), nil
-		}),
-		"seed": ModuleFunc(func(args ...any) (any, error) {
-			if err := checkCount("seed", args, 0, 1); err != nil {
-				return nil, err
-			}
-			seed := time.Now().UnixNano()
-			if len(args) == 1 && args[0] != nil {
-				switch s := args[0].(type) {
-				case string:
-					seed = int64(len(s))
-					for _, r := range s {
-						seed = seed*31 + int64(r)
-					}
-				case float64:
-					seed = int64(math.Float64bits(s))
-				default:
-					n, err := strictInt(s)
-					if err != nil {
-						return nil, typeError("The only supported seed types are: None, int, float, str")
-					}
-					seed = n
-				}
-			}
-			randomSource.Lock()
-			randomSource.gen.Seed(seed)
-			randomSource.Unlock()
-			return nil, nil
-		}),
-		"randint": ModuleFunc(func(args ...any) (any, error) {
-			if err := checkCount("randint", args, 2, 2); err != nil {
-				return nil, err
-			}
-			a, err := strictInt(args[0])
-			if err != nil {
-				return nil, err
-			}
-			b, err := strictInt(args[1])
-			if err != nil {
-				return nil, err
-			}
-			if b < a {
-				return nil, valueError("empty range for randrange() (%d, %d, %d)", a, b+1, b+1-a)
-			}
-			span := uint64(b - a + 1)
-			if span == 0 || span > math.MaxInt64 {
-				return nil, valueError("range of randint() is too large")
-			}
-			return a + randomBelow(int64(span)), nil
-		}),
-		"uniform": ModuleFunc(func(args ...any) (any, error) {
-			a, b, err := twoReals("uniform", args)
-			if err != nil {
-				return nil, err
-			}
-			return a + (b-a)*randomFloat(), nil
-		}),
-		"choice": ModuleFunc(func(args ...any) (any, error) {
-			if err := checkCount("choice", args, 1, 1); err != nil {
-				return nil, err
-			}
-			if s, ok := args[0].(string); ok {
-				rs := []rune(s)
-				if len(rs) == 0 {
-					return nil, newError("IndexError", "Cannot choose from an empty sequence")
-				}
-				return string(rs[randomBelow(int64(len(rs)))]), nil
-			}
-			elems, ok := listOf(args[0])
-			if !ok {
-				return nil, typeError("object of type '%s' has no len()", typeNameOf(args[0]))
-			}
-			if len(elems) == 0 {
-				return nil, newError("IndexError", "Cannot choose from an empty sequence")
-			}
-			return elems[randomBelow(int64(len(elems)))], nil
-		}),
-		"shuffle": ModuleFunc(func(args ...any) (any, error) {
-			if err := checkCount("shuffle", args, 1, 1); err != nil {
-				return nil, err
-			}
-			elems, ok := listOf(args[0])
-			if !ok {
-				return nil, typeError("'%s' object does not support item assignment", typeNameOf(args[0]))
-			}
-			shuffleSwap(len(elems), func(i, j int) { elems[i], elems[j] = elems[j], elems[i] })
-			return nil, nil
-		}),
-	}}
 }
 
 var processStart = time.Now()

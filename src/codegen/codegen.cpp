@@ -11,9 +11,11 @@ std::variant<std::string, std::vector<Diagnostic>> generate_go(
 }
 
 bool uses_c_float_library(std::string_view go_text) {
-  // `**` is always runtime.Pow; the math module is reached through its members' functions or
-  // through the module itself, which only an import of "math" gives.
-  for (std::string_view mark : {"runtime.Pow(", "runtime.Math", "\"math\""}) {
+  // `**` is always runtime.Pow, and pow() runtime.PowBuiltin; the math module is reached
+  // through its members' functions or through the module itself, which only an import of
+  // "math" gives; the random module's gauss() takes logarithms, sines and cosines.
+  for (std::string_view mark :
+       {"runtime.Pow(", "runtime.PowBuiltin(", "runtime.Math", "\"math\"", "\"random\""}) {
     if (go_text.find(mark) != std::string_view::npos) return true;
   }
   return false;

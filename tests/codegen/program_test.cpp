@@ -231,9 +231,10 @@ TEST(GoType, MapsAnnotations) {
   for (const Case& c : cases) EXPECT_EQ(codegen::go_type(c.annotation), c.go) << c.go;
 }
 
-// Only programs that reach `**` or the math module are built with the C library's float
-// functions; the rest skip cgo and the system linker.
-TEST(CFloatLibrary, OnlyPowerAndTheMathModule) {
+// Only programs that reach `**`, pow(), the math module or the random module (whose gauss()
+// takes logarithms and sines) are built with the C library's float functions; the rest skip cgo
+// and the system linker.
+TEST(CFloatLibrary, OnlyPowerAndTheMathAndRandomModules) {
   const struct {
     const char* source;
     bool uses;
@@ -244,6 +245,9 @@ TEST(CFloatLibrary, OnlyPowerAndTheMathModule) {
       {"import math\nf = math.floor\n", true},
       {"from math import cos\nprint(cos(0.5))\n", true},
       {"import math as m\nprint(m.pi)\n", true},
+      {"print(pow(2, 0.5))\n", true},
+      {"import random\nprint(random.gauss(0, 1))\n", true},
+      {"from random import gauss\nprint(gauss(0, 1))\n", true},
       {"print(\"hello\")\n", false},
       {"x = 2.5 * 4\nprint(x / 3, 7 // 2, 7 % 3)\n", false},
       {"import json\nprint(json.dumps([1]))\n", false},
