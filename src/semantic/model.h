@@ -165,8 +165,14 @@ struct TopLevelScope {
   FunctionLocals locals;
 };
 
+// The names that each placeholder of an interpolated string reads, in its expression and in the
+// fields of its format spec, in the order they are read; views of the tree.
+using PlaceholderReads =
+    std::unordered_map<const ast::FStringPlaceholder*, std::vector<std::string_view>>;
+
 struct ProgramModel {
   Definitions definitions;
+  PlaceholderReads placeholder_reads;
   TopLevelScope top_level;
   // Of every function and method that is written.
   std::unordered_map<const ast::FunctionStatement*, FunctionScope> functions;

@@ -36,7 +36,10 @@ bool is_constant_name(std::string_view name) {
 // outlive it; no scope allocates once its names have been seen.
 class Walk {
  public:
-  explicit Walk(const std::unordered_map<std::string, bool>& builtins) {
+  // Records in `placeholder_reads` the names that each placeholder reads.
+  Walk(const std::unordered_map<std::string, bool>& builtins,
+       semantic::PlaceholderReads& placeholder_reads)
+      : placeholder_reads_(placeholder_reads) {
     for (const auto& [name, is_constant] : builtins) declare(name);
   }
 
@@ -309,6 +312,7 @@ class Walk {
   // ---- Expressions ----
 
   void on(const ast::Identifier& node) {
+    if (placeholder_names_ != nullptr) placeholder_names_->push_back(node.value);
     if (lookup(node.value)) return;
     if (function_depth_ > 0 && top_level_classes_.contains(node.value)) return;
     report(DiagnosticKind::Undefined, "undefined variable: " + node.value, node.token);
@@ -355,6 +359,10 @@ class Walk {
       std::visit(Overloaded{
                      [](const ast::FStringText&) {},
                      [this](const ast::FStringPlaceholder& placeholder) {
+                       // A placeholder inside another's expression reads for both.
+                       std::vector<std::string_view>* enclosing = placeholder_names_;
+                       std::vector<std::string_view> names;
+                       placeholder_names_ = &names;
                        analyze(*placeholder.expression);
                        for (const ast::FormatSpecPart& spec_part : placeholder.format_spec) {
                          std::visit(Overloaded{
@@ -365,6 +373,11 @@ class Walk {
                                     },
                                     spec_part);
                        }
+                       placeholder_names_ = enclosing;
+                       if (enclosing != nullptr) {
+                         enclosing->insert(enclosing->end(), names.begin(), names.end());
+                       }
+                       placeholder_reads_.insert_or_assign(&placeholder, std::move(names));
                      },
                  },
                  part);
@@ -379,6 +392,9 @@ class Walk {
   void on(const ast::NoneLiteral&) {}
 
   std::vector<Diagnostic> errors_;
+  semantic::PlaceholderReads& placeholder_reads_;
+  // The names read by the placeholder being walked, if any.
+  std::vector<std::string_view>* placeholder_names_ = nullptr;
   std::unordered_map<std::string_view, Binding, ast::NameHash> bindings_;
   // The declarations of the open scopes in order, and where each scope's own begin.
   std::vector<Undo> declared_;
@@ -404,8 +420,9 @@ SemanticAnalyzer::SemanticAnalyzer() {
 }
 
 Analysis SemanticAnalyzer::analyze(const ast::Program& program) {
-  Analysis analysis{semantic::ProgramModel{semantic::collect_definitions(program), {}, {}},
-                    Walk(builtin_scope_).run(program), {}};
+  Analysis analysis;
+  analysis.model.definitions = semantic::collect_definitions(program);
+  analysis.errors = Walk(builtin_scope_, analysis.model.placeholder_reads).run(program);
   analysis.refusals = semantic::check_definitions(analysis.model.definitions);
   semantic::model_scopes(program, analysis.model);
   return analysis;

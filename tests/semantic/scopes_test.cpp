@@ -117,5 +117,30 @@ TEST(ModelScopes, EveryWrittenFunctionAndMethodHasAScope) {
   EXPECT_EQ(analyze(parsed.program).model.functions.size(), 4u);
 }
 
+// The names each placeholder reads: its expression's and its format spec's fields', a nested
+// placeholder's for the placeholder around it too; a member name or `self` reads no variable.
+TEST(ModelScopes, NamesReadInEachPlaceholder) {
+  const std::vector<std::pair<std::string, std::vector<Names>>> cases = {
+      {"x = 1\nprint(f\"{x} and {x + 1}\")\n", {{"x"}, {"x"}}},
+      {"w = 3\nv = 2\nprint(f\"{v:>{w}}\")\n", {{"v", "w"}}},
+      {"p = 1\nprint(f\"{p.real} {{text}}\")\n", {{"p"}}},
+      {"a = 1\nb = 2\nprint(f\"{f'{a}' + str(b)}\")\n", {{"a"}, {"a", "str", "b"}}},
+      {"print(f\"{1 + 2}\")\n", {{}}},
+  };
+  for (const auto& [source, expected] : cases) {
+    const ParseResult parsed = parse_source(source);
+    ASSERT_TRUE(parsed.errors.empty()) << source;
+    const Analysis analysis = analyze(parsed.program);
+    std::vector<Names> reads;
+    for (const auto& [placeholder, names] : analysis.model.placeholder_reads) {
+      reads.emplace_back(names.begin(), names.end());
+    }
+    std::sort(reads.begin(), reads.end());
+    std::vector<Names> sorted_expected = expected;
+    std::sort(sorted_expected.begin(), sorted_expected.end());
+    EXPECT_EQ(reads, sorted_expected) << source;
+  }
+}
+
 }  // namespace
 }  // namespace orvalite::semantic
