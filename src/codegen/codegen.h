@@ -22,7 +22,8 @@ struct GenerateOptions {
 };
 
 // The whole text of main.go for a program, from the analyzer's model of it, or every failure
-// met in writing it. The program is one the analyzer has neither errors nor refusals for. Nothing is written to disk here: the driver writes the file.
+// met in writing it. The program is one the analyzer has neither errors nor refusals for.
+// Nothing is written to disk here: the driver writes the file.
 std::variant<std::string, std::vector<Diagnostic>> generate_go(
     const ast::Program& program, const semantic::ProgramModel& model,
     const GenerateOptions& options);
