@@ -195,10 +195,7 @@ func Oct(args ...any) (any, error) { return intInBase("oct", "0o", 8, args) }
 func Bin(args ...any) (any, error) { return intInBase("bin", "0b", 2, args) }
 
 func intInBase(name, prefix string, base int, args []any) (any, error) {
-	if err := checkCount(name, args, 1, 1); err != nil {
-		return nil, err
-	}
-	n, err := strictInt(args[0])
+	n, err := oneInt(name, args)
 	if err != nil {
 		return nil, err
 	}
@@ -230,10 +227,7 @@ func Ord(args ...any) (any, error) {
 
 // Chr is chr(i): the one-character string of a code point.
 func Chr(args ...any) (any, error) {
-	if err := checkCount("chr", args, 1, 1); err != nil {
-		return nil, err
-	}
-	n, err := strictInt(args[0])
+	n, err := oneInt("chr", args)
 	if err != nil {
 		return nil, err
 	}

@@ -289,10 +289,7 @@ func mathModule() *Module {
 		return g, nil
 	})
 	members["factorial"] = ModuleFunc(func(args ...any) (any, error) {
-		if err := checkCount("factorial", args, 1, 1); err != nil {
-			return nil, err
-		}
-		n, err := strictInt(args[0])
+		n, err := oneInt("factorial", args)
 		if err != nil {
 			return nil, err
 		}
@@ -308,6 +305,7 @@ func mathModule() *Module {
 		}
 		return r, nil
 	})
+	addMathFunctions(members)
 	return &Module{Name: "math", Members: members}
 }
 

@@ -10,7 +10,7 @@
 namespace orvalite::codegen {
 
 const char* direct_module_function(std::string_view module, std::string_view member) {
-  static constexpr std::array<std::pair<std::string_view, const char*>, 13> MATH = {{
+  static constexpr std::array<std::pair<std::string_view, const char*>, 25> MATH = {{
       {"sqrt", "runtime.MathSqrt"},
       {"fabs", "runtime.MathFabs"},
       {"exp", "runtime.MathExp"},
@@ -24,6 +24,18 @@ const char* direct_module_function(std::string_view module, std::string_view mem
       {"atan", "runtime.MathAtan"},
       {"degrees", "runtime.MathDegrees"},
       {"radians", "runtime.MathRadians"},
+      {"sinh", "runtime.MathSinh"},
+      {"cosh", "runtime.MathCosh"},
+      {"tanh", "runtime.MathTanh"},
+      {"asinh", "runtime.MathAsinh"},
+      {"acosh", "runtime.MathAcosh"},
+      {"atanh", "runtime.MathAtanh"},
+      {"expm1", "runtime.MathExpm1"},
+      {"log1p", "runtime.MathLog1p"},
+      {"exp2", "runtime.MathExp2"},
+      {"cbrt", "runtime.MathCbrt"},
+      {"erf", "runtime.MathErf"},
+      {"erfc", "runtime.MathErfc"},
   }};
   if (module != "math") return nullptr;
   for (const auto& [name, function] : MATH) {
