@@ -1,7 +1,9 @@
 #pragma once
 
-// The writer of expression text shared by expressions.cpp (operators, names, literals,
-// containers), calls.cpp (calls and tasks) and strings.cpp (string literals and interpolation).
+// The writer of expression text shared by expressions.cpp (operators, names and constants),
+// literals.cpp (lists and dicts), access.cpp (indexing and attributes), calls.cpp (calls and
+// tasks) and strings.cpp (string literals and interpolation); evaluation_order.cpp holds the
+// generator's entry points to it.
 
 #include <algorithm>
 #include <functional>
@@ -83,6 +85,7 @@ class ExpressionWriter {
   void chain(const ast::InfixExpression& infix, std::string_view function);
   void chain_operand(const ast::Expression& operand);
   void await_value(const ast::Expression& operand);
+  // literals.cpp
   void list(const ast::ListLiteral& list);
   void dict(const ast::DictLiteral& dict);
   // Writes a large literal of constants: `reader` (runtime.ConstantList or runtime.ConstantDict)
@@ -97,6 +100,7 @@ class ExpressionWriter {
   // Go's cost for a function grows faster than its length: 256 elements of `a + i` a part cost
   // it twice the memory that parts of 32 do.
   static constexpr std::size_t LITERAL_PART_SIZE = 32;
+  // access.cpp
   void index(const ast::IndexExpression& index);
   void member(const ast::MemberExpression& member);
   void self(const ast::SelfExpression& self);
@@ -121,6 +125,10 @@ const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expres
 
 // The runtime function ("StrUpper") of a string function's name ("upper"), if it is one.
 const std::string_view* string_method_function(std::string_view method);
+
+// Whether an expression may run code of the program (a call, an await, during which other tasks
+// run, or an interpolated string, which may call a str method) (evaluation_order.cpp).
+bool may_run_code(const ast::Expression& expression);
 
 // Whether the first character of a name is an upper-case letter.
 bool starts_upper_case(std::string_view name);

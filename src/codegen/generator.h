@@ -1,8 +1,8 @@
 #pragma once
 
 // The code generator's state and the functions that its source files share. program.cpp,
-// statements.cpp and types.cpp write the file, statements and type declarations; expressions.cpp,
-// calls.cpp and strings.cpp write expressions, calls and string literals.
+// statements.cpp and types.cpp write the file, statements and type declarations; the files of
+// expression_writer.h write expressions, calls and string literals.
 
 #include <algorithm>
 #include <cstdint>
@@ -89,7 +89,7 @@ class CodeGenerator {
   // whose inlined code cost the Go compiler about 2 ms and 100 KB a line of such a list.
   bool runs_once = false;
 
-  // ---- Expressions, calls and strings (expressions.cpp, calls.cpp, strings.cpp). ----
+  // ---- Expressions, calls and strings (see expression_writer.h). ----
   // Appends the Go text of an expression to the current line.
   void generate_expression(const ast::Expression& expression, bool in_main,
                            GenerationMode mode = GenerationMode::Normal);
@@ -117,7 +117,7 @@ class CodeGenerator {
   // Where the code being written stands in its function, or in the top level while main is.
   FunctionContext context;
   // The reads of variables, in the expression being written, that are read through
-  // runtime.Pin (see PinnedReads in expressions.cpp); `pinning` while one is written.
+  // runtime.Pin (see PinnedReads in evaluation_order.cpp); `pinning` while one is written.
   std::vector<const void*> pinned_reads;
   bool pinning = false;
   // The reads of top-level variables in the top-level statements that may find them unbound;
