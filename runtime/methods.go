@@ -45,17 +45,35 @@ func arguments(n int) string {
 // would make room for one, then two, then four.
 func appendItem(l *[]any, v any) {
 	elems := *l
-	if len(elems) == cap(elems) && (len(elems) == 0 || len(elems) >= 256) {
+	if len(elems) == cap(elems) {
 		room := 2 * len(elems)
 		if room == 0 {
 			room = 4
 		}
 		checkAllocation(room, anySize)
-		grown := make([]any, len(elems), room)
+		grown := listRoom(room)[:len(elems)]
 		copy(grown, elems)
 		elems = grown
 	}
 	*l = append(elems, v)
+}
+
+// listRoom is an empty slice with room for n elements. The short ones are allocated as arrays:
+// Go 1.19 writes the pointer bitmap of an array type in one go, where for a slice it repeats the
+// element's pattern word by word, and a program that builds short lists by the million spends
+// a tenth of each allocation there.
+func listRoom(n int) []any {
+	switch n {
+	case 4:
+		return new([4]any)[:0]
+	case 8:
+		return new([8]any)[:0]
+	case 16:
+		return new([16]any)[:0]
+	case 32:
+		return new([32]any)[:0]
+	}
+	return make([]any, 0, n)
 }
 
 // popItem is list.pop(at), or list.pop() when at is not given.
