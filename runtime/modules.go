@@ -7,6 +7,7 @@ import (
 	"os"
 	"sort"
 	"sync"
+	"syscall"
 	"time"
 )
 
@@ -375,7 +376,7 @@ func timeModule() *Module {
 }
 
 func sysModule() *Module {
-	return &Module{Name: "sys", Members: map[string]any{
+	members := map[string]any{
 		"argv":              stringList(os.Args),
 		"setrecursionlimit": ModuleFunc(setRecursionLimit),
 		"getrecursionlimit": ModuleFunc(getRecursionLimit),
@@ -385,27 +386,46 @@ func sysModule() *Module {
 			}
 			return nil, newSystemExit(optArg(args, 0))
 		}),
-	}}
+	}
+	addSysMembers(members)
+	return &Module{Name: "sys", Members: members}
 }
 
-// osError turns a failed file-system call on path into the kind Python raises for it.
+// osError turns a failed file-system call on path into the kind Python raises for it, with
+// Python's text: "[Errno 2] No such file or directory: 'x'".
 func osError(err error, path string) error {
-	var errno string
-	kind := "OSError"
-	switch {
-	case errors.Is(err, fs.ErrNotExist):
-		kind, errno = "FileNotFoundError", "[Errno 2] No such file or directory"
-	case errors.Is(err, fs.ErrPermission):
-		kind, errno = "PermissionError", "[Errno 13] Permission denied"
-	default:
-		var pathErr *fs.PathError
-		if errors.As(err, &pathErr) {
-			errno = pathErr.Err.Error()
-		} else {
-			errno = err.Error()
+	return osErrorOf(err, reprString(path))
+}
+
+// osErrorOf is osError with the paths as the message shows them ('a' -> 'b' for a rename).
+func osErrorOf(err error, shownPaths string) error {
+	var errno syscall.Errno
+	if !errors.As(err, &errno) {
+		switch {
+		case errors.Is(err, fs.ErrNotExist):
+			errno = syscall.ENOENT
+		case errors.Is(err, fs.ErrPermission):
+			errno = syscall.EACCES
+		case errors.Is(err, fs.ErrExist):
+			errno = syscall.EEXIST
+		default:
+			return newError("OSError", "%s: %s", err.Error(), shownPaths)
 		}
 	}
-	return newError(kind, "%s: %s", errno, reprString(path))
+	kind := "OSError"
+	switch errno {
+	case syscall.ENOENT:
+		kind = "FileNotFoundError"
+	case syscall.EACCES, syscall.EPERM:
+		kind = "PermissionError"
+	case syscall.EEXIST:
+		kind = "FileExistsError"
+	case syscall.EISDIR:
+		kind = "IsADirectoryError"
+	case syscall.ENOTDIR:
+		kind = "NotADirectoryError"
+	}
+	return newError(kind, "%s: %s", errnoError(errno).Message, shownPaths)
 }
 
 func pathArg(name string, v any) (string, error) {
@@ -416,7 +436,7 @@ func pathArg(name string, v any) (string, error) {
 }
 
 func osModule() *Module {
-	return &Module{Name: "os", Members: map[string]any{
+	members := map[string]any{
 		"getenv": ModuleFunc(func(args ...any) (any, error) {
 			if err := checkCount("getenv", args, 1, 2); err != nil {
 				return nil, err
@@ -489,7 +509,9 @@ func osModule() *Module {
 			_, statErr := os.Stat(path)
 			return statErr == nil, nil
 		}),
-	}}
+	}
+	addOSFunctions(members)
+	return &Module{Name: "os", Members: members}
 }
 
 // csvModule offers the CSV reader and writer under both spellings a program may use.
