@@ -320,7 +320,12 @@ std::optional<ast::Expression> Parser::parse_infix(ast::Expression&& left) {
 
 std::optional<ast::Expression> Parser::parse_member(ast::Expression&& left) {
   Token token = cur();
-  if (!expect_peek(TokenKind::IDENT)) return std::nullopt;
+  // A word after a dot names an attribute even when it is a keyword: `re.match`, `m.case`.
+  if (is_keyword(peek().kind)) {
+    next_token();
+  } else if (!expect_peek(TokenKind::IDENT)) {
+    return std::nullopt;
+  }
   return ast::MemberExpression{std::move(token), std::move(left),
                                ast::Identifier{cur(), std::string(cur().literal)}};
 }

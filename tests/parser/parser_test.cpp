@@ -125,6 +125,24 @@ TEST(ParseExpressionText, AcceptsExactlyOneExpression) {
   }
 }
 
+// A keyword after a dot is an attribute's name, as in `re.match(...)` and `m.case`; a dot
+// followed by anything else that is no name stays an error.
+TEST(ParseExpressionText, KeywordAfterADotIsAnAttributeName) {
+  const std::vector<TextCase> cases = {
+      {"re.match", "(member 1:3 (ident 1:1 re) (ident 1:4 match))"},
+      {"m.case", "(member 1:2 (ident 1:1 m) (ident 1:3 case))"},
+      {"a.if.for", "(member 1:5 (member 1:2 (ident 1:1 a) (ident 1:3 if)) (ident 1:6 for))"},
+      {"re.match(p, s)",
+       "(call 1:9 (member 1:3 (ident 1:1 re) (ident 1:4 match)) (ident 1:10 p) (ident 1:13 s))"},
+      {"a.1", ""},
+      {"a.", ""},
+  };
+  for (const TextCase& c : cases) {
+    std::optional<ast::Expression> expression = parse_expression_text(c.text);
+    EXPECT_EQ(expression ? ast::dump(*expression) : "", c.dump) << "text: " << c.text;
+  }
+}
+
 TEST(TokenOf, GivesTheTokenEachNodeStartedAt) {
   ParseResult result = parse_source(
       "x = 1\n"
