@@ -22,6 +22,7 @@ var moduleBuilders = map[string]func() *Module{
 	"os":     osModule,
 	"json":   jsonModule,
 	"csv":    csvModule,
+	"string": stringModule,
 }
 
 var (
