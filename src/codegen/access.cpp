@@ -126,10 +126,7 @@ void ExpressionWriter::member(const ast::MemberExpression& member) {
   out_ += ')';
 }
 
-void ExpressionWriter::self(const ast::SelfExpression& self) {
-  if (!generator_.context.current_class()) {
-    generator_.fail_at(DiagnosticKind::Misplaced, "'self' outside method", self.token);
-  }
+void ExpressionWriter::self(const ast::SelfExpression&) {
   out_ += "self";
 }
 

@@ -340,10 +340,6 @@ class StatementWriter {
   }
 
   void write(const ast::ReturnStatement& node) {
-    if (in_main_) {
-      g_.fail_at(DiagnosticKind::Misplaced, "'return' outside function", node.token);
-      return;
-    }
     if (const FunctionContext::FlowFrame* closure = innermost_closure()) {
       const int n = closure->number;
       line("_ctl", n, " = ", RETURN_CODE);
@@ -377,14 +373,6 @@ class StatementWriter {
   // called where it is visible and can call itself.
   void write(const ast::FunctionStatement& node) {
     const std::string& name = node.name.value;
-    // Inside a method, self is the method's receiver; a parameter of that name would hide it.
-    for (const ast::Parameter& parameter : node.parameters) {
-      if (g_.context.current_class() && parameter.name.value == "self") {
-        g_.fail_at(DiagnosticKind::Misplaced,
-                   "a function defined inside a method cannot take 'self'", parameter.name.token);
-        return;
-      }
-    }
     if (!in_main_ && name != "_" && !g_.context.declares(name) && !g_.global_names.contains(name)) {
       line("var ", GoName{name}, " any");
       line("_ = ", GoName{name});
@@ -526,12 +514,6 @@ class StatementWriter {
     return g_.global_names.contains(name) || (!in_main_ && g_.context.declares(name));
   }
 
-  bool inside_loop() const {
-    return std::any_of(
-        g_.context.flow().begin(), g_.context.flow().end(),
-        [](const FunctionContext::FlowFrame& frame) { return frame.kind == FlowKind::Loop; });
-  }
-
   const FunctionContext::FlowFrame* innermost_closure() const {
     for (auto frame = g_.context.flow().rbegin(); frame != g_.context.flow().rend(); ++frame) {
       if (frame->kind == FlowKind::Closure) return &*frame;
@@ -579,21 +561,8 @@ class StatementWriter {
     }
   }
 
-  void write(const ast::BreakStatement& node) {
-    if (!inside_loop()) {
-      g_.fail_at(DiagnosticKind::Misplaced, "'break' outside loop", node.token);
-      return;
-    }
-    emit_break();
-  }
-
-  void write(const ast::ContinueStatement& node) {
-    if (!inside_loop()) {
-      g_.fail_at(DiagnosticKind::Misplaced, "'continue' outside loop", node.token);
-      return;
-    }
-    emit_continue();
-  }
+  void write(const ast::BreakStatement&) { emit_break(); }
+  void write(const ast::ContinueStatement&) { emit_continue(); }
 
   void write(const ast::RaiseStatement& node) {
     if (const auto* name = node.value ? std::get_if<ast::Identifier>(&node.value->node) : nullptr;

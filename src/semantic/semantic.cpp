@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "ast/name_hash.h"
@@ -62,6 +63,18 @@ class Walk {
     return std::move(errors_);
   }
 
+  // The statements and `self` found where they cannot stand, in the order that the generated
+  // file holds their code: the classes' methods first, then the top-level functions, then the
+  // top-level code.
+  std::vector<Diagnostic> take_misplaced() {
+    std::stable_sort(misplaced_.begin(), misplaced_.end(),
+                     [](const Misplaced& a, const Misplaced& b) { return a.place < b.place; });
+    std::vector<Diagnostic> refusals;
+    refusals.reserve(misplaced_.size());
+    for (Misplaced& found : misplaced_) refusals.push_back(std::move(found.diagnostic));
+    return refusals;
+  }
+
  private:
   struct Binding {
     // How many open scopes hold the name.
@@ -69,6 +82,23 @@ class Walk {
     // The depth of the innermost of them (the global scope is depth 1).
     std::size_t innermost = 0;
   };
+
+  // Where the code of a statement stands in the generated file.
+  enum class CodePlace { Class, Function, TopLevel };
+  struct Misplaced {
+    CodePlace place;
+    Diagnostic diagnostic;
+  };
+
+  void report_misplaced(std::string_view what, const ast::NodeToken& token) {
+    const SourcePosition position = token.position();
+    const CodePlace place = class_depth_ > 0      ? CodePlace::Class
+                            : function_depth_ > 0 ? CodePlace::Function
+                                                  : CodePlace::TopLevel;
+    misplaced_.push_back({place, Diagnostic{Phase::Semantic, DiagnosticKind::Misplaced,
+                                            std::string(what) + " at " + position.text(),
+                                            position}});
+  }
 
   // What a closing scope puts back for one name it declared.
   struct Undo {
@@ -177,11 +207,27 @@ class Walk {
     pop_scope();
   }
 
-  void analyze_function(const ast::FunctionStatement& function) {
+  // A method's self is its receiver, which a function defined inside the method reads as it
+  // reads the method's other names: a parameter of that name would hide it.
+  void analyze_function(const ast::FunctionStatement& function, bool is_method = false) {
+    if (!is_method && method_depth_ > 0) {
+      for (const auto& parameter : function.parameters) {
+        if (parameter.name.value == "self") {
+          report_misplaced("a function defined inside a method cannot take 'self'",
+                           parameter.name.token);
+          break;
+        }
+      }
+    }
     push_scope();
     ++function_depth_;
+    if (is_method) ++method_depth_;
+    // A loop around a definition is not around its body.
+    const std::size_t loop_depth = std::exchange(loop_depth_, 0);
     for (const auto& parameter : function.parameters) declare(parameter.name.value);
     analyze(function.body);
+    loop_depth_ = loop_depth;
+    if (is_method) --method_depth_;
     --function_depth_;
     pop_scope();
   }
@@ -205,6 +251,7 @@ class Walk {
   }
 
   void on(const ast::ReturnStatement& node) {
+    if (function_depth_ == 0) report_misplaced("'return' outside function", node.token);
     if (node.value) analyze(*node.value);
   }
 
@@ -214,8 +261,12 @@ class Walk {
 
   void on(const ast::ExpressionStatement& node) { analyze(node.expression); }
 
-  // The name itself was declared by the pre-pass when the definition is at top level.
-  void on(const ast::FunctionStatement& node) { analyze_function(node); }
+  // A top-level definition's name was declared by the pre-pass; a nested one's is known from its
+  // definition on, inside its own body too, so that it can call itself.
+  void on(const ast::FunctionStatement& node) {
+    declare(node.name.value);
+    analyze_function(node);
+  }
 
   void on(const ast::ErrorContextStatement& node) {
     analyze(node.context.message);
@@ -250,20 +301,30 @@ class Walk {
 
   void on(const ast::ForStatement& node) {
     analyze(*node.iterable);
+    ++loop_depth_;
     analyze_scoped(node.body, &node.variable.value);
+    --loop_depth_;
   }
 
   void on(const ast::WhileStatement& node) {
     analyze(node.condition);
+    ++loop_depth_;
     analyze(node.body);
+    --loop_depth_;
   }
 
-  void on(const ast::BreakStatement&) {}
-  void on(const ast::ContinueStatement&) {}
+  void on(const ast::BreakStatement& node) {
+    if (loop_depth_ == 0) report_misplaced("'break' outside loop", node.token);
+  }
+  void on(const ast::ContinueStatement& node) {
+    if (loop_depth_ == 0) report_misplaced("'continue' outside loop", node.token);
+  }
 
   void on(const ast::ClassStatement& node) {
     declare(node.name.value);
-    for (const auto& method : node.methods) analyze_function(method);
+    ++class_depth_;
+    for (const auto& method : node.methods) analyze_function(method, true);
+    --class_depth_;
   }
 
   void on(const ast::MatchStatement& node) {
@@ -384,7 +445,9 @@ class Walk {
     }
   }
 
-  void on(const ast::SelfExpression&) {}
+  void on(const ast::SelfExpression& node) {
+    if (method_depth_ == 0) report_misplaced("'self' outside method", node.token);
+  }
   void on(const ast::IntegerLiteral&) {}
   void on(const ast::FloatLiteral&) {}
   void on(const ast::StringLiteral&) {}
@@ -402,6 +465,12 @@ class Walk {
   // How many scopes are open, and how many of them are function bodies.
   std::size_t depth_ = 1;
   std::size_t function_depth_ = 0;
+  // How many of the open function bodies are methods, and how many class definitions are open.
+  std::size_t method_depth_ = 0;
+  std::size_t class_depth_ = 0;
+  // The loops open in the innermost function body (or at the top level).
+  std::size_t loop_depth_ = 0;
+  std::vector<Misplaced> misplaced_;
   // Classes of the program and kinds named by its error contexts, which `except` may name.
   std::unordered_set<std::string> program_kinds_;
   bool computed_kinds_ = false;
@@ -422,8 +491,12 @@ SemanticAnalyzer::SemanticAnalyzer() {
 Analysis SemanticAnalyzer::analyze(const ast::Program& program) {
   Analysis analysis;
   analysis.model.definitions = semantic::collect_definitions(program);
-  analysis.errors = Walk(builtin_scope_, analysis.model.placeholder_reads).run(program);
+  Walk walk(builtin_scope_, analysis.model.placeholder_reads);
+  analysis.errors = walk.run(program);
   analysis.refusals = semantic::check_definitions(analysis.model.definitions);
+  for (Diagnostic& misplaced : walk.take_misplaced()) {
+    analysis.refusals.push_back(std::move(misplaced));
+  }
   semantic::model_scopes(program, analysis.model);
   return analysis;
 }

@@ -173,7 +173,6 @@ TEST_F(ExpressionTest, MethodCalls) {
        Place::Method},
       {"self.area(1)", checked("runtime.CallMethod1(self, \"Area\", ctx, int64(1))"),
        Place::Method},
-      {"self.area()", "error: 'self' outside method at 1:1"},
   });
 }
 

@@ -258,8 +258,6 @@ TEST_F(ExpressionTest, Members) {
 
 TEST_F(ExpressionTest, MisplacedNamesAreReported) {
   expect_all({
-      {"self", "error: 'self' outside method at 1:1"},
-      {"x + self.a", "error: 'self' outside method at 1:5", Place::TopLevel},
       {"Color.Blue", "error: 'Color' has no member 'Blue' at 1:7"},
       {"Point.perimeter", "error: class 'Point' has no method 'perimeter' at 1:7"},
   });

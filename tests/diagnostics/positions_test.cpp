@@ -22,6 +22,7 @@ std::vector<Diagnostic> refusal(std::string_view source) {
   if (!parsed.errors.empty()) return parsed.errors;
   Analysis analysis = analyze(parsed.program);
   if (!analysis.errors.empty()) return analysis.errors;
+  if (!analysis.refusals.empty()) return analysis.refusals;
   auto generated = generate_go(parsed.program, analysis.model, GenerateOptions{"prog.orv"});
   if (auto* failures = std::get_if<std::vector<Diagnostic>>(&generated)) return *failures;
   return {};
@@ -49,7 +50,8 @@ TEST(Diagnostics, EachPhaseGivesThePositionOfItsFirstFault) {
       {"x = 1\nprint(x, y)\n", Phase::Semantic, Undefined, {2, 10}},
       {"def f():\n    return z\n", Phase::Semantic, Undefined, {2, 12}},
       {"LIMIT = 1\nif True:\n    LIMIT = 2\n", Phase::Semantic, Misplaced, {3, 5}},
-      {"def f():\n    break\n", Phase::CodeGen, Misplaced, {2, 5}},
+      {"def f():\n    break\n", Phase::Semantic, Misplaced, {2, 5}},
+      {"enum E:\n    A\nprint(E.B)\n", Phase::CodeGen, Undefined, {3, 9}},
   };
   for (const Case& c : cases) {
     const std::vector<Diagnostic> diagnostics = refusal(c.source);
@@ -64,10 +66,10 @@ TEST(Diagnostics, EachPhaseGivesThePositionOfItsFirstFault) {
 // The driver prints the generator's first failure; the later ones are reported too.
 TEST(Diagnostics, GeneratorReportsEveryFailureInOrder) {
   const std::vector<Diagnostic> diagnostics =
-      refusal("def f():\n    break\n\ndef g():\n    continue\n");
+      refusal("enum E:\n    A\nprint(E.B)\n\ndef g():\n    return E.C\n");
   ASSERT_EQ(diagnostics.size(), 2u);
-  EXPECT_EQ(diagnostics[0].message, "'break' outside loop at 2:5");
-  EXPECT_EQ(diagnostics[1].message, "'continue' outside loop at 5:5");
+  EXPECT_EQ(diagnostics[0].message, "'E' has no member 'C' at 6:14");
+  EXPECT_EQ(diagnostics[1].message, "'E' has no member 'B' at 3:9");
 }
 
 }  // namespace

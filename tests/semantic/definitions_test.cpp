@@ -101,6 +101,50 @@ TEST(Refusals, EveryFaultOfTheDefinitionsInDeclarationOrder) {
   EXPECT_EQ(analysis.refusals[2].kind, DiagnosticKind::Misplaced);
 }
 
+// Statements and self where they cannot stand, after the faults of the definitions, in the order
+// the generated file holds their code: methods, then functions, then the top level. A loop
+// around a definition is not around its body; a function inside a method reads its self.
+TEST(Refusals, MisplacedStatementsInTheOrderOfTheGeneratedFile) {
+  const ParseResult parsed = parse_source(
+      "return 0\n"
+      "def f():\n"
+      "    for i in range(2):\n"
+      "        def g():\n"
+      "            continue\n"
+      "        break\n"
+      "    return self\n"
+      "class A:\n"
+      "    def m(self):\n"
+      "        def h(self):\n"
+      "            return 1\n"
+      "        def k():\n"
+      "            return self\n"
+      "        return k\n"
+      "while True:\n"
+      "    if True:\n"
+      "        break\n"
+      "continue\n"
+      "print(f\"{self.a:>{self.w}}\")\n");
+  ASSERT_TRUE(parsed.errors.empty());
+  const Analysis analysis = analyze(parsed.program);
+  EXPECT_TRUE(analysis.errors.empty());
+  std::vector<std::string> messages;
+  for (const Diagnostic& refusal : analysis.refusals) {
+    EXPECT_EQ(refusal.kind, DiagnosticKind::Misplaced) << refusal.message;
+    messages.push_back(refusal.message);
+  }
+  const std::vector<std::string> expected = {
+      "a function defined inside a method cannot take 'self' at 10:15",
+      "'continue' outside loop at 5:13",
+      "'self' outside method at 7:12",
+      "'return' outside function at 1:1",
+      "'continue' outside loop at 18:1",
+      "'self' outside method at 19:10",
+      "'self' outside method at 19:19",
+  };
+  EXPECT_EQ(messages, expected);
+}
+
 // A program that calls main itself may give it parameters.
 TEST(Refusals, NoneForAMainTheProgramCallsItself) {
   const ParseResult parsed = parse_source("def main(n):\n    return n\nmain(1)\n");

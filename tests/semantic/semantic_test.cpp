@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
              "def make():\n    return Inner()\ndef outer():\n    class Inner:\n        def m(self):\n"
              "            return 1\n",
              {undefined("Inner")}},
-        Case{"nested_function_not_declared",
-             "def outer():\n    def inner():\n        return 1\n    return inner()\n",
+        Case{"nested_function_known_from_its_definition_on",
+             "def outer():\n    print(inner)\n    def inner():\n        return inner\n    return inner()\n",
              {undefined("inner")}},
         Case{"enum_members",
              "enum Color:\n    Red\n    Green = 5\nprint(Color, Color.Red, Color.Blue, Color_Red)\n",
