@@ -1,3 +1,8 @@
+// Statements: one StatementWriter writes every kind of statement as Go. Its cases share the
+// writer's state (the line being built, the closures and loops around the statement), so the
+// class stays whole in this file although it runs past 600 lines; what it learns of a statement
+// list before writing it is in statement_scans.cpp.
+
 #include <algorithm>
 #include <functional>
 #include <span>
@@ -10,6 +15,7 @@
 #include "ast/walk.h"
 #include "codegen/expression_writer.h"
 #include "codegen/generator.h"
+#include "codegen/statement_scans.h"
 #include "semantic/blocks.h"
 
 namespace orvalite::codegen {
@@ -25,113 +31,7 @@ constexpr int RETURN_CODE = 1;
 constexpr int BREAK_CODE = 2;
 constexpr int CONTINUE_CODE = 3;
 
-// The control codes that statements inside a closure hand out: a `return` anywhere but in a
-// definition, a `break` or `continue` not inside a loop of their own.
-struct ControlCodes {
-  bool returns = false;
-  bool breaks = false;
-  bool continues = false;
-
-  bool any() const { return returns || breaks || continues; }
-};
-
-void collect_codes(Statements statements, bool in_loop, ControlCodes& codes) {
-  for (const ast::Statement& statement : statements) {
-    std::visit(
-        Overloaded{
-            [&](const ast::ReturnStatement&) { codes.returns = true; },
-            [&](const ast::BreakStatement&) { codes.breaks = codes.breaks || !in_loop; },
-            [&](const ast::ContinueStatement&) { codes.continues = codes.continues || !in_loop; },
-            [&](const ast::OneOf<ast::ForStatement, ast::WhileStatement> auto& loop) {
-              ast::for_each_block(loop,
-                                  [&](Statements block) { collect_codes(block, true, codes); });
-            },
-            [&](const ast::OneOf<ast::IfStatement, ast::TryStatement, ast::WithStatement,
-                                 ast::MatchStatement, ast::ErrorContextStatement> auto& node) {
-              ast::for_each_block(node,
-                                  [&](Statements block) { collect_codes(block, in_loop, codes); });
-            },
-            // A definition's body is a Go function of its own.
-            [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement> auto&) {},
-            [](const ast::SimpleStatement auto&) {},
-        },
-        statement.node);
-  }
-}
-
-// The cases of a match that can run: those up to the first one that matches everything (Go
-// allows one default, and later cases would never be reached).
-std::span<const ast::MatchCase> reachable_cases(const ast::MatchStatement& match) {
-  auto irrefutable = std::find_if(match.cases.begin(), match.cases.end(), [](const auto& c) {
-    return !std::holds_alternative<ast::LiteralPattern>(c.pattern);
-  });
-  std::size_t count = irrefutable == match.cases.end()
-                          ? match.cases.size()
-                          : static_cast<std::size_t>(irrefutable - match.cases.begin()) + 1;
-  return std::span<const ast::MatchCase>(match.cases.data(), count);
-}
-
-// Whether a `break` of this loop body is written inside a `match`, whose Go switch would capture
-// a plain `break`: the loop then needs a label. A `break` inside a closure is written where the
-// closure's call acts on its control code, so a match inside the closure does not count.
-bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) {
-  const auto any_block = [&](const auto& node, bool closure) {
-    bool found = false;
-    ast::for_each_block(node, [&](Statements block) {
-      found = found || breaks_inside_match(block, in_match, in_closure || closure);
-    });
-    return found;
-  };
-  for (const ast::Statement& statement : statements) {
-    const bool found = std::visit(
-        Overloaded{
-            [&](const ast::BreakStatement&) { return in_match; },
-            [&](const ast::MatchStatement& match) {
-              const auto cases = reachable_cases(match);
-              return std::any_of(cases.begin(), cases.end(), [&](const ast::MatchCase& arm) {
-                return breaks_inside_match(arm.body.statements, in_match || !in_closure,
-                                           in_closure);
-              });
-            },
-            [&](const ast::IfStatement& node) { return any_block(node, false); },
-            [&](const ast::OneOf<ast::TryStatement, ast::WithStatement,
-                                 ast::ErrorContextStatement> auto& node) {
-              return any_block(node, true);
-            },
-            // A break inside a loop of its own or a definition is not this loop's.
-            [](const ast::OneOf<ast::ForStatement, ast::WhileStatement, ast::FunctionStatement,
-                                ast::ClassStatement> auto&) { return false; },
-            [](const ast::OneOf<ast::AssignStatement, ast::AttributeAssignStatement,
-                                ast::ReturnStatement, ast::ExpressionStatement, ast::RaiseStatement,
-                                ast::ContinueStatement, ast::ImportStatement, ast::EnumStatement,
-                                ast::ProtocolStatement> auto&) { return false; },
-        },
-        statement.node);
-    if (found) return true;
-  }
-  return false;
-}
-
-// The number of statements in a statement and the blocks nested in it.
-std::size_t weight_of(const ast::Statement& statement) {
-  std::size_t weight = 1;
-  ast::for_each_block(statement, [&](Statements block) {
-    for (const ast::Statement& inner : block) weight += weight_of(inner);
-  });
-  return weight;
-}
-
-std::size_t weight_of(Statements statements) {
-  std::size_t weight = 0;
-  for (const ast::Statement& statement : statements) weight += weight_of(statement);
-  return weight;
-}
-
 }  // namespace
-
-bool is_long_block(std::span<const ast::Statement> statements) {
-  return weight_of(statements) > LONG_BLOCK_WEIGHT;
-}
 
 namespace {
 
