@@ -15,14 +15,15 @@ import (
 // a module shares its state (the random generator, the argument list).
 
 var moduleBuilders = map[string]func() *Module{
-	"math":   mathModule,
-	"random": randomModule,
-	"time":   timeModule,
-	"sys":    sysModule,
-	"os":     osModule,
-	"json":   jsonModule,
-	"csv":    csvModule,
-	"string": stringModule,
+	"math":     mathModule,
+	"random":   randomModule,
+	"time":     timeModule,
+	"sys":      sysModule,
+	"os":       osModule,
+	"json":     jsonModule,
+	"csv":      csvModule,
+	"string":   stringModule,
+	"textwrap": textwrapModule,
 }
 
 var (
