@@ -92,7 +92,9 @@ class ExpressionWriter {
   // of its text.
   void constant_literal(std::string_view reader, const std::string& constants);
   // Writes a large literal through `builder` (runtime.ListOfParts or runtime.DictOfParts): its
-  // `count` elements, each written by `element`, in functions of LITERAL_PART_SIZE elements.
+  // `count` elements, each written by `element`, in functions of LITERAL_PART_SIZE elements,
+  // except that a run of at least MIN_TABLE_RUN elements whose Go texts differ only in their
+  // whole numbers and strings is one function that makes them in a loop over a table of those.
   void literal_in_parts(std::string_view builder, std::size_t count,
                         const std::function<void(std::size_t)>& element);
   // A literal of more values than this, counted at every depth, is a large literal.
@@ -100,6 +102,9 @@ class ExpressionWriter {
   // Go's cost for a function grows faster than its length: 256 elements of `a + i` a part cost
   // it twice the memory that parts of 32 do.
   static constexpr std::size_t LITERAL_PART_SIZE = 32;
+  // Go spends about half a millisecond on an element such as `k + i` even in parts: a run
+  // this long of elements of one shape is made in a loop instead.
+  static constexpr std::size_t MIN_TABLE_RUN = 16;
   // access.cpp
   void index(const ast::IndexExpression& index);
   void member(const ast::MemberExpression& member);

@@ -103,6 +103,82 @@ bool append_constant(std::string& text, std::size_t& values, const ast::Expressi
       written->node);
 }
 
+// An element of a large literal as its Go text with its constant operands taken out, so that a
+// run of elements that differ only in those operands can be made by one loop over a table of
+// them (see ExpressionWriter::literal_in_parts). The operands are `int64(DIGITS)` and string
+// literals without escapes; each leaves a hole in `shape`, HOLE and 'i' or 's', and its value
+// in `operands`, in the text form that runtime.ConstantList reads.
+struct ElementShape {
+  std::string shape;
+  std::string operands;
+  std::size_t holes = 0;
+};
+
+constexpr char HOLE = '\x01';
+
+bool continues_name(char c) {
+  return c == '_' || c == '.' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+         (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The shape of a Go text, or nothing when it holds a rune or raw string literal or a string
+// literal with an escape, which the scan does not read.
+std::optional<ElementShape> shape_of(std::string_view text) {
+  constexpr std::string_view INT_START = "int64(";
+  ElementShape element;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '`' || c == '\'' || c == HOLE) return std::nullopt;
+    if (c == '"') {
+      const std::size_t end = text.find_first_of("\"\\", i + 1);
+      if (end == std::string_view::npos || text[end] == '\\') return std::nullopt;
+      const std::string_view value = text.substr(i + 1, end - i - 1);
+      element.operands += 's';
+      element.operands += std::to_string(value.size());
+      element.operands += ':';
+      element.operands += value;
+      element.shape += HOLE;
+      element.shape += 's';
+      ++element.holes;
+      i = end + 1;
+      continue;
+    }
+    if (text.substr(i, INT_START.size()) == INT_START && (i == 0 || !continues_name(text[i - 1]))) {
+      std::size_t end = i + INT_START.size();
+      const std::size_t digits = end + (end < text.size() && text[end] == '-' ? 1 : 0);
+      end = digits;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > digits && end < text.size() && text[end] == ')') {
+        element.operands += 'i';
+        element.operands += text.substr(i + INT_START.size(), end - i - INT_START.size());
+        element.operands += ';';
+        element.shape += HOLE;
+        element.shape += 'i';
+        ++element.holes;
+        i = end + 1;
+        continue;
+      }
+    }
+    element.shape += c;
+    ++i;
+  }
+  return element;
+}
+
+// Writes a shape's Go text, each hole the operand at its place in the row of `table` that
+// starts at `row`.
+void append_filled_shape(std::string& out, std::string_view shape) {
+  std::size_t hole = 0;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] != HOLE) {
+      out += shape[i];
+      continue;
+    }
+    out += "table[row+";
+    append_number(out, static_cast<std::int64_t>(hole++));
+    out += shape[++i] == 'i' ? "].(int64)" : "].(string)";
+  }
+}
 }  // namespace
 
 void ExpressionWriter::list(const ast::ListLiteral& list) {
@@ -141,16 +217,56 @@ void ExpressionWriter::constant_literal(std::string_view reader, const std::stri
 
 void ExpressionWriter::literal_in_parts(std::string_view builder, std::size_t count,
                                         const std::function<void(std::size_t)>& element) {
+  // Each element's text is written, then cut out of the line and set in its place below.
+  std::vector<std::string> texts(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t start = out_.size();
+    element(i);
+    texts[i] = out_.substr(start);
+    out_.resize(start);
+  }
+  std::vector<std::optional<ElementShape>> shapes(count);
+  for (std::size_t i = 0; i < count; ++i) shapes[i] = shape_of(texts[i]);
+  const auto same_shape = [&](std::size_t a, std::size_t b) {
+    return shapes[a] && shapes[b] && shapes[a]->holes > 0 && shapes[a]->shape == shapes[b]->shape;
+  };
   out_ += builder;
   out_ += '(';
   out_ += std::to_string(count);
-  for (std::size_t start = 0; start < count; start += LITERAL_PART_SIZE) {
+  for (std::size_t start = 0; start < count;) {
+    std::size_t run = start + 1;
+    while (run < count && same_shape(start, run)) ++run;
+    if (run - start >= MIN_TABLE_RUN) {
+      // The run's operands, row after row, read at run time as one list.
+      std::string table = "[" + std::to_string((run - start) * shapes[start]->holes) + ";";
+      for (std::size_t i = start; i < run; ++i) table += shapes[i]->operands;
+      out_ += ", func(elems []any) []any { table := *runtime.ConstantList(";
+      append_quoted(out_, table);
+      out_ += "); for row := 0; row < len(table); row += ";
+      append_number(out_, static_cast<std::int64_t>(shapes[start]->holes));
+      out_ += " { elems = append(elems, ";
+      append_filled_shape(out_, shapes[start]->shape);
+      out_ += ") }; return elems }";
+      start = run;
+      continue;
+    }
+    // Elements one by one, up to LITERAL_PART_SIZE of them, until a run that a table makes.
     out_ += ", func(elems []any) []any { return append(elems";
-    for (std::size_t i = start; i < std::min(count, start + LITERAL_PART_SIZE); ++i) {
+    std::size_t end = start;
+    while (end < count && end - start < LITERAL_PART_SIZE) {
+      if (end > start) {
+        std::size_t next_run = end + 1;
+        while (next_run < count && next_run - end < MIN_TABLE_RUN && same_shape(end, next_run)) {
+          ++next_run;
+        }
+        if (next_run - end >= MIN_TABLE_RUN) break;
+      }
       out_ += ", ";
-      element(i);
+      out_ += texts[end];
+      ++end;
     }
     out_ += ") }";
+    start = end;
   }
   out_ += ')';
 }
