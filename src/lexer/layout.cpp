@@ -19,6 +19,7 @@ void Lexer::skip_to_line_end() {
     count += is_continuation_byte(source_[end]) ? 0 : 1;
     ++end;
   }
+  if (keep_comments_) comments_.push_back(Comment{line_, column_, text_between(byte_, end)});
   advance_on_line(end, count);
 }
 

@@ -104,8 +104,10 @@ static_assert(two_char_operators_start_apart(),
 
 }  // namespace
 
-Lexer::Lexer(std::string_view source)
-    : source_(well_formed_source(source)), length_(source_.size() - END_PADDING) {
+Lexer::Lexer(std::string_view source, bool keep_comments)
+    : source_(well_formed_source(source)),
+      length_(source_.size() - END_PADDING),
+      keep_comments_(keep_comments) {
   read_char();
 }
 

@@ -20,9 +20,26 @@ namespace orvalite {
 // start is dropped, the first U+0000 ends the input (parse_source refuses such a source; see
 // find_nul_byte), and each ill-formed byte sequence becomes U+FFFD (and so an ILLEGAL token),
 // so any bytes can be lexed.
+// A comment as the lexer skipped it: where its `#` stands, and its text from the `#` to the end
+// of its line.
+struct Comment {
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::string_view text;
+};
+
 class Lexer {
  public:
-  explicit Lexer(std::string_view source);
+  // With `keep_comments`, the lexer also records the comments it skips (see comments()); the
+  // tokens are the same either way.
+  explicit Lexer(std::string_view source, bool keep_comments = false);
+
+  // The comments skipped so far, in order; empty unless they are kept. Their texts view the
+  // lexer's copy of the source.
+  const std::vector<Comment>& comments() const { return comments_; }
+
+  // The character offset just past the last token returned (past the newline for a NEWLINE).
+  std::uint64_t end_offset() const { return position_; }
 
   // The next token; EOF (repeatedly) once the input and the pending DEDENTs are used up.
   Token next_token();
@@ -86,6 +103,8 @@ class Lexer {
   std::vector<std::uint64_t> indent_stack_{0};
   std::uint64_t pending_dedents_ = 0;
   bool at_line_start_ = false;
+  bool keep_comments_ = false;
+  std::vector<Comment> comments_;
 };
 
 // The report on the first zero byte (U+0000) of a source, at its position as the lexer counts

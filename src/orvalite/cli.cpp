@@ -30,6 +30,7 @@ constexpr SubcommandText SUBCOMMANDS[] = {
     {"run", "Compile and run an Orvalite source file", "orvalite run args.orv one \"two words\""},
     {"check", "Check Orvalite source files for errors, without building them",
      "orvalite check main.orv tools.orv"},
+    {"fmt", "Lay out Orvalite source files in the canonical layout", "orvalite fmt --check *.orv"},
     {"install", "Install Orvalite to the system (requires admin)", "sudo orvalite install"},
     {"uninstall", "Uninstall Orvalite from the system (requires admin)",
      "sudo orvalite uninstall"},
@@ -55,12 +56,14 @@ struct Definition {
   CLI::App* compile = nullptr;
   CLI::App* run = nullptr;
   CLI::App* check = nullptr;
+  CLI::App* fmt = nullptr;
   CLI::App* install = nullptr;
   CLI::App* uninstall = nullptr;
   CLI::App* help = nullptr;
   CompileCommand compile_values;
   RunCommand run_values;
   CheckCommand check_values;
+  FormatCommand fmt_values;
   std::string compile_output;
   std::vector<std::string> help_topic;
   bool show_banner = false;
@@ -107,6 +110,13 @@ void configure(Definition& d) {
   d.check->add_option("SOURCE", d.check_values.sources, "Source files to check (.orv or .orval)")
       ->required()
       ->type_name("");
+
+  d.fmt = add_subcommand(d.app, "fmt");
+  d.fmt->add_option("SOURCE", d.fmt_values.sources, "Source files to format (.orv or .orval)")
+      ->required()
+      ->type_name("");
+  d.fmt->add_flag("--check", d.fmt_values.check_only,
+                  "List the files whose layout would change, and change none");
 
   d.install = add_subcommand(d.app, "install");
   d.uninstall = add_subcommand(d.app, "uninstall");
@@ -252,6 +262,8 @@ std::variant<Args, ParseExit> parse_command_line(const std::vector<std::string>&
     args.command = d.run_values;
   } else if (d.check->parsed()) {
     args.command = d.check_values;
+  } else if (d.fmt->parsed()) {
+    args.command = d.fmt_values;
   } else if (d.install->parsed()) {
     args.command = InstallCommand{};
   } else if (d.uninstall->parsed()) {

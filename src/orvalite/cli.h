@@ -28,11 +28,17 @@ struct CheckCommand {
   std::vector<std::string> sources;
 };
 
+struct FormatCommand {
+  std::vector<std::string> sources;
+  bool check_only = false;
+};
+
 struct InstallCommand {};
 struct UninstallCommand {};
 
 using Command =
-    std::variant<CompileCommand, RunCommand, CheckCommand, InstallCommand, UninstallCommand>;
+    std::variant<CompileCommand, RunCommand, CheckCommand, FormatCommand, InstallCommand,
+                 UninstallCommand>;
 
 // What -V (the banner) and --version (one line) ask for; either one wins over a sub-command.
 enum class VersionRequest { None, Banner, Line };

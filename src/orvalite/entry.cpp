@@ -6,6 +6,7 @@
 
 #include "orvalite/check.h"
 #include "orvalite/cli.h"
+#include "orvalite/fmt.h"
 #include "orvalite/console.h"
 #include "orvalite/install.h"
 #include "ast/overloaded.h"
@@ -39,6 +40,9 @@ Outcome dispatch(const Command& command, const InstallLayout& layout) {
                           return std::get<int>(ran);
                         },
                         [](const CheckCommand& c) -> Outcome { return check_sources(c.sources); },
+                        [](const FormatCommand& c) -> Outcome {
+                          return format_sources(c.sources, c.check_only);
+                        },
                         [&](const InstallCommand&) { return from_status(install(layout)); },
                         [&](const UninstallCommand&) { return from_status(uninstall(layout)); },
                     },

@@ -18,22 +18,13 @@ namespace orvalite {
 
 namespace {
 
-std::string file_name(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // One mistake (a nesting limit passed, say) can give a message per token that follows it; the
 // first ones say what went wrong, and the rest would only bury them.
 constexpr std::size_t MAX_PRINTED_MESSAGES = 50;
 
-void print_error_block(const char* heading, const std::vector<std::string>& messages) {
-  print_error_line(paint(heading, Style::ErrorBold));
-  const std::size_t printed = std::min(messages.size(), MAX_PRINTED_MESSAGES);
-  for (std::size_t i = 0; i < printed; ++i) print_error_line("  " + messages[i]);
-  if (messages.size() > printed) {
-    print_error_line("  ... and " + std::to_string(messages.size() - printed) + " more errors");
-  }
+std::string file_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool has_source_extension(const std::string& source) {
@@ -69,6 +60,15 @@ std::optional<MessageError> refuse_output_name(const std::string& source,
 }
 
 }  // namespace
+
+void print_error_block(const char* heading, const std::vector<std::string>& messages) {
+  print_error_line(paint(heading, Style::ErrorBold));
+  const std::size_t printed = std::min(messages.size(), MAX_PRINTED_MESSAGES);
+  for (std::size_t i = 0; i < printed; ++i) print_error_line("  " + messages[i]);
+  if (messages.size() > printed) {
+    print_error_line("  ... and " + std::to_string(messages.size() - printed) + " more errors");
+  }
+}
 
 std::optional<std::string> source_extension(const std::string& source) {
   const std::string name = file_name(source);

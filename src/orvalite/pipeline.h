@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "orvalite/errors.h"
 #include "orvalite/go_build.h"
@@ -29,6 +30,9 @@ std::string directive_path(const std::string& source);
 // Checks the extension and reads the source: a regular file of at most MAX_SOURCE_BYTES, in
 // UTF-8. Returns its text.
 Result<std::string> read_source(const std::string& source);
+
+// A list of messages under its heading, on standard error; a long list is cut short.
+void print_error_block(const char* heading, const std::vector<std::string>& messages);
 
 // Every phase from the source text to the Go text, run on the compiler's large stack, in memory
 // only. Error lists of the parser and the analyzer are printed here; every other failure is

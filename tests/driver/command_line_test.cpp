@@ -76,6 +76,7 @@ TEST(CommandLine, ExitStatusesAndMessages) {
                "Run with --help for more information.\n")},
       {{"-V", "rn", "x.orv"}, 2, nothing, containing("unknown command 'rn'; did you mean 'run'?")},
       {{"chekc", "a.orv", "b.orv"}, 2, nothing, containing("did you mean 'check'?")},
+      {{"fnt", "a.orv"}, 2, nothing, containing("did you mean 'fmt'?")},
       {{"Install"}, 2, nothing, containing("did you mean 'install'?")},
       {{"uninstal"}, 2, nothing, containing("did you mean 'uninstall'?")},
       {{"help", "compiel"},
@@ -131,6 +132,7 @@ TEST(CommandLine, HelpPages) {
       "  run                         Compile and run an Orvalite source file\n"
       "  check                       Check Orvalite source files for errors, without building "
       "them\n"
+      "  fmt                         Lay out Orvalite source files in the canonical layout\n"
       "  install                     Install Orvalite to the system (requires admin)\n"
       "  uninstall                   Uninstall Orvalite from the system (requires admin)\n"
       "  help ",
@@ -138,6 +140,7 @@ TEST(CommandLine, HelpPages) {
       "  orvalite compile hello.orv -o greeter\n"
       "  orvalite run args.orv one \"two words\"\n"
       "  orvalite check main.orv tools.orv\n"
+      "  orvalite fmt --check *.orv\n"
       "  sudo orvalite install\n"
       "  sudo orvalite uninstall\n"
       "  orvalite help compile\n"};
@@ -168,6 +171,10 @@ TEST(CommandLine, HelpPages) {
       {{"run", "p.orv", "-h"}, run},
       {{"check", "--help"}, check},
       {{"help", "check"}, check},
+      {{"help", "fmt"},
+       {"Usage: orvalite fmt [OPTIONS] SOURCE...", "--check",
+        "List the files whose layout would change, and change none",
+        "Example:\n  orvalite fmt --check *.orv\n"}},
       {{"help", "install"}, {"Usage: orvalite install [OPTIONS]", "Example:\n  sudo orvalite install\n"}},
       {{"help", "uninstall"}, {"Example:\n  sudo orvalite uninstall\n"}},
       {{"help", "help"}, {"Example:\n  orvalite help compile\n"}},
@@ -184,7 +191,7 @@ TEST(CommandLine, HelpPages) {
   }
   EXPECT_EQ(run_orvalite(Invocation{{"help", "nothing"}, {}, std::nullopt}).status, 2);
   // Every page says "an Orvalite source file", never "a Orvalite".
-  for (const char* page : {"compile", "run", "check", "install", "uninstall", "help"}) {
+  for (const char* page : {"compile", "run", "check", "fmt", "install", "uninstall", "help"}) {
     const auto result = run_orvalite(Invocation{{"help", page}, {}, std::nullopt});
     EXPECT_EQ(result.stdout_text.find("a Orvalite"), std::string::npos) << result.stdout_text;
   }
