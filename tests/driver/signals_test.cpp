@@ -24,20 +24,36 @@ constexpr Signal SIGNALS[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP
 
 // Starts `command` as a job, waits for the file `ready` to appear (a build with a cold cache on a
 // loaded machine can take a minute), sends the signal, and prints the compiler's status and
-// whether the process whose id is in `watched` still lives.
+// whether the process whose id is in `watched` still lives (`find_watched`, when given, writes
+// that file just before the signal). Each watched process is known by its id and its start
+// time, read before the signal: on a busy machine an id that was freed can be given to another
+// process, which is neither reported nor killed.
 std::string signal_script(const std::string& command, const std::string& ready,
-                          const std::string& watched, const char* signal) {
+                          const std::string& watched, const char* signal,
+                          const std::string& find_watched = "") {
+  // The state and start time of a process: fields 3 and 22 of its stat line, counted after the
+  // name in parentheses, which may hold spaces.
+  const std::string state_and_start =
+      "$(sed 's/^.*) //' /proc/$pid/stat 2>/dev/null | cut -d' ' -f1,20)";
   return "set -m\n" + command + " >out.txt 2>err.txt &\n"
          "job=$!\n"
-         "for i in $(seq 1 2400); do [ -s " + ready + " ] && break; sleep 0.05; done\n"
+         "for i in $(seq 1 2400); do [ -s " + ready + " ] && break; sleep 0.05; done\n" +
+         find_watched +
+         "for pid in $(cat " + watched + "); do\n"
+         "  now=" + state_and_start + "\n"
+         "  echo \"$pid ${now#* }\"\n"
+         "done >watched.start\n"
          "kill -" + signal + " $job\n"
          "wait $job\n"
          "echo \"status $?\"\n"
          // A process that ended but is not yet reaped by its new parent counts as ended.
-         "for pid in $(cat " + watched + "); do\n"
-         "  state=$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null)\n"
-         "  if [ -n \"$state\" ] && [ \"$state\" != Z ]; then echo \"alive $pid\"; kill -KILL $pid; fi\n"
-         "done\n";
+         "while read -r pid start; do\n"
+         "  now=" + state_and_start + "\n"
+         "  state=${now%% *}\n"
+         "  if [ -n \"$state\" ] && [ \"$state\" != Z ] && [ \"${now#* }\" = \"$start\" ]; then\n"
+         "    echo \"alive $pid\"; kill -KILL $pid\n"
+         "  fi\n"
+         "done <watched.start\n";
 }
 
 class Signals : public testing::ScratchTest {
@@ -60,7 +76,8 @@ class Signals : public testing::ScratchTest {
 TEST_F(Signals, DuringTheBuildTheToolchainEndsAndNothingIsLeft) {
   dir_.write("hello.orv", "def main():\n    print(1)\n");
   testing::write_script(dir_.file("bin/go"),
-                        "sleep 60 &\necho $! >\"$WATCH\"\necho $$ >>\"$WATCH\"\nwait\n");
+                        "sleep 60 &\nprintf '%s\\n%s\\n' $! $$ >\"$WATCH.new\"\n"
+                        "mv \"$WATCH.new\" \"$WATCH\"\nwait\n");
   for (const Signal& signal : SIGNALS) {
     platform::remove_file(dir_.file("watch.txt"));
     const std::string report =
@@ -111,12 +128,9 @@ TEST_F(Signals, DuringTheRunTheProgramEnds) {
   for (const Signal& signal : SIGNALS) {
     platform::remove_file(dir_.file("started.txt"));
     const std::string word = std::string("orvalite-signal-test-") + signal.name;
-    std::string script =
-        signal_script("\"$ORVALITE\" run loop.orv " + word, "started.txt", "pids.txt", signal.name);
-    const std::string kill = "kill -" + std::string(signal.name) + " $job\n";
-    script.replace(script.find(kill), kill.size(),
-                   "grep -l " + word + " /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3 | grep -vx $$ >pids.txt\n" +
-                       kill);
+    const std::string script = signal_script(
+        "\"$ORVALITE\" run loop.orv " + word, "started.txt", "pids.txt", signal.name,
+        "grep -l " + word + " /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3 | grep -vx $$ >pids.txt\n");
     EXPECT_EQ(bash(script), "status " + std::to_string(128 + signal.number) + "\n") << signal.name;
     EXPECT_EQ(temporary_entries(), std::vector<std::string>{}) << signal.name;
   }
