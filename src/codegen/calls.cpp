@@ -4,6 +4,9 @@
 // A call is first resolved to a target from its callee's shape and the program's definitions,
 // then written from the texts of its inputs (the callee value or receiver, then the arguments)
 // in the form that the generation mode asks for.
+//
+// The file is longer than most because every call form, and the `type(x) == T` tests that read
+// a call of the built-in type, start from that one private resolution.
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

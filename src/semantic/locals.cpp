@@ -1,6 +1,9 @@
 // What a function's own code, or the program's top level, does with its variables, decided
 // before it is written: which variables only ever hold ints, and which loop variables nothing
 // reads.
+//
+// The file is longer than most because each of its scans (the locals' facts, the function's own
+// variables) is built on the one private collection of the names that expressions read.
 
 #include <algorithm>
 #include <cstdint>
