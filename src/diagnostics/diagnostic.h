@@ -4,6 +4,7 @@
 // none of them prints: the driver decides what of it the user sees, and how.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ struct SourcePosition {
   bool operator==(const SourcePosition&) const = default;
 };
 
+// A second place that a fault involves, such as where a constant that is assigned again was
+// defined, with the words shown under it.
+struct RelatedPlace {
+  SourcePosition position;
+  std::string label;
+
+  bool operator==(const RelatedPlace&) const = default;
+};
+
 struct Diagnostic {
   Phase phase;
   DiagnosticKind kind;
@@ -49,6 +59,10 @@ struct Diagnostic {
   // whatever reads a diagnostic without reading its text.
   std::string message;
   SourcePosition position;
+  // What to write instead, shown under the place of the fault; empty when nothing better is
+  // known than the message.
+  std::string hint = {};
+  std::optional<RelatedPlace> related = {};
 };
 
 // The messages of the diagnostics, in order.

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace orvalite {
 
@@ -61,8 +62,16 @@ class BoxedError {
   std::string display() const;
   const IoError* cause() const;
 
+  // The lines printed under the failure's own: the place in the source that it concerns.
+  const std::vector<std::string>& details() const { return details_; }
+  BoxedError&& with_details(std::vector<std::string> details) && {
+    details_ = std::move(details);
+    return std::move(*this);
+  }
+
  private:
   std::variant<CompilerError, IoError, MessageError> error_;
+  std::vector<std::string> details_;
 };
 
 // A value or the failure that replaced it.

@@ -48,7 +48,7 @@ Result<bool> format_one(const std::string& source, bool check_only) {
   platform::run_with_stack(platform::COMPILER_STACK_BYTES,
                            [&] { formatted = format_source(text); });
   if (auto* errors = std::get_if<std::vector<Diagnostic>>(&formatted)) {
-    print_error_block("Parsing errors:", messages_of(*errors));
+    print_error_block("Parsing errors:", *errors, SourceText{source, text});
     return BoxedError(MessageError{"parsing failed"});
   }
   if (auto* fault = std::get_if<FormatFault>(&formatted)) {

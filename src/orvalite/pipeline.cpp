@@ -10,6 +10,7 @@
 #include "orvalite/console.h"
 #include "orvalite/go_build.h"
 #include "orvalite/platform.h"
+#include "orvalite/source_picture.h"
 #include "orvalite/utf8.h"
 #include "parser/parser.h"
 #include "semantic/semantic.h"
@@ -61,12 +62,16 @@ std::optional<MessageError> refuse_output_name(const std::string& source,
 
 }  // namespace
 
-void print_error_block(const char* heading, const std::vector<std::string>& messages) {
+void print_error_block(const char* heading, const std::vector<Diagnostic>& diagnostics,
+                       const SourceText& source) {
   print_error_line(paint(heading, Style::ErrorBold));
-  const std::size_t printed = std::min(messages.size(), MAX_PRINTED_MESSAGES);
-  for (std::size_t i = 0; i < printed; ++i) print_error_line("  " + messages[i]);
-  if (messages.size() > printed) {
-    print_error_line("  ... and " + std::to_string(messages.size() - printed) + " more errors");
+  const std::size_t printed = std::min(diagnostics.size(), MAX_PRINTED_MESSAGES);
+  for (std::size_t i = 0; i < printed; ++i) {
+    print_error_line("  " + diagnostics[i].message);
+    for (const std::string& line : source_picture(diagnostics[i], source)) print_error_line(line);
+  }
+  if (diagnostics.size() > printed) {
+    print_error_line("  ... and " + std::to_string(diagnostics.size() - printed) + " more errors");
   }
 }
 
@@ -128,27 +133,31 @@ Result<std::string> generate_program(const std::string& source, const std::strin
     print_line(paint("Lexical analysis...", Style::Progress));
     print_line(paint("Parsing...", Style::Progress));
   }
+  const SourceText shown{source, text};
   ParseResult parsed = parse_source(text);
   if (!parsed.errors.empty()) {
-    print_error_block("Parsing errors:", messages_of(parsed.errors));
+    print_error_block("Parsing errors:", parsed.errors, shown);
     return BoxedError(MessageError{"parsing failed"});
   }
 
   if (verbose) print_line(paint("Semantic analysis...", Style::Progress));
   const Analysis analysis = analyze(parsed.program);
   if (!analysis.errors.empty()) {
-    print_error_block("Semantic errors:", messages_of(analysis.errors));
+    print_error_block("Semantic errors:", analysis.errors, shown);
     return BoxedError(MessageError{"semantic analysis failed"});
   }
 
   if (verbose) print_line(paint("Generating Go code...", Style::Progress));
-  if (!analysis.refusals.empty()) {
-    return BoxedError(CompilerError{CodeGenError{analysis.refusals.front().message}});
-  }
+  // A refusal is reported as the generator's own failures are: the first of them, with its place.
+  const auto refused = [&](const Diagnostic& first) {
+    return BoxedError(CompilerError{CodeGenError{first.message}})
+        .with_details(source_picture(first, shown));
+  };
+  if (!analysis.refusals.empty()) return refused(analysis.refusals.front());
   auto generated = generate_go(parsed.program, analysis.model,
                                GenerateOptions{source, directive_path(source)});
   if (auto* failures = std::get_if<std::vector<Diagnostic>>(&generated)) {
-    return BoxedError(CompilerError{CodeGenError{std::move(failures->front().message)}});
+    return refused(failures->front());
   }
   return std::move(std::get<std::string>(generated));
 }

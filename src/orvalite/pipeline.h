@@ -9,6 +9,7 @@
 
 #include "orvalite/errors.h"
 #include "orvalite/go_build.h"
+#include "orvalite/source_picture.h"
 
 namespace orvalite {
 
@@ -31,8 +32,10 @@ std::string directive_path(const std::string& source);
 // UTF-8. Returns its text.
 Result<std::string> read_source(const std::string& source);
 
-// A list of messages under its heading, on standard error; a long list is cut short.
-void print_error_block(const char* heading, const std::vector<std::string>& messages);
+// The messages of the diagnostics under their heading, on standard error, each followed by the
+// picture of its place in the source; a long list is cut short.
+void print_error_block(const char* heading, const std::vector<Diagnostic>& diagnostics,
+                       const SourceText& source);
 
 // Every phase from the source text to the Go text, run on the compiler's large stack, in memory
 // only. Error lists of the parser and the analyzer are printed here; every other failure is

@@ -22,6 +22,31 @@ constexpr std::size_t index_of(TokenKind kind) { return static_cast<std::size_t>
 
 constexpr std::string_view MINIMUM_INTEGER_MAGNITUDE = "9223372036854775808";
 
+// Where the last token of a line ends: just after its last character. The line's NEWLINE
+// stands after the blanks and the comment that end the line, which is not where a missing `:`
+// belongs. The literal of a string is its value rather than its text, so after a string the
+// NEWLINE's position is the nearest known.
+Token end_of_line(const Token& last, const Token& newline) {
+  Token end = last;
+  switch (last.kind) {
+    case TokenKind::STRING:
+    case TokenKind::TRIPLE_STRING:
+    case TokenKind::FSTRING:
+    case TokenKind::ILLEGAL:
+    case TokenKind::NEWLINE:
+    case TokenKind::INDENT:
+    case TokenKind::DEDENT:
+    case TokenKind::EOF_:
+      return newline;
+    default:
+      break;
+  }
+  for (const char byte : last.literal) {
+    if ((static_cast<unsigned char>(byte) & 0xC0u) != 0x80u) ++end.column;
+  }
+  return end;
+}
+
 }  // namespace
 
 void Parser::error_at(std::string text, const ast::NodeToken& token, DiagnosticKind kind) {
@@ -57,6 +82,11 @@ void Parser::peek_error(TokenKind expected) {
   text += ", got ";
   text += token_kind_display(peek().kind);
   text += " instead";
+  if (expected == TokenKind::COLON && peek_is(TokenKind::NEWLINE)) {
+    error_at(std::move(text), end_of_line(cur(), peek()));
+    errors_.back().hint = "add ':' at the end of the header";
+    return;
+  }
   error_at(std::move(text), peek());
 }
 

@@ -72,6 +72,13 @@ enum class Setup {
   DataFileAtOutput,       // a data file named hello stands where the executable goes
 };
 
+// The text `count` times over.
+std::string repeated(std::string_view text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 struct BadInputCase {
   const char* name;
   std::string source_name;
@@ -117,7 +124,13 @@ std::vector<BadInputCase> cases() {
        {"compile", "{source}"},
        1,
        "",
-       "Parsing errors:\n  source contains a NUL byte at 1:1\nError: parsing failed\n",
+       "Parsing errors:\n"
+       "  source contains a NUL byte at 1:1\n"
+       "    --> nul.orv:1:1\n"
+       "     |\n"
+       "   1 | " + repeated("\xEF\xBF\xBD", 100) + "...\n"
+       "     | ^\n"
+       "Error: parsing failed\n",
        std::nullopt,
        ""},
       {"TextAfterANulByteIsNotDropped",
@@ -129,7 +142,13 @@ std::vector<BadInputCase> cases() {
        {"compile", "{source}"},
        1,
        "",
-       "Parsing errors:\n  source contains a NUL byte at 3:11\nError: parsing failed\n",
+       "Parsing errors:\n"
+       "  source contains a NUL byte at 3:11\n"
+       "    --> after_nul.orv:3:11\n"
+       "     |\n"
+       "   3 |     s = \"\xC3\xA9\xEF\xBF\xBD\"\n"
+       "     |           ^\n"
+       "Error: parsing failed\n",
        std::nullopt,
        ""},
       {"ByteOrderMarkAndCrlfLines",
@@ -196,7 +215,13 @@ std::vector<BadInputCase> cases() {
        {"compile", "{source}"},
        1,
        "",
-       "Semantic errors:\n  undefined variable: missing\nError: semantic analysis failed\n",
+       "Semantic errors:\n"
+       "  undefined variable: missing\n"
+       "          --> big.orv:2016495:11\n"
+       "           |\n"
+       "   2016495 |     print(missing)\n"
+       "           |           ^\n"
+       "Error: semantic analysis failed\n",
        std::nullopt,
        "",
        Setup::None,
@@ -271,7 +296,13 @@ std::vector<BadInputCase> cases() {
        {"compile", "{source}"},
        1,
        "",
-       "Parsing errors:\n  expression nested too deeply at 2:1009\nError: parsing failed\n",
+       "Parsing errors:\n"
+       "  expression nested too deeply at 2:1009\n"
+       "    --> deep_signs.orv:2:1009\n"
+       "     |\n"
+       "   2 | ...-------------------------------------------------------------1\n"
+       "     |                                                                ^\n"
+       "Error: parsing failed\n",
        std::nullopt,
        ""},
       {"BlockNestedTooDeeply",
@@ -280,19 +311,67 @@ std::vector<BadInputCase> cases() {
        {"compile", "{source}"},
        1,
        "",
-       "Parsing errors:\n"
-       "  block nested too deeply at 1001:4001\n"
-       "  block nested too deeply at 1001:4004\n"
-       "  block nested too deeply at 1001:4008\n"
-       "  block nested too deeply at 1002:1\n"
-       "  block nested too deeply at 1002:4005\n"
-       "  block nested too deeply at 1002:4008\n"
-       "  block nested too deeply at 1002:4012\n"
-       "  block nested too deeply at 1003:1\n"
-       "  block nested too deeply at 1003:4009\n"
-       "  block nested too deeply at 1003:4014\n"
-       "  block nested too deeply at 1003:4015\n"
-       "  block nested too deeply at 1003:4016\n"
+       std::string("Parsing errors:\n") +
+       "  block nested too deeply at 1001:4001\n" +
+       "       --> deep_blocks.orv:1001:4001\n" +
+       "        |\n" +
+       "   1001 | ..." + std::string(60, ' ') + "if True:\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1001:4004\n" +
+       "       --> deep_blocks.orv:1001:4004\n" +
+       "        |\n" +
+       "   1001 | ..." + std::string(57, ' ') + "if True:\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1001:4008\n" +
+       "       --> deep_blocks.orv:1001:4008\n" +
+       "        |\n" +
+       "   1001 | ..." + std::string(53, ' ') + "if True:\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1002:1\n" +
+       "       --> deep_blocks.orv:1002:1\n" +
+       "        |\n" +
+       "   1002 | " + std::string(100, ' ') + "...\n" +
+       "        |" + std::string(1, ' ') + "^\n" +
+       "  block nested too deeply at 1002:4005\n" +
+       "       --> deep_blocks.orv:1002:4005\n" +
+       "        |\n" +
+       "   1002 | ..." + std::string(60, ' ') + "if True:\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1002:4008\n" +
+       "       --> deep_blocks.orv:1002:4008\n" +
+       "        |\n" +
+       "   1002 | ..." + std::string(57, ' ') + "if True:\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1002:4012\n" +
+       "       --> deep_blocks.orv:1002:4012\n" +
+       "        |\n" +
+       "   1002 | ..." + std::string(53, ' ') + "if True:\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1003:1\n" +
+       "       --> deep_blocks.orv:1003:1\n" +
+       "        |\n" +
+       "   1003 | " + std::string(100, ' ') + "...\n" +
+       "        |" + std::string(1, ' ') + "^\n" +
+       "  block nested too deeply at 1003:4009\n" +
+       "       --> deep_blocks.orv:1003:4009\n" +
+       "        |\n" +
+       "   1003 | ..." + std::string(60, ' ') + "print(1)\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1003:4014\n" +
+       "       --> deep_blocks.orv:1003:4014\n" +
+       "        |\n" +
+       "   1003 | ..." + std::string(55, ' ') + "print(1)\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1003:4015\n" +
+       "       --> deep_blocks.orv:1003:4015\n" +
+       "        |\n" +
+       "   1003 | ..." + std::string(54, ' ') + "print(1)\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
+       "  block nested too deeply at 1003:4016\n" +
+       "       --> deep_blocks.orv:1003:4016\n" +
+       "        |\n" +
+       "   1003 | ..." + std::string(53, ' ') + "print(1)\n" +
+       "        |" + std::string(64, ' ') + "^\n" +
        "Error: parsing failed\n",
        std::nullopt,
        ""},
@@ -551,7 +630,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(cases()),
                          });
 
 // Past the nesting limit every closing parenthesis gives a message of its own: standard error
-// holds the first 50 and then how many more there were.
+// holds the first 50, each followed by the four lines of its place, and then how many more there
+// were.
 TEST(BadInputMessages, OneNestingMistakeGivesFiftyMessages) {
   if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
   TempDir dir;
@@ -566,11 +646,12 @@ TEST(BadInputMessages, OneNestingMistakeGivesFiftyMessages) {
   std::vector<std::string> lines;
   std::istringstream text(compiled.stderr_text);
   for (std::string line; std::getline(text, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 53u) << compiled.stderr_text.substr(0, 2000);
+  ASSERT_EQ(lines.size(), 3u + 50u * 5u) << compiled.stderr_text.substr(0, 2000);
   EXPECT_EQ(lines.front(), "Parsing errors:");
   EXPECT_TRUE(lines[1].starts_with("  expression nested too deeply at 2:")) << lines[1];
-  EXPECT_TRUE(lines[51].starts_with("  ... and ") && lines[51].ends_with(" more errors"))
-      << lines[51];
+  EXPECT_TRUE(lines[6].starts_with("  expression nested too deeply at 2:")) << lines[6];
+  const std::string& more = lines[lines.size() - 2];
+  EXPECT_TRUE(more.starts_with("  ... and ") && more.ends_with(" more errors")) << more;
   EXPECT_EQ(lines.back(), "Error: parsing failed");
 }
 

@@ -6,7 +6,13 @@
 # cannot set up (a closed descriptor, a full device, a pipe, a memory limit); what the script
 # prints is compared, and its status.
 # A NAME.compile.err case checks the compiler's standard error and exit status 1 instead.
+# With --corpus (the shared corpus, whose README says how its cases compare), NAME.err is the
+# expected beginning of standard error, and the lines of NAME.compile.err must appear in
+# standard error in their order with other lines (a source line, a caret) allowed between them;
+# without it both are compared whole.
 set -uo pipefail
+corpus=0
+if [ "$1" = --corpus ]; then corpus=1; shift; fi
 compiler=$1
 program=$2
 dir=$(dirname "$program")
@@ -21,7 +27,18 @@ if [ -f "$dir/$name.compile.err" ]; then
   NO_COLOR=1 "$compiler" compile "$name.orv" >compile.out 2>compile.err
   status=$?
   if [ "$status" -ne 1 ]; then echo "compile exit status $status, expected 1"; fail=1; fi
-  if ! diff -u "$dir/$name.compile.err" compile.err; then fail=1; fi
+  if [ "$corpus" -eq 1 ]; then
+    # Each expected line is looked for after the one found before it.
+    if ! awk 'NR == FNR { expected[++count] = $0; next }
+              next_line <= count && $0 == expected[next_line] { next_line++ }
+              BEGIN { next_line = 1 }
+              END { if (next_line <= count) { print "missing, in order: " expected[next_line]; exit 1 } }' \
+        "$dir/$name.compile.err" compile.err; then
+      cat compile.err; fail=1
+    fi
+  elif ! diff -u "$dir/$name.compile.err" compile.err; then
+    fail=1
+  fi
   exit $fail
 fi
 
@@ -45,5 +62,15 @@ if [ "$status" -ne "$expected_status" ]; then
   echo "exit status $status, expected $expected_status"; cat actual.err; fail=1
 fi
 if ! diff -u "$dir/$name.out" actual.out; then fail=1; fi
-if [ -f "$dir/$name.err" ] && ! diff -u "$dir/$name.err" actual.err; then fail=1; fi
+if [ -f "$dir/$name.err" ]; then
+  if [ "$corpus" -eq 1 ]; then
+    expected_bytes=$(wc -c <"$dir/$name.err")
+    if ! head -c "$expected_bytes" actual.err | cmp -s - "$dir/$name.err"; then
+      echo "standard error does not begin with $name.err:"; diff -u "$dir/$name.err" actual.err
+      fail=1
+    fi
+  elif ! diff -u "$dir/$name.err" actual.err; then
+    fail=1
+  fi
+fi
 exit $fail

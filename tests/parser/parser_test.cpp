@@ -257,7 +257,7 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
       {"if True\n    x = 1\n",
        {"expected next token to be :, got NEWLINE instead at 1:8",
         "no prefix parse function for INDENT found at 2:1"}},
-      {"while n > 0  # count down\n", {"expected next token to be :, got NEWLINE instead at 1:26"}},
+      {"while n > 0  # count down\n", {"expected next token to be :, got NEWLINE instead at 1:12"}},
       // Reserved words named as such where a name belongs; the rest of the line is read token by
       // token, as after any failed statement.
       {"for fn in fs:\n    print(fn)\n",
