@@ -25,7 +25,7 @@ int check_sources(const std::vector<std::string>& sources) {
       // The error list comes first, as compile prints it; with several sources the line that
       // ends it says whose it was.
       const std::string whose = sources.size() > 1 ? lossy_utf8(source) + ": " : "";
-      report_failure(whose + failure->display());
+      report_failure(whose + failure->display(), failure->details());
       status = 1;
     }
   }

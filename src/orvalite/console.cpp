@@ -62,11 +62,12 @@ void print_line(std::string_view text) { write_line(stdout, text); }
 
 void print_error_line(std::string_view text) { write_line(stderr, text); }
 
-void report_failure(std::string_view text) {
+void report_failure(std::string_view text, const std::vector<std::string>& details) {
   std::string line = paint("Error", Style::ErrorBold);
   line += ": ";
   line += text;
   print_error_line(line);
+  for (const std::string& detail : details) print_error_line(detail);
 }
 
 }  // namespace orvalite

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalite {
 
@@ -34,7 +35,8 @@ std::string paint(std::string_view text, Style style);
 void print_line(std::string_view text);
 void print_error_line(std::string_view text);
 
-// The failure line of the entry point: the word "Error" in bold red, ": " and the text.
-void report_failure(std::string_view text);
+// The failure line of the entry point: the word "Error" in bold red, ": " and the text, then the
+// lines that show where in the source the failure is.
+void report_failure(std::string_view text, const std::vector<std::string>& details = {});
 
 }  // namespace orvalite

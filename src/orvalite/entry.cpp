@@ -86,8 +86,7 @@ int entry(int argc, char** argv, const std::string& install_dir) {
   }
   if (auto signal = platform::received_signal()) return 128 + *signal;
   if (auto* failure = std::get_if<BoxedError>(&outcome)) {
-    report_failure(failure->display());
-    for (const std::string& line : failure->details()) print_error_line(line);
+    report_failure(failure->display(), failure->details());
     return 1;
   }
   return std::get<int>(outcome);
