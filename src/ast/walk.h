@@ -83,4 +83,27 @@ void for_each_block(const Statement& statement, Visit&& visit) {
              statement.node);
 }
 
+// Calls visit(expression) for each expression of an interpolated string, in the order the
+// running program evaluates them: each placeholder's expression, then the fields of its format
+// spec.
+template <typename Visit>
+void for_each_placeholder_expression(const FStringLiteral& literal, Visit&& visit) {
+  for (const FStringPart& part : literal.parts) {
+    std::visit(Overloaded{
+                   [](const FStringText&) {},
+                   [&](const FStringPlaceholder& placeholder) {
+                     visit(*placeholder.expression);
+                     for (const FormatSpecPart& spec_part : placeholder.format_spec) {
+                       std::visit(Overloaded{
+                                      [](const FStringText&) {},
+                                      [&](const FormatSpecField& field) { visit(*field.expression); },
+                                  },
+                                  spec_part);
+                     }
+                   },
+               },
+               part);
+  }
+}
+
 }  // namespace orvalite::ast

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "codegen/expression_writer.h"
 
 namespace orvalite::codegen {
@@ -49,15 +50,8 @@ class EarlyReads {
             },
             [&](const ast::FStringLiteral& node) {
               runs_code();
-              for (const ast::FStringPart& part : node.parts) {
-                std::visit(Overloaded{
-                               [](const ast::FStringText&) {},
-                               [&](const ast::FStringPlaceholder& placeholder) {
-                                 visit(*placeholder.expression);
-                               },
-                           },
-                           part);
-              }
+              ast::for_each_placeholder_expression(
+                  node, [&](const ast::Expression& inner) { visit(inner); });
             },
             [&](const ast::PrefixExpression& node) { visit(*node.right); },
             [&](const ast::InfixExpression& node) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "semantic/blocks.h"
 #include "semantic/scopes.h"
 
@@ -87,15 +88,8 @@ class BoundWalk {
         Overloaded{
             [&](const ast::Identifier& node) { read(node, bound); },
             [&](const ast::FStringLiteral& node) {
-              for (const ast::FStringPart& part : node.parts) {
-                std::visit(Overloaded{
-                               [](const ast::FStringText&) {},
-                               [&](const ast::FStringPlaceholder& placeholder) {
-                                 reads(*placeholder.expression, bound);
-                               },
-                           },
-                           part);
-              }
+              ast::for_each_placeholder_expression(
+                  node, [&](const ast::Expression& inner) { reads(inner, bound); });
             },
             [&](const ast::PrefixExpression& node) { reads(*node.right, bound); },
             [&](const ast::InfixExpression& node) {
