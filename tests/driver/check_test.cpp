@@ -40,21 +40,6 @@ class Check : public testing::ScratchTest {
     dir_.write("notes.txt", GOOD);
     platform::create_dirs(dir_.file("folder.orv"));
   }
-
-  platform::ChildResult orvalite(std::vector<std::string> args,
-                                 std::vector<std::pair<std::string, std::string>> env = {}) {
-    env.insert(env.begin(), caches_.begin(), caches_.end());
-    return testing::run_orvalite(Invocation{std::move(args), std::move(env), dir_.path()});
-  }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 // Every failure that compile finds before the Go build is reported by check in the same words,

@@ -25,25 +25,9 @@ class EndToEnd : public testing::ScratchTest {
     if (platform::find_all_in_path("go").empty()) GTEST_SKIP() << "no Go toolchain on PATH";
   }
 
-  platform::ChildResult orvalite(std::vector<std::string> args,
-                                 std::vector<std::pair<std::string, std::string>> env = {}) {
-    env.insert(env.begin(), caches_.begin(), caches_.end());
-    return testing::run_orvalite(Invocation{std::move(args), std::move(env), dir_.path()});
-  }
-
-  // Whatever the compiler left in the temporary folder.
   // Runs a compiled program from the scratch folder.
   platform::ChildResult program(const std::string& name, std::vector<std::string> args = {}) {
     return testing::run_binary(dir_.file(name), Invocation{std::move(args), {}, dir_.path()});
-  }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   // A copy of the compiler in {scratch}/{folder}/bin, so that its runtime lookup finds only

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -100,6 +101,21 @@ std::vector<std::pair<std::string, std::string>> scratch_caches(const TempDir& t
 
 std::vector<std::string> ScratchTest::temporary_entries() const {
   return std::get<std::vector<std::string>>(platform::list_folder(tmp_.path()));
+}
+
+std::vector<std::string> ScratchTest::entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+platform::ChildResult ScratchTest::orvalite(std::vector<std::string> args,
+                                            std::vector<std::pair<std::string, std::string>> env) {
+  env.insert(env.begin(), caches_.begin(), caches_.end());
+  return run_orvalite(Invocation{std::move(args), std::move(env), dir_.path()});
 }
 
 bool go_toolchain_ready() {

@@ -84,6 +84,11 @@ class ScratchTest : public ::testing::Test {
  protected:
   // Whatever the compiler left in the temporary folder.
   std::vector<std::string> temporary_entries() const;
+  // The names in the working folder, sorted.
+  std::vector<std::string> entries() const;
+  // The compiler run in the working folder with the test's own caches, and `env` after them.
+  platform::ChildResult orvalite(std::vector<std::string> args,
+                                 std::vector<std::pair<std::string, std::string>> env = {});
 
   TempDir dir_;
   TempDir tmp_;
