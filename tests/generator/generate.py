@@ -367,10 +367,14 @@ class Program:
             self.emit(indent, f"{name} = orv {self.call(scope, 1)}")
             self.emit(indent, f"print(await {name})")
         elif kind == "nested_def":
-            # A function inside a function is kept out of the program; it is never called.
+            # A function inside a function, called where it is visible; its body reads only its
+            # parameter and itself, so that the values it sees do not depend on when it runs.
             name = self.fresh("inner")
             self.emit(indent, f"def {name}(q):")
+            self.emit(indent + 1, "if q > 0 and q < 4:")
+            self.emit(indent + 2, f"return {name}(q - 1) + 1")
             self.emit(indent + 1, "return q")
+            self.emit(indent, f"print({name}({self.number(scope)}))")
         elif kind == "dict":
             name = self.fresh("table")
             self.emit(indent, f"{name} = {{\"a\": {self.number(scope)}, \"b\": {self.value(scope)}}}")
