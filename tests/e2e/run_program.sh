@@ -5,6 +5,9 @@
 # NAME.sh, when present, runs the program (as ./prog) in a shell instead, for what a plain run
 # cannot set up (a closed descriptor, a full device, a pipe, a memory limit); what the script
 # prints is compared, and its status.
+# NAME.py, when present, is the same program in Python 3.11: run with the same input and
+# environment, its standard output and exit status must be the expected ones too, so that the
+# expectation is Python's answer and not only ours.
 # A NAME.compile.err case checks the compiler's standard error and exit status 1 instead.
 # With --corpus (the shared corpus, whose README says how its cases compare), NAME.err is the
 # expected beginning of standard error, and the lines of NAME.compile.err must appear in
@@ -70,6 +73,16 @@ if [ -f "$dir/$name.err" ]; then
       fail=1
     fi
   elif ! diff -u "$dir/$name.err" actual.err; then
+    fail=1
+  fi
+fi
+if [ -f "$dir/$name.py" ]; then
+  env "${run_env[@]}" python3 "$dir/$name.py" <"$input" >python.out 2>python.err
+  python_status=$?
+  if [ "$python_status" -ne "$expected_status" ]; then
+    echo "python3 exit status $python_status, expected $expected_status"; cat python.err; fail=1
+  fi
+  if ! diff -u --label "$name.out" --label "python3 $name.py" "$dir/$name.out" python.out; then
     fail=1
   fi
 fi
