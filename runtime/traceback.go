@@ -1,11 +1,13 @@
 package runtime
 
 import (
+	"bufio"
 	"os"
 	goruntime "runtime"
 	"strconv"
 	"strings"
 	"sync"
+	"unicode/utf8"
 )
 
 // The generated program carries line directives, so the Go stack of a raised error names
@@ -16,13 +18,12 @@ import (
 // maxTraceDepth bounds the frames an error keeps; a deep recursion keeps its innermost ones.
 const maxTraceDepth = 64
 
-// tracebackVariable turns the frames on in the report of an uncaught error; without it the
-// report is the error and its contexts alone.
+// tracebackVariable set to "0" turns the frames off in the report of an uncaught error, which is
+// then the error and its contexts alone.
 const tracebackVariable = "ORVALITE_TRACEBACK"
 
 func tracebackWanted() bool {
-	value := os.Getenv(tracebackVariable)
-	return value != "" && value != "0"
+	return os.Getenv(tracebackVariable) != "0"
 }
 
 // callerTrace is the stack of the code that called the function calling it.
@@ -72,6 +73,9 @@ func sameValue(a, b any) (same bool) {
 
 // sourceFrame is one line of a traceback.
 type sourceFrame struct {
+	// path is the source file as the line directives name it; file is its name as the user gave
+	// it.
+	path     string
 	file     string
 	line     int
 	function string
@@ -97,11 +101,11 @@ func sourceFrames(trace []uintptr) []sourceFrame {
 		}
 		if closure {
 			if pending == nil {
-				pending = &sourceFrame{shownFile(frame.File), frame.Line, function}
+				pending = &sourceFrame{frame.File, shownFile(frame.File), frame.Line, function}
 			}
 			continue
 		}
-		current := sourceFrame{shownFile(frame.File), frame.Line, function}
+		current := sourceFrame{frame.File, shownFile(frame.File), frame.Line, function}
 		if pending != nil {
 			current, pending = *pending, nil
 		}
@@ -187,6 +191,36 @@ func writeTraceback(b *strings.Builder, trace []uintptr) {
 		}
 	}
 	writeRepeats(b, repeats)
+	if len(frames) > 0 {
+		if text, found := sourceLine(frames[0].path, frames[0].line); found {
+			b.WriteString("    " + text + "\n")
+		}
+	}
+}
+
+// maxSourceLine bounds the line that a report shows, and so what it reads of a line.
+const maxSourceLine = 64 * 1024
+
+// sourceLine is the text of a line of the source, without its indentation, when the source is
+// still a regular file where it was compiled.
+func sourceLine(path string, line int) (string, bool) {
+	if info, err := os.Stat(path); err != nil || !info.Mode().IsRegular() {
+		return "", false
+	}
+	file, err := os.Open(path)
+	if err != nil {
+		return "", false
+	}
+	defer file.Close()
+	scanner := bufio.NewScanner(file)
+	scanner.Buffer(make([]byte, 0, 4096), maxSourceLine)
+	for number := 1; scanner.Scan(); number++ {
+		if number == line {
+			text := strings.TrimSpace(scanner.Text())
+			return text, text != "" && utf8.ValidString(text)
+		}
+	}
+	return "", false
 }
 
 func writeRepeats(b *strings.Builder, repeats int) {

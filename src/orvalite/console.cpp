@@ -62,6 +62,10 @@ void print_line(std::string_view text) { write_line(stdout, text); }
 
 void print_error_line(std::string_view text) { write_line(stderr, text); }
 
+void print_line_to(Channel channel, std::string_view text) {
+  write_line(channel == Channel::Output ? stdout : stderr, text);
+}
+
 void report_failure(std::string_view text, const std::vector<std::string>& details) {
   std::string line = paint("Error", Style::ErrorBold);
   line += ": ";

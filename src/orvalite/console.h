@@ -35,6 +35,11 @@ std::string paint(std::string_view text, Style style);
 void print_line(std::string_view text);
 void print_error_line(std::string_view text);
 
+// Where the compiler's own progress and success lines go: standard output for `compile`, and
+// standard error for `run`, whose standard output is the program's.
+enum class Channel { Output, Error };
+void print_line_to(Channel channel, std::string_view text);
+
 // The failure line of the entry point: the word "Error" in bold red, ": " and the text, then the
 // lines that show where in the source the failure is.
 void report_failure(std::string_view text, const std::vector<std::string>& details = {});

@@ -64,10 +64,10 @@ Result<std::string> make_build_folder() {
 }
 
 // Runs the toolchain, with the retries of a locked output file.
-Status run_go(const platform::ChildProcess& go, const std::string& target, bool verbose) {
+Status run_go(const platform::ChildProcess& go, const BuildOutput& build) {
   for (int attempt = 1;; ++attempt) {
-    if (verbose && attempt > 1) {
-      print_line("Retry attempt " + std::to_string(attempt) + "/" +
+    if (build.verbose && attempt > 1) {
+      build.say("Retry attempt " + std::to_string(attempt) + "/" +
                  std::to_string(MAX_BUILD_ATTEMPTS) + "...");
     }
     auto outcome = platform::run_child(go);
@@ -77,7 +77,7 @@ Status run_go(const platform::ChildProcess& go, const std::string& target, bool 
     const platform::ChildResult& finished = std::get<platform::ChildResult>(outcome);
     if (finished.status == 0) return std::nullopt;
     const std::string go_errors = lossy_utf8(finished.stderr_text);
-    if (verbose) print_line("Go build output: " + go_errors);
+    if (build.verbose) build.say("Go build output: " + go_errors);
     if (platform::received_signal()) return BoxedError(MessageError{"interrupted"});
     if (finished.status == KILLED_STATUS) {
       return BoxedError(MessageError{std::string(BUILD_KILLED)});
@@ -86,7 +86,7 @@ Status run_go(const platform::ChildProcess& go, const std::string& target, bool 
       platform::sleep_ms(1000);
       continue;
     }
-    return BoxedError(MessageError{classify_build_failure(go_errors, target)});
+    return BoxedError(MessageError{classify_build_failure(go_errors, build.target)});
   }
 }
 
@@ -185,8 +185,8 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
         MessageError{"cannot write generated Go file '" + generated + "': " + failure->text});
   }
   if (build.verbose) {
-    print_line("Generated Go code: " + generated);
-    print_line(paint("Compiling with Go...", Style::Progress));
+    build.say("Generated Go code: " + generated);
+    build.say(paint("Compiling with Go...", Style::Progress));
   }
   const bool cgo = build.c_float_library && c_compiler_found();
   auto variables = go_environment(folder.path(), cgo);
@@ -202,9 +202,9 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
   go.output_mode = platform::Output::Capture;
   go.own_process_group = true;
   auto kept_line = [&] {
-    if (build.keep_temp) print_line("Temporary Go files kept in: " + folder.path());
+    if (build.keep_temp) build.say("Temporary Go files kept in: " + folder.path());
   };
-  if (auto failure = run_go(go, build.target, build.verbose)) {
+  if (auto failure = run_go(go, build)) {
     kept_line();
     return failure;
   }
@@ -229,12 +229,12 @@ Status build_with_go(const std::string& go_text, const BuildOutput& build) {
   if (build.keep_temp) {
     kept_line();
   } else if (build.verbose) {
-    print_line("Cleaning up temporary files in " + folder.path());
+    build.say("Cleaning up temporary files in " + folder.path());
   }
   if (build.verbose) {
-    print_line(paint("Successfully compiled to:", Style::SuccessBold) + " " + build.shown_name);
+    build.say(paint("Successfully compiled to:", Style::SuccessBold) + " " + build.shown_name);
   } else if (build.announce) {
-    print_line(paint("Compiled successfully:", Style::SuccessBold) + " " + build.shown_name);
+    build.say(paint("Compiled successfully:", Style::SuccessBold) + " " + build.shown_name);
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvalite/console.h"
 #include "orvalite/errors.h"
 
 namespace orvalite {
@@ -49,6 +50,9 @@ std::string trusted_go_settings_file();
 
 // Where a build puts the executable and what it prints on the way.
 struct BuildOutput {
+  // Prints one progress line, or the success line, where they go.
+  void say(std::string_view line) const { print_line_to(progress, line); }
+
   // Where the executable goes, and the name the success line shows.
   std::string target;
   std::string shown_name;
@@ -56,6 +60,8 @@ struct BuildOutput {
   bool keep_temp = false;
   // Whether a quiet build prints its success line.
   bool announce = true;
+  // Where the progress lines and the success line go.
+  Channel progress = Channel::Output;
   // Whether the program reaches the float functions that the C library gives: only then is it
   // built with cgo (when a C compiler is found) and linked by the system linker.
   bool c_float_library = false;

@@ -127,11 +127,11 @@ namespace {
 // analyzer's diagnostics are printed here, all of them under one heading; of the generator's,
 // the first becomes the error returned.
 Result<std::string> generate_program(const std::string& source, const std::string& text,
-                                     bool verbose) {
+                                     bool verbose, Channel progress) {
   // The lexer runs on demand inside the parser, so both lines come before the first token.
   if (verbose) {
-    print_line(paint("Lexical analysis...", Style::Progress));
-    print_line(paint("Parsing...", Style::Progress));
+    print_line_to(progress, paint("Lexical analysis...", Style::Progress));
+    print_line_to(progress, paint("Parsing...", Style::Progress));
   }
   const SourceText shown{source, text};
   ParseResult parsed = parse_source(text);
@@ -140,14 +140,14 @@ Result<std::string> generate_program(const std::string& source, const std::strin
     return BoxedError(MessageError{"parsing failed"});
   }
 
-  if (verbose) print_line(paint("Semantic analysis...", Style::Progress));
+  if (verbose) print_line_to(progress, paint("Semantic analysis...", Style::Progress));
   const Analysis analysis = analyze(parsed.program);
   if (!analysis.errors.empty()) {
     print_error_block("Semantic errors:", analysis.errors, shown);
     return BoxedError(MessageError{"semantic analysis failed"});
   }
 
-  if (verbose) print_line(paint("Generating Go code...", Style::Progress));
+  if (verbose) print_line_to(progress, paint("Generating Go code...", Style::Progress));
   // A refusal is reported as the generator's own failures are: the first of them, with its place.
   const auto refused = [&](const Diagnostic& first) {
     return BoxedError(CompilerError{CodeGenError{first.message}})
@@ -162,18 +162,24 @@ Result<std::string> generate_program(const std::string& source, const std::strin
   return std::move(std::get<std::string>(generated));
 }
 
+Result<std::string> generate_on_compiler_stack(const std::string& source, const std::string& text,
+                                               bool verbose, Channel progress) {
+  std::optional<Result<std::string>> generated;
+  platform::run_with_stack(platform::COMPILER_STACK_BYTES, [&] {
+    generated = generate_program(source, text, verbose, progress);
+  });
+  return std::move(*generated);
+}
+
 }  // namespace
 
 Result<std::string> go_text_of(const std::string& source, const std::string& text, bool verbose) {
-  std::optional<Result<std::string>> generated;
-  platform::run_with_stack(platform::COMPILER_STACK_BYTES,
-                           [&] { generated = generate_program(source, text, verbose); });
-  return std::move(*generated);
+  return generate_on_compiler_stack(source, text, verbose, Channel::Output);
 }
 
 Status build_program(const std::string& source, const std::string& text,
                      BuildOutput output) {
-  auto generated = go_text_of(source, text, output.verbose);
+  auto generated = generate_on_compiler_stack(source, text, output.verbose, output.progress);
   if (auto* failure = std::get_if<BoxedError>(&generated)) return std::move(*failure);
   const std::string& go_text = std::get<std::string>(generated);
   output.c_float_library = uses_c_float_library(go_text);

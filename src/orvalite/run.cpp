@@ -15,10 +15,11 @@ namespace {
 Status build_into_cache(const std::string& source, const std::string& text,
                         const std::string& cache, const std::string& executable, bool verbose) {
   if (verbose) {
-    print_line(paint("Compiling", Style::ProgressBold) + " " + source + " to " + executable);
+    print_error_line(paint("Compiling", Style::ProgressBold) + " " + source + " to " + executable);
   }
   if (auto failure =
-          build_program(source, text, BuildOutput{executable, executable, verbose, false, false})) {
+          build_program(source, text,
+                        BuildOutput{executable, executable, verbose, false, false, Channel::Error})) {
     return failure;
   }
   prune_run_cache(cache, executable);
@@ -48,11 +49,11 @@ Result<int> run_source(const std::string& source, bool verbose,
   for (int attempt = 1;; ++attempt) {
     if (attempt == 1 && usable_cached_executable(executable)) {
       platform::touch(executable);
-      if (verbose) print_line("Reusing the executable built before: " + executable);
+      if (verbose) print_error_line("Reusing the executable built before: " + executable);
     } else if (auto failure = build_into_cache(source, text, cache, executable, verbose)) {
       return std::move(*failure);
     }
-    if (verbose) print_line(paint("Running...", Style::ProgressBold));
+    if (verbose) print_error_line(paint("Running...", Style::ProgressBold));
     auto finished = platform::run_child(program);
     if (auto* failure = std::get_if<IoError>(&finished)) {
       if (attempt == 1 && failure->code == ENOENT) continue;

@@ -219,10 +219,12 @@ TEST_F(EndToEnd, RunPassesArgumentsAndStatusAndReusesItsBuild) {
   // Unchanged: the same executable runs again, without a build.
   const auto verbose = orvalite({"run", "echo.orv", "-v", "x"});
   EXPECT_EQ(verbose.status, 3);
-  EXPECT_TRUE(std::regex_match(verbose.stdout_text,
+  // The compiler's own lines go to standard error: standard output is the program's alone.
+  EXPECT_EQ(verbose.stdout_text, "echo.orv\nx\n");
+  EXPECT_TRUE(std::regex_match(verbose.stderr_text,
                                std::regex("Reusing the executable built before: " + cached +
-                                          "\nRunning\\.\\.\\.\necho\\.orv\nx\n")))
-      << verbose.stdout_text;
+                                          "\nRunning\\.\\.\\.\n")))
+      << verbose.stderr_text;
   EXPECT_EQ(entries(), std::vector<std::string>{"echo.orv"});
 
   dir_.write("echo.orv", HELLO);

@@ -37,11 +37,11 @@ TEST(Traceback, FramesNameTheSourceAsGiven) {
     const auto compiled =
         testing::run_orvalite(Invocation{{"compile", source.given, "-o", "prog"}, {}, dir.path()});
     ASSERT_EQ(compiled.status, 0) << source.given << ": " << compiled.stderr_text;
-    const auto run = testing::run_binary(dir.file("prog"),
-                                         Invocation{{}, {{"ORVALITE_TRACEBACK", "1"}}, dir.path()});
+    const auto run = testing::run_binary(dir.file("prog"), Invocation{{}, {}, dir.path()});
     std::string expected = "Runtime error: ZeroDivisionError: integer division or modulo by zero\n";
     if (!source.shown.empty()) {
-      expected += "  at " + source.shown + ":5 in main\n  at " + source.shown + ":2 in half\n";
+      expected += "  at " + source.shown + ":5 in main\n  at " + source.shown + ":2 in half\n" +
+                  "    return 1 // n\n";
     }
     EXPECT_EQ(run.stderr_text, expected) << source.given;
     EXPECT_EQ(run.status, 1);
