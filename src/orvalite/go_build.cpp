@@ -90,6 +90,39 @@ Status run_go(const platform::ChildProcess& go, const BuildOutput& build) {
   }
 }
 
+// The place "prog.orv:3:5" or "prog.orv:3" that a line of Go's report starts with (the generated
+// code carries line directives), or nothing.
+std::optional<std::string> source_place(std::string_view line) {
+  for (std::string_view extension : {".orv:", ".orval:"}) {
+    const std::size_t at = line.find(extension);
+    if (at == std::string_view::npos) continue;
+    std::size_t end = at + extension.size();
+    const auto digits = [&] {
+      const std::size_t first = end;
+      while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+      return end > first;
+    };
+    if (!digits() || end == line.size() || line[end] != ':') continue;
+    const std::size_t line_end = end;
+    ++end;
+    if (!digits() || end == line.size() || line[end] != ':') end = line_end;
+    return std::string(line.substr(0, end));
+  }
+  return std::nullopt;
+}
+
+// " at prog.orv:3:5" for the first line of Go's report that names a place of the source, or
+// nothing when none does.
+std::string first_source_place(std::string_view go_errors) {
+  while (!go_errors.empty()) {
+    const std::size_t newline = go_errors.find('\n');
+    if (auto place = source_place(go_errors.substr(0, newline))) return " at " + *place;
+    if (newline == std::string_view::npos) break;
+    go_errors.remove_prefix(newline + 1);
+  }
+  return "";
+}
+
 }  // namespace
 
 bool should_retry_build(std::string_view go_errors, int attempt) {
@@ -116,7 +149,11 @@ std::string classify_build_failure(std::string_view go_errors, const std::string
       contains(go_errors, "cannot allocate memory")) {
     return std::string(BUILD_KILLED);
   }
-  return "Compilation failed: " + std::string(go_errors);
+  return "Compilation failed: internal error" + first_source_place(go_errors) +
+         ": the generated Go did not build, which is a fault of the compiler and not of your "
+         "program.\nPlease report it with the program (--keep-temp keeps the generated Go). Go "
+         "said:\n" +
+         std::string(go_errors);
 }
 
 std::string trusted_go_settings_file() {

@@ -175,7 +175,9 @@ TEST_F(EndToEnd, ToolchainFailuresLeaveNothingBehind) {
   const auto failed = testing::run_binary(
       broken, Invocation{{"compile", "-v", "hello.orv"}, caches_, dir_.path()});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_TRUE(failed.stderr_text.starts_with("Error: Compilation failed: # orvalite/runtime\n"))
+  EXPECT_TRUE(failed.stderr_text.starts_with("Error: Compilation failed: internal error: "))
+      << failed.stderr_text;
+  EXPECT_NE(failed.stderr_text.find("Go said:\n# orvalite/runtime\n"), std::string::npos)
       << failed.stderr_text;
   EXPECT_NE(failed.stdout_text.find("Compiling with Go...\nGo build output: # orvalite/runtime\n"),
             std::string::npos)

@@ -153,7 +153,10 @@ TEST_F(FakeGo, OtherFailuresAreReportedAfterOneAttemptAndLeaveNothing) {
            "disabling real-time protection."},
       {"main.go:3:8: no required module provides package orvalite/runtime",
        "Orvalite runtime modules not found. Try reinstalling Orvalite."},
-      {"main.go:9:2: undefined: foo\n", "Compilation failed: main.go:9:2: undefined: foo\n"},
+      {"main.go:9:2: undefined: foo\n",
+       "Compilation failed: internal error: the generated Go did not build, which is a fault of "
+       "the compiler and not of your program.\nPlease report it with the program (--keep-temp "
+       "keeps the generated Go). Go said:\nmain.go:9:2: undefined: foo\n"},
       {"# command-line-arguments\n/usr/lib/go/pkg/tool/linux_amd64/compile: signal: killed\n",
        "go build was killed, most likely because it ran out of memory"},
       // A step that ran out of memory by itself gives the same one line, without Go's trace.

@@ -142,6 +142,12 @@ TEST(GoBuild, RetryAndClassification) {
       "Cannot create '/w/app' - Windows file access issue.\nTry running as administrator or "
       "temporarily disabling real-time protection.";
   const std::string missing = "Orvalite runtime modules not found. Try reinstalling Orvalite.";
+  const auto internal = [](const std::string& place) {
+    return "Compilation failed: internal error" + place +
+           ": the generated Go did not build, which is a fault of the compiler and not of your "
+           "program.\nPlease report it with the program (--keep-temp keeps the generated Go). Go "
+           "said:\n";
+  };
   struct Case {
     const char* go_errors;
     std::string message;
@@ -151,8 +157,12 @@ TEST(GoBuild, RetryAndClassification) {
       {"Access is denied; no required module provides package orvalite/runtime", access},
       {"main.go:3:2: no required module provides package orvalite/runtime; to add it", missing},
       {"main.go:3:2: package orvalite/runtime is not in GOROOT (/usr/lib/go/src)", missing},
-      {"access is denied", "Compilation failed: access is denied"},
-      {"main.go:5:1: syntax error\n", "Compilation failed: main.go:5:1: syntax error\n"},
+      {"access is denied", internal("") + "access is denied"},
+      {"main.go:5:1: syntax error\n", internal("") + "main.go:5:1: syntax error\n"},
+      // The generated code's line directives give the source's place, which the first line names.
+      {"# app\nsub dir/app.orv:12:7: undefined: foo\napp.orv:3: x\n",
+       internal(" at sub dir/app.orv:12:7") + "# app\nsub dir/app.orv:12:7: undefined: foo\napp.orv:3: x\n"},
+      {"app.orval:4: syntax error\n", internal(" at app.orval:4") + "app.orval:4: syntax error\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(classify_build_failure(c.go_errors, "/w/app"), c.message);
 }
