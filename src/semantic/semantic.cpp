@@ -4,9 +4,11 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "ast/name_hash.h"
 #include "ast/overloaded.h"
@@ -15,6 +17,7 @@
 #include "semantic/checks.h"
 #include "semantic/definitions.h"
 #include "semantic/scopes.h"
+#include "semantic/suggestions.h"
 
 namespace orvalite {
 namespace {
@@ -180,6 +183,17 @@ class Walk {
     --depth_;
   }
 
+  // The names that may be read here, in order, for a suggestion in place of one that may not.
+  std::vector<std::string_view> visible_names() const {
+    std::vector<std::string_view> names;
+    for (const auto& [name, binding] : bindings_) {
+      if (binding.scopes > 0) names.push_back(name);
+    }
+    if (function_depth_ > 0) names.insert(names.end(), top_level_classes_.begin(), top_level_classes_.end());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   // The is_constant flag of the name when an open scope holds it; absent when none does.
   std::optional<bool> lookup(std::string_view name) const {
     const auto found = bindings_.find(name);
@@ -241,8 +255,18 @@ class Walk {
              "cannot reassign constant '" + node.name.value +
                  "' - constants (ALL_CAPS) are immutable",
              node.name.token);
+      note_constant_definition(node.name.value);
+    } else if (is_constant_name(node.name.value)) {
+      constant_definitions_.try_emplace(node.name.value, node.name.token.position());
     }
     declare(node.name.value);
+  }
+
+  // A constant assigned again also shows where it was defined.
+  void note_constant_definition(const std::string& name) {
+    const auto found = constant_definitions_.find(name);
+    if (found == constant_definitions_.end()) return;
+    errors_.back().related = RelatedPlace{found->second, "'" + name + "' is defined here"};
   }
 
   void on(const ast::AttributeAssignStatement& node) {
@@ -377,6 +401,9 @@ class Walk {
     if (lookup(node.value)) return;
     if (function_depth_ > 0 && top_level_classes_.contains(node.value)) return;
     report(DiagnosticKind::Undefined, "undefined variable: " + node.value, node.token);
+    if (auto meant = semantic::closest_name(node.value, visible_names())) {
+      errors_.back().hint = "did you mean '" + *meant + "'?";
+    }
   }
 
   void on(const ast::PrefixExpression& node) { analyze(*node.right); }
@@ -476,6 +503,8 @@ class Walk {
   bool computed_kinds_ = false;
   // The classes defined at the top level, which every function body knows.
   std::unordered_set<std::string_view, ast::NameHash> top_level_classes_;
+  // Where each constant (an ALL_CAPS name) was first assigned.
+  std::unordered_map<std::string, SourcePosition> constant_definitions_;
 };
 
 }  // namespace

@@ -64,7 +64,39 @@ const Mistake MISTAKES[] = {
      "    --> prog.orv:2:7\n"
      "     |\n"
      "   2 | print(hieght)\n"
-     "     |       ^\n"
+     "     |       ^ did you mean 'height'?\n"
+     "Error: semantic analysis failed\n"},
+    // The names of an enclosing function and the built-ins are candidates, and a change of case
+    // costs less than another letter; a name too far from every one gets no suggestion.
+    {"UndefinedNameInAFunction",
+     "def f(count):\n    return Count + lenn([1]) + q\n",
+     "Semantic errors:\n"
+     "  undefined variable: Count\n"
+     "    --> prog.orv:2:12\n"
+     "     |\n"
+     "   2 |     return Count + lenn([1]) + q\n"
+     "     |            ^ did you mean 'count'?\n"
+     "  undefined variable: lenn\n"
+     "    --> prog.orv:2:20\n"
+     "     |\n"
+     "   2 |     return Count + lenn([1]) + q\n"
+     "     |                    ^ did you mean 'len'?\n"
+     "  undefined variable: q\n"
+     "    --> prog.orv:2:32\n"
+     "     |\n"
+     "   2 |     return Count + lenn([1]) + q\n"
+     "     |                                ^\n"
+     "Error: semantic analysis failed\n"},
+    {"ConstantAssignedAgain",
+     "LIMIT = 3\ndef f():\n    LIMIT = 4\n",
+     "Semantic errors:\n"
+     "  cannot reassign constant 'LIMIT' - constants (ALL_CAPS) are immutable\n"
+     "    --> prog.orv:3:5\n"
+     "     |\n"
+     "   1 | LIMIT = 3\n"
+     "     | ^ 'LIMIT' is defined here\n"
+     "   3 |     LIMIT = 4\n"
+     "     |     ^\n"
      "Error: semantic analysis failed\n"},
     // A tab before the fault is shown as four spaces, and the caret moves as far.
     {"TabBeforeTheCaret",
