@@ -241,6 +241,17 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
     {"UnsupportedOperation", Kind::ExceptOnlyKind},
 });
 
+// The modules a program may import; the runtime builds each of them (tests/builtins checks it).
+inline constexpr auto MODULES = std::to_array<std::string_view>(
+    {"csv", "json", "math", "os", "random", "string", "sys", "textwrap", "time"});
+
+constexpr bool is_module(std::string_view name) {
+  for (std::string_view module : MODULES) {
+    if (module == name) return true;
+  }
+  return false;
+}
+
 // A name stands for one thing only.
 constexpr bool names_are_unique() {
   for (std::size_t i = 0; i < TABLE.size(); ++i) {

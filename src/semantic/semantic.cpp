@@ -152,6 +152,14 @@ class Walk {
            "unknown error kind '" + kind.value + "' in except clause at " +
                kind.token.position().text(),
            kind.token);
+    std::vector<std::string_view> kinds(program_kinds_.begin(), program_kinds_.end());
+    for (const builtins::Builtin& known : builtins::TABLE) {
+      if (builtins::is_error_kind(known.kind)) kinds.push_back(known.name);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    if (auto meant = semantic::closest_name(kind.value, kinds)) {
+      errors_.back().hint = "did you mean '" + *meant + "'?";
+    }
   }
 
   // The message is the whole text shown: only some of the analyzer's name their position.
@@ -262,6 +270,17 @@ class Walk {
     declare(node.name.value);
   }
 
+  // An import of a module that does not exist would fail where it runs, unless a `try` around it
+  // is there to catch that, as in Python's way of testing for an optional module.
+  void check_module(const ast::ImportStatement& node) {
+    if (import_guards_ > 0 || builtins::is_module(node.module)) return;
+    report(DiagnosticKind::Undefined,
+           "no module named '" + node.module + "' at " + node.token.position().text(), node.token);
+    if (auto meant = semantic::closest_name(node.module, builtins::MODULES)) {
+      errors_.back().hint = "did you mean '" + *meant + "'?";
+    }
+  }
+
   // A constant assigned again also shows where it was defined.
   void note_constant_definition(const std::string& name) {
     const auto found = constant_definitions_.find(name);
@@ -304,7 +323,16 @@ class Walk {
   }
 
   void on(const ast::TryStatement& node) {
+    const bool catches_import_errors =
+        std::any_of(node.handlers.begin(), node.handlers.end(), [](const ast::ExceptClause& handler) {
+          if (!handler.exception_type) return true;
+          const std::string& kind = handler.exception_type->value;
+          return kind == "ImportError" || kind == "ModuleNotFoundError" || kind == "Exception" ||
+                 kind == "BaseException";
+        });
+    if (catches_import_errors) ++import_guards_;
     analyze(node.body);
+    if (catches_import_errors) --import_guards_;
     for (const auto& handler : node.handlers) {
       if (handler.exception_type) check_except_kind(*handler.exception_type);
       analyze_scoped(handler.body, handler.name ? &handler.name->value : nullptr);
@@ -370,6 +398,7 @@ class Walk {
              node.token);
       return;
     }
+    check_module(node);
     if (node.names.size() == 1 && node.names[0] == "*") {
       declare("Reader");
       declare("Writer");
@@ -503,6 +532,8 @@ class Walk {
   bool computed_kinds_ = false;
   // The classes defined at the top level, which every function body knows.
   std::unordered_set<std::string_view, ast::NameHash> top_level_classes_;
+  // How many `try` statements around the code being read catch a failed import.
+  int import_guards_ = 0;
   // Where each constant (an ALL_CAPS name) was first assigned.
   std::unordered_map<std::string, SourcePosition> constant_definitions_;
 };

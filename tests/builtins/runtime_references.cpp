@@ -1,7 +1,8 @@
 // Writes a Go file that refers to every runtime function the built-in table names, each as a
 // value of the function type that the generated code calls it as. check_runtime.sh compiles it
 // against the runtime, so a table entry naming a function the runtime lacks, or one whose
-// signature the generated calls do not fit, fails the test.
+// signature the generated calls do not fit, fails the test; running it imports every module that
+// programs may import.
 
 #include <iostream>
 #include <string_view>
@@ -47,6 +48,9 @@ int main() {
     if (type.empty()) continue;
     std::cout << "\t_ " << type << " = runtime." << builtin.runtime_function << '\n';
   }
-  std::cout << ")\n\nfunc main() {}\n";
+  // Running it imports each module the analyzer accepts: a module the runtime lacks panics.
+  std::cout << ")\n\nfunc main() {\n\tfor _, name := range []string{";
+  for (std::string_view module : orvalite::builtins::MODULES) std::cout << '"' << module << "\", ";
+  std::cout << "} {\n\t\truntime.Import(name)\n\t}\n}\n";
   return std::cout.good() ? 0 : 1;
 }

@@ -87,6 +87,15 @@ const Mistake MISTAKES[] = {
      "   2 |     return Count + lenn([1]) + q\n"
      "     |                                ^\n"
      "Error: semantic analysis failed\n"},
+    {"UnknownModule",
+     "import maths\n",
+     "Semantic errors:\n"
+     "  no module named 'maths' at 1:1\n"
+     "    --> prog.orv:1:1\n"
+     "     |\n"
+     "   1 | import maths\n"
+     "     | ^ did you mean 'math'?\n"
+     "Error: semantic analysis failed\n"},
     {"ConstantAssignedAgain",
      "LIMIT = 3\ndef f():\n    LIMIT = 4\n",
      "Semantic errors:\n"

@@ -204,6 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
               "import name, other', or 'import math', at 1:1",
               "'from os import *' is not supported: import the names you use, as in 'from os "
               "import name, other', or 'import os', at 5:5"}},
+        // A module that does not exist is refused, unless a try around the import catches the
+        // failure (a program testing for an optional module).
+        Case{"unknown_module_refused_unless_guarded",
+             "import maths\nfrom nosuch import x\n"
+             "try:\n    import yaml\nexcept ImportError:\n    pass_ = 1\n"
+             "try:\n    import toml\nexcept:\n    pass_ = 2\n"
+             "try:\n    import ini\nexcept ValueError:\n    pass_ = 3\n",
+             {"no module named 'maths' at 1:1", "no module named 'nosuch' at 2:1",
+              "no module named 'ini' at 12:5"}},
         Case{"import_in_function_is_local",
              "def f():\n    import json\n    return json\nprint(json)\n",
              {undefined("json")}}),
