@@ -250,11 +250,29 @@ struct SelfExpression {
   NodeToken token;
 };
 
+// `object[start:stop:step]`, each bound optional; also the target of a slice assignment and of
+// `del`.
+struct SliceExpression {
+  NodeToken token;  // the "[" token
+  Box<Expression> object;
+  OptionalBox<Expression> start;
+  OptionalBox<Expression> stop;
+  OptionalBox<Expression> step;
+};
+
+// `consequence if condition else alternative`: the condition first, then one branch only.
+struct ConditionalExpression {
+  NodeToken token;  // the "if" token
+  Box<Expression> condition;
+  Box<Expression> consequence;
+  Box<Expression> alternative;
+};
+
 using ExpressionNode =
     std::variant<Identifier, IntegerLiteral, FloatLiteral, StringLiteral, FStringLiteral,
                  BooleanLiteral, NoneLiteral, PrefixExpression, InfixExpression, CallExpression,
                  ListLiteral, DictLiteral, IndexExpression, OrvExpression, AwaitExpression,
-                 MemberExpression, SelfExpression>;
+                 MemberExpression, SelfExpression, SliceExpression, ConditionalExpression>;
 
 struct Expression {
   ExpressionNode node;

@@ -324,6 +324,29 @@ class Dumper {
                      text(" ");
                      identifier(node.property);
                    },
+                   [&](const SliceExpression& node) {
+                     open("slice", node.token);
+                     text(" ");
+                     expression(*node.object);
+                     for (const OptionalBox<Expression>* bound :
+                          {&node.start, &node.stop, &node.step}) {
+                       if (*bound) {
+                         text(" ");
+                         expression(**bound);
+                       } else {
+                         text(" _");
+                       }
+                     }
+                   },
+                   [&](const ConditionalExpression& node) {
+                     open("conditional", node.token);
+                     text(" ");
+                     expression(*node.condition);
+                     text(" ");
+                     expression(*node.consequence);
+                     text(" ");
+                     expression(*node.alternative);
+                   },
                },
                visited.node);
     text(")");

@@ -106,4 +106,24 @@ void for_each_placeholder_expression(const FStringLiteral& literal, Visit&& visi
   }
 }
 
+// Calls visit(operand) for each operand of a slice or a conditional expression, in the order the
+// program evaluates them (a conditional's condition first; only one branch runs). The node may
+// be const or not; the operands are handed as the node is.
+template <typename Node, typename Visit>
+requires OneOf<Node, SliceExpression>
+void for_each_operand(Node& slice, Visit&& visit) {
+  visit(*slice.object);
+  for (auto* bound : {&slice.start, &slice.stop, &slice.step}) {
+    if (*bound) visit(**bound);
+  }
+}
+
+template <typename Node, typename Visit>
+requires OneOf<Node, ConditionalExpression>
+void for_each_operand(Node& conditional, Visit&& visit) {
+  visit(*conditional.condition);
+  visit(*conditional.consequence);
+  visit(*conditional.alternative);
+}
+
 }  // namespace orvalite::ast

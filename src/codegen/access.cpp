@@ -42,6 +42,21 @@ void ExpressionWriter::index(const ast::IndexExpression& index) {
   checked_operation("runtime.Must", "Index", *index.left, *index.index);
 }
 
+void ExpressionWriter::slice(const ast::SliceExpression& slice) {
+  // The object first, then the bounds in order; a bound not written is None.
+  out_ += "runtime.Must(runtime.Slice(";
+  expression(*slice.object);
+  for (const ast::OptionalBox<ast::Expression>* bound : {&slice.start, &slice.stop, &slice.step}) {
+    out_ += ", ";
+    if (*bound) {
+      expression(**bound);
+    } else {
+      out_ += "nil";
+    }
+  }
+  out_ += "))";
+}
+
 void ExpressionWriter::member(const ast::MemberExpression& member) {
   const std::string& name = member.property.value;
   if (const auto* object = std::get_if<ast::Identifier>(&member.object->node);

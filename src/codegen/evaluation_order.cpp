@@ -71,6 +71,9 @@ class EarlyReads {
               visit(*node.left);
               visit(*node.index);
             },
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+              ast::for_each_operand(node, [&](const ast::Expression& operand) { visit(operand); });
+            },
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                                 ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
             },
@@ -112,6 +115,12 @@ bool may_run_code(const ast::Expression& expression) {
             return may_run_code(*node.left) || may_run_code(*node.index);
           },
           [](const ast::MemberExpression& node) { return may_run_code(*node.object); },
+          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+            bool runs = false;
+            ast::for_each_operand(
+                node, [&](const ast::Expression& operand) { runs = runs || may_run_code(operand); });
+            return runs;
+          },
           [](const ast::OneOf<ast::Identifier, ast::IntegerLiteral, ast::FloatLiteral,
                               ast::StringLiteral, ast::BooleanLiteral, ast::NoneLiteral,
                               ast::SelfExpression> auto&) { return false; },

@@ -109,6 +109,9 @@ class ExpressionWriter {
   void index(const ast::IndexExpression& index);
   void member(const ast::MemberExpression& member);
   void self(const ast::SelfExpression& self);
+  void slice(const ast::SliceExpression& slice);
+  // expressions.cpp
+  void conditional(const ast::ConditionalExpression& conditional);
 
   CodeGenerator& generator_;
   bool in_main_;

@@ -147,6 +147,8 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                  [&](const ast::AwaitExpression& node) { await_value(*node.expression); },
                  [&](const ast::MemberExpression& node) { member(node); },
                  [&](const ast::SelfExpression& node) { self(node); },
+                 [&](const ast::SliceExpression& node) { slice(node); },
+                 [&](const ast::ConditionalExpression& node) { conditional(node); },
              },
              expression.node);
 }
@@ -271,8 +273,10 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
           [](const ast::OneOf<ast::FloatLiteral, ast::StringLiteral, ast::FStringLiteral,
                               ast::BooleanLiteral, ast::NoneLiteral, ast::ListLiteral,
                               ast::DictLiteral, ast::IndexExpression, ast::OrvExpression,
-                              ast::AwaitExpression, ast::MemberExpression,
-                              ast::SelfExpression> auto&) { return false; },
+                              ast::AwaitExpression, ast::MemberExpression, ast::SelfExpression,
+                              ast::SliceExpression, ast::ConditionalExpression> auto&) {
+            return false;
+          },
       },
       expression.node);
 }
@@ -407,9 +411,18 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
     logical(infix);
     return;
   }
-  if (infix.op == "in") {
+  if (infix.op == "is" || infix.op == "is not") {
+    out_ += infix.op == "is" ? "runtime.Is(" : "!runtime.Is(";
+    expression(*infix.left);
+    out_ += ", ";
+    expression(*infix.right);
+    out_ += ')';
+    return;
+  }
+  if (infix.op == "in" || infix.op == "not in") {
     // The item is read first, before the container's code may change it.
     const bool item_first = may_run_code(*infix.right);
+    if (infix.op == "not in") out_ += '!';
     out_ += item_first ? "runtime.In(" : "runtime.Contains(";
     expression(item_first ? *infix.left : *infix.right);
     out_ += ", ";
@@ -470,6 +483,17 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   }
   out_ += ')';
   out_ += CHECKED_RESULT;
+}
+
+void ExpressionWriter::conditional(const ast::ConditionalExpression& conditional) {
+  // Only the branch that the condition picks is evaluated.
+  out_ += "func() any { if ";
+  condition(*conditional.condition);
+  out_ += " { return ";
+  expression(*conditional.consequence);
+  out_ += " }; return ";
+  expression(*conditional.alternative);
+  out_ += " }()";
 }
 
 void ExpressionWriter::chain(const ast::InfixExpression& infix, std::string_view function) {

@@ -98,7 +98,8 @@ bool append_constant(std::string& text, std::size_t& values, const ast::Expressi
           [](const ast::OneOf<ast::Identifier, ast::FStringLiteral, ast::PrefixExpression,
                               ast::InfixExpression, ast::CallExpression, ast::IndexExpression,
                               ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
-                              ast::SelfExpression> auto&) { return false; },
+                              ast::SelfExpression, ast::SliceExpression,
+                              ast::ConditionalExpression> auto&) { return false; },
       },
       written->node);
 }

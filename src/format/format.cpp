@@ -83,6 +83,8 @@ struct Before {
   const Written* token = nullptr;
   bool ends_value = false;
   bool unary_sign = false;
+  // A colon between the bounds of a slice, which stand close to it: `xs[1:-1]`, `s[::2]`.
+  bool slice_colon = false;
 };
 
 // A + or - that starts an operand: after nothing, an operator, an opening bracket, a separator
@@ -109,7 +111,10 @@ bool space_between(const Before& before, const Written& right) {
     default:
       break;
   }
-  if (is_opening(left.kind) || left.kind == TokenKind::DOT || before.unary_sign) return false;
+  if (is_opening(left.kind) || left.kind == TokenKind::DOT || before.unary_sign ||
+      before.slice_colon) {
+    return false;
+  }
   // A call or an index: `f(x)`, `xs[0]`, `f(x)(y)`, `re.match(p)`; and `$(kind, message)`.
   if (right.kind == TokenKind::LPAREN || right.kind == TokenKind::LBRACKET) {
     return !(before.ends_value || left.kind == TokenKind::DOLLAR);
@@ -120,13 +125,22 @@ bool space_between(const Before& before, const Written& right) {
 std::string render(const std::vector<Written>& tokens) {
   std::string out;
   Before before;
+  // For each bracket open here, whether it is an index's (a `[` right after a value), whose
+  // colons are a slice's.
+  std::vector<bool> indexes;
   for (const Written& token : tokens) {
     if (before.token != nullptr && space_between(before, token)) out += ' ';
     out += token.text;
+    if (is_opening(token.kind)) {
+      indexes.push_back(token.kind == TokenKind::LBRACKET && before.ends_value);
+    } else if (is_closing(token.kind) && !indexes.empty()) {
+      indexes.pop_back();
+    }
     const bool attribute =
         before.token != nullptr && before.token->kind == TokenKind::DOT && !is_opening(token.kind);
     before = Before{&token, is_atom(token.kind) || is_closing(token.kind) || attribute,
-                    is_unary_sign(token.kind, before)};
+                    is_unary_sign(token.kind, before),
+                    token.kind == TokenKind::COLON && !indexes.empty() && indexes.back()};
   }
   return out;
 }

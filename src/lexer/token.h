@@ -23,9 +23,13 @@ inline constexpr int TOKEN_KIND_COUNT = 0
     ;
 
 // How tightly a token binds the expression on its left to what follows, weakest first. NOT and
-// PREFIX are the levels of the operands of `not` and of a sign, which no token continues with.
+// PREFIX are the levels of the operands of `not` and of a sign, which no token continues with
+// (`not` continues one only as `not in`, at the level of `in`). CONDITIONAL is `if` after a
+// value (`a if c else b`): an operand parsed above it stops before such an `if`, as the
+// iterable of a comprehension's clause does.
 enum class Precedence : std::uint8_t {
   LOWEST,
+  CONDITIONAL,
   OR,
   AND,
   NOT,

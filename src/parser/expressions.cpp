@@ -143,6 +143,7 @@ Parser::InfixParser Parser::infix_parser(TokenKind kind) {
     parsers[index_of(TokenKind::DOT)] = &Parser::parse_member;
     parsers[index_of(TokenKind::LPAREN)] = &Parser::parse_call;
     parsers[index_of(TokenKind::LBRACKET)] = &Parser::parse_index;
+    parsers[index_of(TokenKind::IF)] = &Parser::parse_conditional;
     return parsers;
   }();
   return table[index_of(kind)];
@@ -341,10 +342,18 @@ std::optional<ast::Expression> Parser::parse_infix(ast::Expression&& left) {
   // The right operand binds at the operator's own level, so every operator, ** included, groups
   // to the left.
   const Precedence own = precedence_of(token.kind);
+  std::string op(token.literal);
+  // Two words make one operator: `is not`, and `not in`, the only `not` after a value.
+  if (token.kind == TokenKind::IS && peek_is(TokenKind::NOT)) {
+    next_token();
+    op = "is not";
+  } else if (token.kind == TokenKind::NOT) {
+    if (!expect_peek(TokenKind::IN)) return std::nullopt;
+    op = "not in";
+  }
   next_token();
   std::optional<ast::Expression> right = parse_expression(own);
   if (!right) return std::nullopt;
-  std::string op(token.literal);
   return ast::InfixExpression{std::move(token), std::move(left), std::move(op), std::move(*right)};
 }
 
@@ -369,10 +378,55 @@ std::optional<ast::Expression> Parser::parse_call(ast::Expression&& left) {
 
 std::optional<ast::Expression> Parser::parse_index(ast::Expression&& left) {
   Token token = cur();
+  std::optional<ast::OptionalBox<ast::Expression>> start = parse_slice_bound();
+  if (!start) return std::nullopt;
+  if (!peek_is(TokenKind::COLON)) {
+    if (!*start) {
+      // `xs[]`: the index is missing.
+      next_token();
+      no_prefix_error();
+      return std::nullopt;
+    }
+    if (!expect_peek(TokenKind::RBRACKET)) return std::nullopt;
+    return ast::IndexExpression{std::move(token), std::move(left), std::move(**start)};
+  }
   next_token();
-  std::optional<ast::Expression> index = parse_expression(Precedence::LOWEST);
-  if (!index || !expect_peek(TokenKind::RBRACKET)) return std::nullopt;
-  return ast::IndexExpression{std::move(token), std::move(left), std::move(*index)};
+  ast::SliceExpression slice{std::move(token), std::move(left), std::move(*start), {}, {}};
+  std::optional<ast::OptionalBox<ast::Expression>> stop = parse_slice_bound();
+  if (!stop) return std::nullopt;
+  slice.stop = std::move(*stop);
+  if (peek_is(TokenKind::COLON)) {
+    next_token();
+    std::optional<ast::OptionalBox<ast::Expression>> step = parse_slice_bound();
+    if (!step) return std::nullopt;
+    slice.step = std::move(*step);
+  }
+  if (!expect_peek(TokenKind::RBRACKET)) return std::nullopt;
+  return slice;
+}
+
+std::optional<ast::OptionalBox<ast::Expression>> Parser::parse_slice_bound() {
+  if (peek_is(TokenKind::COLON) || peek_is(TokenKind::RBRACKET)) {
+    return ast::OptionalBox<ast::Expression>();
+  }
+  next_token();
+  std::optional<ast::Expression> bound = parse_expression(Precedence::LOWEST);
+  if (!bound) return std::nullopt;
+  return ast::OptionalBox<ast::Expression>(std::move(*bound));
+}
+
+std::optional<ast::Expression> Parser::parse_conditional(ast::Expression&& consequence) {
+  Token token = cur();
+  next_token();
+  // The condition stops before another `if`; the alternative may itself be conditional, so
+  // `a if b else c if d else e` groups to the right.
+  std::optional<ast::Expression> condition = parse_expression(Precedence::CONDITIONAL);
+  if (!condition || !expect_peek(TokenKind::ELSE)) return std::nullopt;
+  next_token();
+  std::optional<ast::Expression> alternative = parse_expression(Precedence::LOWEST);
+  if (!alternative) return std::nullopt;
+  return ast::ConditionalExpression{std::move(token), std::move(*condition),
+                                    std::move(consequence), std::move(*alternative)};
 }
 
 }  // namespace orvalite

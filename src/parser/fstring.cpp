@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "lexer/lexer.h"
 #include "parser/parser.h"
 
@@ -211,6 +212,10 @@ void place_tokens(ast::Expression& expression, const SourcePosition& start) {
             place(node.token, start);
             place_tokens(*node.object, start);
             place(node.property.token, start);
+          },
+          [&start](OneOf<SliceExpression, ConditionalExpression> auto& node) {
+            place(node.token, start);
+            for_each_operand(node, [&start](Expression& operand) { place_tokens(operand, start); });
           },
       },
       expression.node);

@@ -465,7 +465,8 @@ std::optional<ast::Statement> Parser::parse_match() {
         pattern = ast::IdentifierPattern{ast::Identifier{cur(), std::string(cur().literal)}};
       }
     } else {
-      std::optional<ast::Expression> value = parse_expression(LOWEST);
+      // A pattern's value stops before `if`, which begins a guard rather than a conditional.
+      std::optional<ast::Expression> value = parse_expression(Precedence::CONDITIONAL);
       if (!value) return std::nullopt;
       pattern = ast::LiteralPattern{std::move(*value)};
     }

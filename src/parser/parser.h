@@ -79,6 +79,10 @@ class Parser {
   std::optional<ast::Expression> parse_member(ast::Expression&& left);
   std::optional<ast::Expression> parse_call(ast::Expression&& left);
   std::optional<ast::Expression> parse_index(ast::Expression&& left);
+  std::optional<ast::Expression> parse_conditional(ast::Expression&& left);
+  // The optional bound of a slice at the current token, which stays on the bound's last token;
+  // none, leaving the current token, when the next token is `:` or `]`.
+  std::optional<ast::OptionalBox<ast::Expression>> parse_slice_bound();
 
   // Statements.
   // The statement at the current token, which must be the whole of its line.

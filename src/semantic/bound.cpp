@@ -117,6 +117,10 @@ class BoundWalk {
               reads(*node.expression, bound);
             },
             [&](const ast::MemberExpression& node) { reads(*node.object, bound); },
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+              ast::for_each_operand(
+                  node, [&](const ast::Expression& operand) { reads(operand, bound); });
+            },
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                                 ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
             },

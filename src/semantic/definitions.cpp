@@ -159,6 +159,12 @@ bool calls_main(const ast::Expression& expression) {
             return calls_main(*node.expression);
           },
           [](const ast::MemberExpression& node) { return calls_main(*node.object); },
+          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+            bool found = false;
+            ast::for_each_operand(
+                node, [&](const ast::Expression& operand) { found = found || calls_main(operand); });
+            return found;
+          },
           // A placeholder's call of main is not looked for.
           [](const ast::OneOf<ast::Identifier, ast::IntegerLiteral, ast::FloatLiteral,
                               ast::StringLiteral, ast::FStringLiteral, ast::BooleanLiteral,

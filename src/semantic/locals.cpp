@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "semantic/blocks.h"
 #include "semantic/scopes.h"
 
@@ -203,6 +204,10 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
             collect_reads(*node.expression, reads);
           },
           [&](const ast::MemberExpression& node) { collect_reads(*node.object, reads); },
+          [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+            ast::for_each_operand(
+                node, [&](const ast::Expression& operand) { collect_reads(operand, reads); });
+          },
           [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                               ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {},
       },

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "semantic/blocks.h"
 
 namespace orvalite::semantic {
@@ -161,6 +162,10 @@ class GlobalUses {
               this->expression(*node.expression);
             },
             [&](const ast::MemberExpression& node) { this->expression(*node.object); },
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+              ast::for_each_operand(
+                  node, [&](const ast::Expression& operand) { this->expression(operand); });
+            },
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                                 ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
             },

@@ -469,6 +469,10 @@ class Walk {
   // The member name after the dot is the object's business, never a variable.
   void on(const ast::MemberExpression& node) { analyze(*node.object); }
 
+  void on(const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+    ast::for_each_operand(node, [this](const ast::Expression& operand) { analyze(operand); });
+  }
+
   // Placeholders, and the fields inside their format specs, are expressions in the string's own
   // scope.
   void on(const ast::FStringLiteral& node) {

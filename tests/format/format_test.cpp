@@ -39,6 +39,11 @@ TEST(Format, CanonicalLayout) {
       // Calls, indexes and members hold together; a keyword keeps its space.
       {"print (xs [0] . upper ())\nif (a) : b ()\n$ (\"Kind\", \"m\")\nf()\n",
        "print(xs[0].upper())\nif (a): b()\n$(\"Kind\", \"m\")\nf()\n"},
+      // A slice's colons stand close to its bounds; a colon elsewhere inside brackets keeps
+      // its space after, and the words of `is not`, `not in` and `a if c else b` keep theirs.
+      {"a = xs [1 : -1]\nb = s[ :: -1] + s[i+1 :]\nc = [d[k] ['x' : 'y'], {k :v}]\n",
+       "a = xs[1:-1]\nb = s[::-1] + s[i + 1:]\nc = [d[k]['x':'y'], {k: v}]\n"},
+      {"x = a if b is not None else c not in d\n", "x = a if b is not None else c not in d\n"},
       // A keyword after a dot names an attribute.
       {"m = re.match (p, s)\nk = m.case - 1\n", "m = re.match(p, s)\nk = m.case - 1\n"},
       // Annotations and the ellipsis.

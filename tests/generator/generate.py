@@ -86,7 +86,8 @@ class Program:
         if self.constants:
             choices.append("constant")
         if depth < MAX_DEPTH:
-            choices += ["binary", "binary", "negate", "len", "call", "abs", "grouped"]
+            choices += ["binary", "binary", "negate", "len", "call", "abs", "grouped",
+                        "conditional"]
             if scope.all("lists"):
                 choices.append("index")
             if self.enums:
@@ -110,6 +111,9 @@ class Program:
             return f"-{self.number(scope, depth + 1)}"
         if kind == "grouped":
             return f"({self.number(scope, depth + 1)})"
+        if kind == "conditional":
+            return (f"({self.number(scope, depth + 1)} if {self.condition(scope, depth + 1)} "
+                    f"else {self.number(scope, depth + 1)})")
         if kind == "len":
             return f"len({self.any_list(scope, depth + 1)})"
         if kind == "abs":
@@ -126,7 +130,8 @@ class Program:
 
     def text(self, scope, depth=0):
         r = self.rng
-        kind = r.choice(["literal", "literal", "concat", "str", "fstring", "method", "join"])
+        kind = r.choice(["literal", "literal", "concat", "str", "fstring", "method", "join",
+                         "slice"])
         if depth >= MAX_DEPTH:
             kind = "literal"
         if kind == "literal":
@@ -142,6 +147,8 @@ class Program:
             return f"{self.text(scope, depth + 1)}.{method}"
         if kind == "join":
             return f"\", \".join([{self.text(scope, depth + 1)}, {self.text(scope, depth + 1)}])"
+        if kind == "slice":
+            return f"{self.text(scope, depth + 1)}{self.slice(scope, depth + 1)}"
         parts = []
         for _ in range(r.randint(1, 3)):
             piece = r.choice(["plain", "value", "number"])
@@ -156,7 +163,8 @@ class Program:
 
     def condition(self, scope, depth=0):
         r = self.rng
-        kind = r.choice(["compare", "compare", "bool", "and", "not", "in", "truthy"])
+        kind = r.choice(["compare", "compare", "bool", "and", "not", "in", "truthy", "is",
+                         "not_in"])
         if depth >= MAX_DEPTH:
             kind = "compare"
         if kind == "compare":
@@ -171,7 +179,18 @@ class Program:
             return f"not {self.condition(scope, depth + 1)}"
         if kind == "in":
             return f"{self.number(scope, depth + 1)} in {self.any_list(scope, depth + 1)}"
+        if kind == "not_in":
+            return f"{self.number(scope, depth + 1)} not in {self.any_list(scope, depth + 1)}"
+        if kind == "is":
+            return f"{self.value(scope, depth + 1)} {r.choice(['is', 'is not'])} None"
         return f"bool({self.value(scope, depth + 1)})"
+
+    def slice(self, scope, depth):
+        """The brackets of a slice: each bound left out or a number, the step never zero."""
+        r = self.rng
+        bounds = [self.number(scope, MAX_DEPTH) if self.chance(0.5) else "" for _ in range(2)]
+        step = r.choice(["", "", "1", "-1", "2", "-3"])
+        return f"[{bounds[0]}:{bounds[1]}{':' + step if step else ''}]"
 
     def any_list(self, scope, depth=0):
         r = self.rng
@@ -179,6 +198,8 @@ class Program:
             return r.choice(scope.all("lists"))
         if depth >= MAX_DEPTH or self.chance(0.3):
             return r.choice(["[]", "[1, 2, 3]", "[0]"])
+        if self.chance(0.15):
+            return f"{self.any_list(scope, depth + 1)}{self.slice(scope, depth + 1)}"
         items = [self.number(scope, depth + 1) for _ in range(r.randint(0, 3))]
         return "[" + ", ".join(items) + "]"
 

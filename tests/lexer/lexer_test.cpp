@@ -589,9 +589,16 @@ TEST(Tokens, OperatorDisplayNamesLexToTheirKind) {
 // Every keyword kind, from DEF to PROTOCOL, is found from its own name in lower case (the three
 // constants capitalised), and is a reserved word; the comparison is exact and case-sensitive.
 TEST(Tokens, KeywordTableMatchesKeywordKinds) {
+  // The kinds declared as reserved words, wherever they stand in the table.
+  constexpr bool DECLARED_KEYWORD[] = {
+#define TOKEN(kind, display) false,
+#define KEYWORD(kind, text, precedence) true,
+#define OPERATOR(kind, text, precedence) false,
+#include "lexer/tokens.def"
+  };
   for (int k = 0; k < TOKEN_KIND_COUNT; ++k) {
     const auto kind = static_cast<TokenKind>(k);
-    const bool keyword = kind >= DEF && kind <= PROTOCOL && kind != ARROW;
+    const bool keyword = DECLARED_KEYWORD[k];
     EXPECT_EQ(is_keyword(kind), keyword) << token_kind_display(kind);
     if (!keyword) {
       continue;

@@ -11,7 +11,7 @@ syntax keyword orvaliteConditional if elif else match case
 syntax keyword orvaliteRepeat for while
 syntax keyword orvaliteException try except finally raise
 syntax keyword orvaliteInclude import from
-syntax keyword orvaliteOperator and or not in
+syntax keyword orvaliteOperator and or not in is lambda
 syntax keyword orvaliteBoolean True False
 syntax keyword orvaliteNone None
 syntax keyword orvaliteSelf self
