@@ -112,7 +112,11 @@ class Program:
         if kind == "grouped":
             return f"({self.number(scope, depth + 1)})"
         if kind == "conditional":
-            return (f"({self.number(scope, depth + 1)} if {self.condition(scope, depth + 1)} "
+            # A number may stand in an f-string's placeholder, where a string literal of the
+            # same quotes cannot: the condition compares numbers.
+            op = r.choice(["==", "!=", "<", ">="])
+            condition = f"{self.number(scope, depth + 1)} {op} {self.number(scope, depth + 1)}"
+            return (f"({self.number(scope, depth + 1)} if {condition} "
                     f"else {self.number(scope, depth + 1)})")
         if kind == "len":
             return f"len({self.any_list(scope, depth + 1)})"
