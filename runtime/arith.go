@@ -227,18 +227,30 @@ func add(a, b any) (any, error) {
 	if _, ok := a.(string); ok {
 		return nil, typeError("can only concatenate str (not \"%s\") to str", typeNameOf(b))
 	}
+	if t, ok := a.(*Tuple); ok {
+		u, ok := b.(*Tuple)
+		if !ok {
+			return nil, typeError("can only concatenate tuple (not \"%s\") to tuple", typeNameOf(b))
+		}
+		return tupleOf(joinElements(t.elems, u.elems)), nil
+	}
 	if isList(a) {
 		right, ok := listOf(b)
 		if !ok {
 			return nil, typeError("can only concatenate list (not \"%s\") to list", typeNameOf(b))
 		}
 		left, _ := listOf(a)
-		checkAllocation(len(left)+len(right), anySize)
-		joined := make([]any, 0, len(left)+len(right))
-		joined = append(append(joined, left...), right...)
+		joined := joinElements(left, right)
 		return &joined, nil
 	}
 	return nil, unsupported("+", a, b)
+}
+
+// joinElements is a new slice of the elements of left then right.
+func joinElements(left, right []any) []any {
+	checkAllocation(len(left)+len(right), anySize)
+	joined := make([]any, 0, len(left)+len(right))
+	return append(append(joined, left...), right...)
 }
 
 // Sub is `a - b` on numbers.
@@ -304,8 +316,11 @@ func Mul(a, b any) (any, error) {
 }
 
 func isSequence(v any) bool {
-	_, isStr := v.(string)
-	return isStr || isList(v)
+	switch v.(type) {
+	case string, *Tuple:
+		return true
+	}
+	return isList(v)
 }
 
 func isList(v any) bool {
@@ -332,13 +347,16 @@ func repeat(seq, count any) (any, error) {
 		checkAllocation(int(n), len(s))
 		return strings.Repeat(s, int(n)), nil
 	}
-	elems, _ := listOf(seq)
+	elems, _ := sequenceOf(seq)
 	if size, ok := mulInt(int64(len(elems)), n); !ok || !fitsInMemory(uint64(size), anySize) {
 		return nil, newError("MemoryError", "")
 	}
 	out := make([]any, 0, len(elems)*int(n))
 	for i := int64(0); i < n; i++ {
 		out = append(out, elems...)
+	}
+	if _, ok := seq.(*Tuple); ok {
+		return tupleOf(out), nil
 	}
 	return &out, nil
 }

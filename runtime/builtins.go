@@ -89,6 +89,8 @@ func Len(args ...any) (int64, error) {
 		return int64(len(x)), nil
 	case *rangeObj:
 		return x.length()
+	case *Tuple:
+		return int64(len(x.elems)), nil
 	}
 	if elems, ok := listOf(args[0]); ok {
 		return int64(len(elems)), nil
@@ -375,7 +377,7 @@ func rangeOf(args []any) rangeObj {
 	return r
 }
 
-// Enumerate is enumerate(xs[, start]): a list of [index, element] lists.
+// Enumerate is enumerate(xs[, start]): a list of (index, element) tuples.
 func Enumerate(args ...any) any {
 	if err := arity("enumerate", args, 1, 2); err != nil {
 		panic(err)
@@ -390,7 +392,7 @@ func Enumerate(args ...any) any {
 	}
 	pairs := make([]any, len(elems))
 	for i, e := range elems {
-		pairs[i] = NewList(boxInt(start+int64(i)), e)
+		pairs[i] = Pair(boxInt(start+int64(i)), e)
 	}
 	return &pairs
 }
@@ -403,7 +405,7 @@ func enumerateStart(v any) int64 {
 	return start
 }
 
-// Zip is zip(xs, ys, ...): a list of lists of the elements at each position, as long as the
+// Zip is zip(xs, ys, ...): a list of tuples of the elements at each position, as long as the
 // shortest.
 func Zip(args ...any) any {
 	columns := make([][]any, len(args))
@@ -424,7 +426,7 @@ func Zip(args ...any) any {
 		for i := range columns {
 			row[i] = columns[i][r]
 		}
-		rows[r] = &row
+		rows[r] = NewTuple(row...)
 	}
 	return &rows
 }

@@ -115,8 +115,7 @@ func absInt(n int64) int64 {
 	return n
 }
 
-// Divmod is divmod(a, b): the floor quotient and the remainder as a list of two, since the
-// language has no tuples: `q = divmod(a, b)[0]`.
+// Divmod is divmod(a, b): the floor quotient and the remainder, a tuple of two.
 func Divmod(args ...any) (any, error) {
 	if len(args) != 2 {
 		return nil, typeError("divmod expected 2 arguments, got %d", len(args))
@@ -137,7 +136,7 @@ func Divmod(args ...any) (any, error) {
 	if err != nil {
 		return nil, err
 	}
-	return NewList(q, r), nil
+	return Pair(q, r), nil
 }
 
 // PowBuiltin is pow(base, exp) (as `**`) and pow(base, exp, mod) on ints: the power modulo mod,
@@ -243,35 +242,71 @@ const hashModulus = 1<<61 - 1
 // stringHashSeed makes the hashes of strings differ from run to run, as Python's do by default.
 var stringHashSeed = maphash.MakeSeed()
 
-// Hash is hash(x): Python's value for ints, floats and bools (hash(-1) is -2, hash(1.0) is 1,
-// hash(0.5) is 1152921504606846976); for strings a value fixed for the run; for instances and
-// other objects one from their identity; lists and dicts are unhashable.
+// Hash is hash(x): Python's value for ints, floats, bools and tuples of them (hash(-1) is -2,
+// hash(1.0) is 1, hash(0.5) is 1152921504606846976); for strings a value fixed for the run; for
+// instances and other objects one from their identity; lists and dicts are unhashable, and so is
+// a tuple that holds one.
 func Hash(args ...any) (any, error) {
 	if err := checkCount("hash", args, 1, 1); err != nil {
 		return nil, err
 	}
-	switch x := args[0].(type) {
+	h, err := hashValue(args[0])
+	if err != nil {
+		return nil, err
+	}
+	return boxInt(h), nil
+}
+
+func hashValue(v any) (int64, error) {
+	switch x := v.(type) {
 	case string:
-		return boxInt(noMinusOne(int64(maphash.String(stringHashSeed, x)))), nil
+		return noMinusOne(int64(maphash.String(stringHashSeed, x))), nil
 	case float64:
-		return boxInt(hashFloat(x)), nil
+		return hashFloat(x), nil
 	case nil:
-		return boxInt(0x7e1a0c0de), nil
+		return 0x7e1a0c0de, nil
+	case *Tuple:
+		return hashTuple(x)
 	case *[]any, []any, *Dict:
-		return nil, typeError("unhashable type: '%s'", typeNameOf(x))
+		return 0, typeError("unhashable type: '%s'", typeNameOf(x))
 	}
-	if n, ok := intOf(args[0]); ok {
-		return boxInt(hashInt(n)), nil
+	if n, ok := intOf(v); ok {
+		return hashInt(n), nil
 	}
-	if _, ok := listOf(args[0]); ok {
-		return nil, typeError("unhashable type: '%s'", typeNameOf(args[0]))
+	if _, ok := listOf(v); ok {
+		return 0, typeError("unhashable type: '%s'", typeNameOf(v))
 	}
-	rv := reflect.ValueOf(args[0])
+	rv := reflect.ValueOf(v)
 	switch rv.Kind() {
 	case reflect.Pointer, reflect.Func, reflect.Map, reflect.UnsafePointer:
-		return boxInt(int64(rv.Pointer() >> 4)), nil
+		return int64(rv.Pointer() >> 4), nil
 	}
-	return boxInt(noMinusOne(int64(maphash.String(stringHashSeed, reprOf(args[0]))))), nil
+	return noMinusOne(int64(maphash.String(stringHashSeed, reprOf(v)))), nil
+}
+
+// hashTuple is Python's hash of a tuple: its elements' hashes mixed in order, so that equal
+// tuples hash alike across int, float and bool as their elements do.
+func hashTuple(t *Tuple) (int64, error) {
+	const (
+		prime1 = 11400714785074694791
+		prime2 = 14029467366897019727
+		prime5 = 2870177450012600261
+	)
+	acc := uint64(prime5)
+	for _, e := range t.elems {
+		lane, err := hashValue(e)
+		if err != nil {
+			return 0, err
+		}
+		acc += uint64(lane) * prime2
+		acc = acc<<31 | acc>>33
+		acc *= prime1
+	}
+	acc += uint64(len(t.elems)) ^ (prime5 ^ 3527539)
+	if int64(acc) == -1 {
+		return 1546275796, nil
+	}
+	return int64(acc), nil
 }
 
 // noMinusOne: -1 is no hash in Python (it signals an error there), so it becomes -2.

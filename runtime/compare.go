@@ -80,17 +80,15 @@ func equalValues(a, b any) bool {
 	if aIsRange || bIsRange {
 		return aIsRange && bIsRange && sameNumbers(ra, rb)
 	}
+	// A tuple equals only a tuple, never a list of the same elements.
+	ta, aIsTuple := a.(*Tuple)
+	tb, bIsTuple := b.(*Tuple)
+	if aIsTuple || bIsTuple {
+		return aIsTuple && bIsTuple && equalElements(ta.elems, tb.elems)
+	}
 	if xs, ok := listOf(a); ok {
 		ys, ok := listOf(b)
-		if !ok || len(xs) != len(ys) {
-			return false
-		}
-		for i := range xs {
-			if !elementsEqual(xs[i], ys[i]) {
-				return false
-			}
-		}
-		return true
+		return ok && equalElements(xs, ys)
 	}
 	if xd, ok := dictOf(a); ok {
 		yd, ok := dictOf(b)
@@ -110,6 +108,19 @@ func equalValues(a, b any) bool {
 		return true
 	}
 	return sameObject(a, b)
+}
+
+// equalElements compares two lists or two tuples element by element.
+func equalElements(xs, ys []any) bool {
+	if len(xs) != len(ys) {
+		return false
+	}
+	for i := range xs {
+		if !elementsEqual(xs[i], ys[i]) {
+			return false
+		}
+	}
+	return true
 }
 
 // sameNumbers tells whether two ranges give the same numbers: the same count, and when there
@@ -220,23 +231,36 @@ func compareOrder(a, b any, op string) (int, error) {
 			return strings.Compare(x, y), nil
 		}
 	}
-	if xs, ok := listOf(a); ok {
-		if ys, ok := listOf(b); ok {
-			for i := 0; i < len(xs) && i < len(ys); i++ {
-				if !elementsEqual(xs[i], ys[i]) {
-					return compareOrder(xs[i], ys[i], op)
-				}
+	ta, aIsTuple := a.(*Tuple)
+	tb, bIsTuple := b.(*Tuple)
+	if aIsTuple && bIsTuple {
+		return compareElements(ta.elems, tb.elems, op)
+	}
+	if !aIsTuple && !bIsTuple {
+		if xs, ok := listOf(a); ok {
+			if ys, ok := listOf(b); ok {
+				return compareElements(xs, ys, op)
 			}
-			switch {
-			case len(xs) < len(ys):
-				return -1, nil
-			case len(xs) > len(ys):
-				return 1, nil
-			}
-			return 0, nil
 		}
 	}
 	return 0, typeError("'%s' not supported between instances of '%s' and '%s'", op, typeNameOf(a), typeNameOf(b))
+}
+
+// compareElements orders two lists or two tuples by their first unequal elements, a shorter one
+// first when it is the start of the other.
+func compareElements(xs, ys []any, op string) (int, error) {
+	for i := 0; i < len(xs) && i < len(ys); i++ {
+		if !elementsEqual(xs[i], ys[i]) {
+			return compareOrder(xs[i], ys[i], op)
+		}
+	}
+	switch {
+	case len(xs) < len(ys):
+		return -1, nil
+	case len(xs) > len(ys):
+		return 1, nil
+	}
+	return 0, nil
 }
 
 // Less is `a < b`.
@@ -310,6 +334,8 @@ func IsTruthy(v any) bool {
 		return len(t) > 0
 	case *rangeObj:
 		return t.size() > 0
+	case *Tuple:
+		return len(t.elems) > 0
 	}
 	switch i, f, kind := numberOf(v); kind {
 	case intNumber:
@@ -341,6 +367,8 @@ func Contains(container, item any) bool {
 			panic(typeError("'in <string>' requires string as left operand, not %s", typeNameOf(item)))
 		}
 		return strings.Contains(c, s)
+	case *Tuple:
+		return listContains(c.elems, item)
 	case *rangeObj:
 		i, _, kind := numberOf(item)
 		if kind == floatNumber {

@@ -38,6 +38,8 @@ func IndexList(obj, index any) (any, error) {
 		return nil, newError("IndexError", "string index out of range")
 	case *Dict:
 		return dictGet(o, Key(index), index)
+	case *Tuple:
+		return tupleIndex(o, index)
 	case *rangeObj:
 		i, ok := indexOf(index)
 		if !ok {
@@ -118,6 +120,9 @@ func GetDict(obj any, key string) (any, error) {
 	if _, ok := listOf(obj); ok {
 		return nil, typeError("list indices must be integers or slices, not str")
 	}
+	if _, ok := obj.(*Tuple); ok {
+		return nil, typeError("tuple indices must be integers or slices, not str")
+	}
 	return nil, typeError("'%s' object is not subscriptable", typeNameOf(obj))
 }
 
@@ -170,9 +175,9 @@ func getField(obj any, name string) (any, error) {
 			}
 		case "args":
 			if o.args != nil {
-				return NewList(o.args...), nil
+				return tupleOf(append([]any(nil), o.args...)), nil
 			}
-			return NewList(o.Message), nil
+			return NewTuple(o.Message), nil
 		}
 	case nil, int64, float64, bool, string, *[]any:
 	default:

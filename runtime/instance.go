@@ -445,6 +445,8 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 		return listMethod(&o, name, args)
 	case *Dict:
 		return dictMethod(o, name, args)
+	case *Tuple:
+		return tupleMethod(o, name, args)
 	case *File:
 		return o.method(name, args)
 	case *CSVReader:

@@ -181,6 +181,8 @@ func iterate(v any) ([]any, error) {
 		return t, nil
 	case *rangeObj:
 		return t.loopElements(), nil
+	case *Tuple:
+		return t.elems, nil
 	case string:
 		return characters(t), nil
 	case *Dict:
@@ -347,14 +349,14 @@ func (l *Loop) Next() bool {
 		if !l.NextPair() {
 			return false
 		}
-		l.Value = NewList(l.First, l.Second)
+		l.Value = Pair(l.First, l.Second)
 		return true
 	}
 	if len(l.parts) == 2 {
 		if !l.NextPair() {
 			return false
 		}
-		l.Value = NewList(l.First, l.Second)
+		l.Value = Pair(l.First, l.Second)
 		return true
 	}
 	// zip of any other count: a loop over zip() ends at once, as Python's does.
@@ -368,7 +370,7 @@ func (l *Loop) Next() bool {
 		}
 		items[i] = part.Value
 	}
-	l.Value = &items
+	l.Value = tupleOf(items)
 	return true
 }
 

@@ -115,13 +115,13 @@ func TestLoopsOverEnumerateAndZipMakePairsOneAtATime(t *testing.T) {
 		loop Loop
 		want []string
 	}{
-		{"enumerate", IterateEnumerate(NewList("a", "b")), []string{"[0, 'a']", "[1, 'b']"}},
-		{"enumerate from", IterateEnumerate("xy", int64(5)), []string{"[5, 'x']", "[6, 'y']"}},
+		{"enumerate", IterateEnumerate(NewList("a", "b")), []string{"(0, 'a')", "(1, 'b')"}},
+		{"enumerate from", IterateEnumerate("xy", int64(5)), []string{"(5, 'x')", "(6, 'y')"}},
 		{"enumerate empty", IterateEnumerate(NewList()), nil},
-		{"zip shortest first", IterateZip(NewList(int64(1)), "ab"), []string{"[1, 'a']"}},
+		{"zip shortest first", IterateZip(NewList(int64(1)), "ab"), []string{"(1, 'a')"}},
 		{"zip shortest second", IterateZip(Range(int64(3)), NewList()), nil},
-		{"zip three", IterateZip("ab", "cd", "ef"), []string{"['a', 'c', 'e']", "['b', 'd', 'f']"}},
-		{"zip one", IterateZip("ab"), []string{"['a']", "['b']"}},
+		{"zip three", IterateZip("ab", "cd", "ef"), []string{"('a', 'c', 'e')", "('b', 'd', 'f')"}},
+		{"zip one", IterateZip("ab"), []string{"('a',)", "('b',)"}},
 		{"zip nothing", IterateZip(), nil},
 	}
 	for _, c := range cases {

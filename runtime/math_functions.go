@@ -61,10 +61,10 @@ func addMathFunctions(members map[string]any) {
 			return nil, err
 		}
 		if x == 0 || math.IsInf(x, 0) || math.IsNaN(x) {
-			return NewList(x, int64(0)), nil
+			return Pair(x, int64(0)), nil
 		}
 		m, e := math.Frexp(x)
-		return NewList(m, int64(e)), nil
+		return Pair(m, int64(e)), nil
 	})
 	members["ldexp"] = ModuleFunc(func(args ...any) (any, error) {
 		if err := checkCount("ldexp", args, 2, 2); err != nil {
@@ -95,10 +95,10 @@ func addMathFunctions(members map[string]any) {
 			return nil, err
 		}
 		if math.IsInf(x, 0) {
-			return NewList(math.Copysign(0, x), x), nil
+			return Pair(math.Copysign(0, x), x), nil
 		}
 		whole, fraction := math.Modf(x)
-		return NewList(fraction, whole), nil
+		return Pair(fraction, whole), nil
 	})
 	members["isqrt"] = ModuleFunc(func(args ...any) (any, error) {
 		n, err := oneInt("isqrt", args)

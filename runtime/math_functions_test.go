@@ -6,7 +6,7 @@ import (
 )
 
 // Expected values are what python3 gives; an int result beyond 64 bits is the OverflowError
-// of the language's ints. Lists stand for Python's tuples (frexp, modf) and points (dist).
+// of the language's ints. Lists stand for points (dist).
 func TestMathFunctions(t *testing.T) {
 	members := Import("math").(*Module).Members
 	cases := []struct {
@@ -175,12 +175,12 @@ func TestMathFunctions(t *testing.T) {
 		{"ulp", []any{math.Inf(1)}, math.Inf(1)},
 		{"ulp", []any{5e-324}, 5e-324},
 		{"ulp", []any{1.7976931348623157e+308}, 1.99584030953472e+292},
-		{"frexp", []any{8.0}, NewList(0.5, int64(4))},
-		{"frexp", []any{0.0}, NewList(0.0, int64(0))},
-		{"frexp", []any{-3.5}, NewList(-0.875, int64(2))},
-		{"frexp", []any{1e-310}, NewList(0.5752618031559393, int64(-1029))},
-		{"frexp", []any{math.Inf(1)}, NewList(math.Inf(1), int64(0))},
-		{"frexp", []any{0.1}, NewList(0.8, int64(-3))},
+		{"frexp", []any{8.0}, NewTuple(0.5, int64(4))},
+		{"frexp", []any{0.0}, NewTuple(0.0, int64(0))},
+		{"frexp", []any{-3.5}, NewTuple(-0.875, int64(2))},
+		{"frexp", []any{1e-310}, NewTuple(0.5752618031559393, int64(-1029))},
+		{"frexp", []any{math.Inf(1)}, NewTuple(math.Inf(1), int64(0))},
+		{"frexp", []any{0.1}, NewTuple(0.8, int64(-3))},
 		{"ldexp", []any{0.5, int64(4)}, 8.0},
 		{"ldexp", []any{1.0, int64(1024)}, perr("OverflowError", "math range error")},
 		{"ldexp", []any{1.0, int64(-1100)}, 0.0},
@@ -188,12 +188,12 @@ func TestMathFunctions(t *testing.T) {
 		{"ldexp", []any{1.0, int64(-1000000)}, 0.0},
 		{"ldexp", []any{1.5, 2.0}, perr("TypeError", "Expected an int as second argument to ldexp.")},
 		{"ldexp", []any{0.0, int64(5)}, 0.0},
-		{"modf", []any{3.75}, NewList(0.75, 3.0)},
-		{"modf", []any{-3.75}, NewList(-0.75, -3.0)},
-		{"modf", []any{math.Inf(1)}, NewList(0.0, math.Inf(1))},
-		{"modf", []any{math.Inf(-1)}, NewList(math.Copysign(0, -1), math.Inf(-1))},
-		{"modf", []any{0.0}, NewList(0.0, 0.0)},
-		{"modf", []any{int64(5)}, NewList(0.0, 5.0)},
+		{"modf", []any{3.75}, NewTuple(0.75, 3.0)},
+		{"modf", []any{-3.75}, NewTuple(-0.75, -3.0)},
+		{"modf", []any{math.Inf(1)}, NewTuple(0.0, math.Inf(1))},
+		{"modf", []any{math.Inf(-1)}, NewTuple(math.Copysign(0, -1), math.Inf(-1))},
+		{"modf", []any{0.0}, NewTuple(0.0, 0.0)},
+		{"modf", []any{int64(5)}, NewTuple(0.0, 5.0)},
 		{"isqrt", []any{int64(0)}, int64(0)},
 		{"isqrt", []any{int64(15)}, int64(3)},
 		{"isqrt", []any{int64(16)}, int64(4)},

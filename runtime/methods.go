@@ -264,7 +264,7 @@ func dictMethod(d *Dict, name string, args []any) (any, error) {
 			case "Values":
 				out[i] = e.value
 			default:
-				out[i] = NewList(textAt(&e.key), e.value)
+				out[i] = Pair(textAt(&e.key), e.value)
 			}
 		}
 		return &out, nil
@@ -335,7 +335,7 @@ func dictFrom(v any) (*Dict, error) {
 	}
 	d := newDictSized(len(elems))
 	for i, e := range elems {
-		pair, ok := listOf(e)
+		pair, ok := sequenceOf(e)
 		if !ok {
 			if _, isStr := e.(string); !isStr {
 				return nil, typeError("cannot convert dictionary update sequence element #%d to a sequence", i)

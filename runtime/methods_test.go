@@ -82,7 +82,7 @@ func TestDictMethods(t *testing.T) {
 		{prices, "Set", []any{"jam", 3.5}, nil},
 		{prices, "Keys", nil, NewList("bread", "jam", "milk")},
 		{prices, "Values", nil, NewList(2.5, 3.5, 1.25)},
-		{prices, "Items", nil, NewList(NewList("bread", 2.5), NewList("jam", 3.5), NewList("milk", 1.25))},
+		{prices, "Items", nil, NewList(NewTuple("bread", 2.5), NewTuple("jam", 3.5), NewTuple("milk", 1.25))},
 		{prices, "Pop", []any{"jam"}, 3.5},
 		{prices, "Pop", []any{"jam", int64(0)}, int64(0)},
 		{prices, "Pop", []any{"jam"}, perr("KeyError", "'jam'")},

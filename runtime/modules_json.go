@@ -118,6 +118,20 @@ func (w *jsonWriter) write(v any) error {
 		}
 		b.WriteByte('}')
 	default:
+		if t, ok := v.(*Tuple); ok {
+			// A tuple is written as a list, as Python does; it cannot hold itself.
+			b.WriteByte('[')
+			for i, e := range t.elems {
+				if i > 0 {
+					b.WriteString(", ")
+				}
+				if err := w.write(e); err != nil {
+					return err
+				}
+			}
+			b.WriteByte(']')
+			return nil
+		}
 		if elems, ok := listOf(v); ok {
 			if err := w.enter(v); err != nil {
 				return err

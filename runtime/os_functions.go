@@ -186,7 +186,7 @@ func walkTree(top string, triples *[]any) {
 	}
 	sort.Strings(folders)
 	sort.Strings(files)
-	*triples = append(*triples, NewList(top, stringList(folders), stringList(files)))
+	*triples = append(*triples, NewTuple(top, stringList(folders), stringList(files)))
 	for _, name := range folders {
 		path := joinPath(top, name)
 		if info, err := os.Lstat(path); err == nil && info.Mode()&os.ModeSymlink != 0 {

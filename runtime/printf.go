@@ -15,7 +15,7 @@ func percentFormat(text string, values any) (any, error) {
 	dict, isDict := values.(*Dict)
 	if _, isRange := values.(*rangeObj); isRange {
 		args = []any{values}
-	} else if elems, ok := listOf(values); ok {
+	} else if elems, ok := sequenceOf(values); ok {
 		args = elems
 	} else {
 		args = []any{values}

@@ -302,7 +302,7 @@ func sequenceArg(v any, notSequence func() error) ([]any, error) {
 	case *Dict:
 		return nil, notSequence()
 	}
-	if elems, ok := listOf(v); ok {
+	if elems, ok := sequenceOf(v); ok {
 		return elems, nil
 	}
 	return nil, notSequence()

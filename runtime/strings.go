@@ -455,7 +455,7 @@ func affixMatch(name, s string, rest []any, match func(s, affix string) bool) (a
 	var affixes []any
 	if a, ok := rest[0].(string); ok {
 		affixes = []any{a}
-	} else if elems, ok := listOf(rest[0]); ok {
+	} else if elems, ok := sequenceOf(rest[0]); ok {
 		affixes = elems
 	} else {
 		return nil, typeError("%s first arg must be str or a tuple of str, not %s", name, typeNameOf(rest[0]))
@@ -599,11 +599,11 @@ func partitionAt(name, s string, rest []any, index func(s, sep string) int) (any
 	i := index(s, sep)
 	switch {
 	case i >= 0:
-		return NewList(s[:i], sep, s[i+len(sep):]), nil
+		return NewTuple(s[:i], sep, s[i+len(sep):]), nil
 	case name == "partition":
-		return NewList(s, "", ""), nil
+		return NewTuple(s, "", ""), nil
 	}
-	return NewList("", "", s), nil
+	return NewTuple("", "", s), nil
 }
 
 func StrExpandtabs(args ...any) (any, error) {

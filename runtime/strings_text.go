@@ -1018,7 +1018,7 @@ func StrRedact(args ...any) (any, error) {
 	return strCall("redact", args, func(s string, rest []any) (any, error) {
 		var words []any
 		for _, w := range rest {
-			if elems, ok := listOf(w); ok {
+			if elems, ok := sequenceOf(w); ok {
 				words = append(words, elems...)
 			} else {
 				words = append(words, w)

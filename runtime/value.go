@@ -45,7 +45,7 @@ func listOf(v any) ([]any, bool) {
 		return elems, true
 	case *rangeObj:
 		return l.elements(), true
-	case nil, string, int64, float64, bool, *Dict:
+	case nil, string, int64, float64, bool, *Dict, *Tuple:
 		return nil, false
 	}
 	rv := reflect.ValueOf(v)
@@ -67,7 +67,7 @@ func dictOf(v any) (*Dict, bool) {
 	switch d := v.(type) {
 	case *Dict:
 		return d, true
-	case nil, string, int64, float64, bool, *[]any, []any:
+	case nil, string, int64, float64, bool, *[]any, []any, *Tuple:
 		return nil, false
 	}
 	rv := reflect.ValueOf(v)
@@ -136,6 +136,8 @@ func typeNameOf(v any) string {
 		return "list"
 	case *Dict:
 		return "dict"
+	case *Tuple:
+		return "tuple"
 	case *PError:
 		return t.Kind
 	case *File:
@@ -355,7 +357,7 @@ type reprFrame struct {
 	dict    *Dict
 	keys    []string
 	next    int
-	close   byte
+	close   string
 	entered bool
 }
 
@@ -377,7 +379,7 @@ func (b *reprWriter) write(v any) {
 	for len(stack) > 0 {
 		top := &stack[len(stack)-1]
 		if top.next == top.size() {
-			b.WriteByte(top.close)
+			b.WriteString(top.close)
 			if top.entered {
 				b.leave()
 			}
@@ -447,7 +449,15 @@ func (b *reprWriter) begin(v any) (reprFrame, bool) {
 			return reprFrame{}, false
 		}
 		b.WriteByte('{')
-		return reprFrame{dict: t, keys: sortedKeys(t), close: '}', entered: true}, true
+		return reprFrame{dict: t, keys: sortedKeys(t), close: "}", entered: true}, true
+	case *Tuple:
+		// A tuple cannot hold itself, so it is never entered; one element is followed by a comma,
+		// which tells (1,) from a grouped 1.
+		b.WriteByte('(')
+		if len(t.elems) == 1 {
+			return reprFrame{elems: t.elems, close: ",)"}, true
+		}
+		return reprFrame{elems: t.elems, close: ")"}, true
 	case []string:
 		b.WriteByte('[')
 		for i, s := range t {
@@ -466,7 +476,7 @@ func (b *reprWriter) begin(v any) (reprFrame, bool) {
 			return reprFrame{}, false
 		}
 		b.WriteByte('[')
-		return reprFrame{elems: elems, close: ']', entered: shared}, true
+		return reprFrame{elems: elems, close: "]", entered: shared}, true
 	}
 	if n, ok := intOf(v); ok {
 		b.WriteString(strconv.FormatInt(n, 10))
