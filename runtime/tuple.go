@@ -109,3 +109,7 @@ func sequenceOf(v any) ([]any, bool) {
 	}
 	return listOf(v)
 }
+
+// TupleOfList makes a tuple of a fresh list's elements: a large tuple literal is built as a
+// list in parts.
+func TupleOfList(list *[]any) *Tuple { return tupleOf(*list) }

@@ -217,6 +217,13 @@ struct ListLiteral {
   std::vector<Expression> elements;
 };
 
+// `(a, b)`, `(a,)`, `()`, and a bare `a, b` where a statement takes one (`return a, b`, the value
+// of an assignment); token is the "(" or, for a bare one, the start of its first element.
+struct TupleLiteral {
+  NodeToken token;
+  std::vector<Expression> elements;
+};
+
 struct DictPair;
 
 struct DictLiteral {
@@ -271,8 +278,9 @@ struct ConditionalExpression {
 using ExpressionNode =
     std::variant<Identifier, IntegerLiteral, FloatLiteral, StringLiteral, FStringLiteral,
                  BooleanLiteral, NoneLiteral, PrefixExpression, InfixExpression, CallExpression,
-                 ListLiteral, DictLiteral, IndexExpression, OrvExpression, AwaitExpression,
-                 MemberExpression, SelfExpression, SliceExpression, ConditionalExpression>;
+                 ListLiteral, TupleLiteral, DictLiteral, IndexExpression, OrvExpression,
+                 AwaitExpression, MemberExpression, SelfExpression, SliceExpression,
+                 ConditionalExpression>;
 
 struct Expression {
   ExpressionNode node;

@@ -283,13 +283,8 @@ class Dumper {
                        expression(argument);
                      }
                    },
-                   [&](const ListLiteral& node) {
-                     open("list", node.token);
-                     for (const Expression& element : node.elements) {
-                       text(" ");
-                       expression(element);
-                     }
-                   },
+                   [&](const ListLiteral& node) { elements("list", node.token, node.elements); },
+                   [&](const TupleLiteral& node) { elements("tuple", node.token, node.elements); },
                    [&](const DictLiteral& node) {
                      open("dict", node.token);
                      for (const DictPair& pair : node.pairs) {
@@ -363,6 +358,15 @@ class Dumper {
     out_ += std::to_string(token.line);
     out_ += ':';
     out_ += std::to_string(token.column);
+  }
+
+  void elements(std::string_view head, const NodeToken& token,
+                const std::vector<Expression>& elements) {
+    open(head, token);
+    for (const Expression& element : elements) {
+      text(" ");
+      expression(element);
+    }
   }
 
   void new_line(int depth) {

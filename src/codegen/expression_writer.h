@@ -87,6 +87,7 @@ class ExpressionWriter {
   void await_value(const ast::Expression& operand);
   // literals.cpp
   void list(const ast::ListLiteral& list);
+  void tuple(const ast::TupleLiteral& tuple);
   void dict(const ast::DictLiteral& dict);
   // Writes a large literal of constants: `reader` (runtime.ConstantList or runtime.ConstantDict)
   // of its text.

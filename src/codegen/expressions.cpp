@@ -141,6 +141,7 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                  [&](const ast::InfixExpression& node) { infix(node); },
                  [&](const ast::CallExpression& node) { call(node, mode); },
                  [&](const ast::ListLiteral& node) { list(node); },
+                 [&](const ast::TupleLiteral& node) { tuple(node); },
                  [&](const ast::DictLiteral& node) { dict(node); },
                  [&](const ast::IndexExpression& node) { index(node); },
                  [&](const ast::OrvExpression& node) { task(node); },
@@ -272,9 +273,10 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
           },
           [](const ast::OneOf<ast::FloatLiteral, ast::StringLiteral, ast::FStringLiteral,
                               ast::BooleanLiteral, ast::NoneLiteral, ast::ListLiteral,
-                              ast::DictLiteral, ast::IndexExpression, ast::OrvExpression,
-                              ast::AwaitExpression, ast::MemberExpression, ast::SelfExpression,
-                              ast::SliceExpression, ast::ConditionalExpression> auto&) {
+                              ast::TupleLiteral, ast::DictLiteral, ast::IndexExpression,
+                              ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
+                              ast::SelfExpression, ast::SliceExpression,
+                              ast::ConditionalExpression> auto&) {
             return false;
           },
       },

@@ -95,7 +95,7 @@ bool append_constant(std::string& text, std::size_t& values, const ast::Expressi
           [&](const ast::DictLiteral& dict) {
             return !negated && append_constant_dict(text, values, dict);
           },
-          [](const ast::OneOf<ast::Identifier, ast::FStringLiteral, ast::PrefixExpression,
+          [](const ast::OneOf<ast::Identifier, ast::FStringLiteral, ast::PrefixExpression, ast::TupleLiteral,
                               ast::InfixExpression, ast::CallExpression, ast::IndexExpression,
                               ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
                               ast::SelfExpression, ast::SliceExpression,
@@ -200,6 +200,24 @@ void ExpressionWriter::list(const ast::ListLiteral& list) {
     expression(list.elements[i]);
   }
   out_ += '}';
+}
+
+// A pair, the most frequent tuple, is made without the slice of a variadic call; a tuple too
+// large for one Go call is built as a large list is.
+void ExpressionWriter::tuple(const ast::TupleLiteral& tuple) {
+  if (tuple.elements.size() > LARGE_LITERAL_VALUES) {
+    out_ += "runtime.TupleOfList(";
+    literal_in_parts("runtime.ListOfParts", tuple.elements.size(),
+                     [&](std::size_t i) { expression(tuple.elements[i]); });
+    out_ += ')';
+    return;
+  }
+  out_ += tuple.elements.size() == 2 ? "runtime.Pair(" : "runtime.NewTuple(";
+  for (std::size_t i = 0; i < tuple.elements.size(); ++i) {
+    if (i > 0) out_ += ", ";
+    expression(tuple.elements[i]);
+  }
+  out_ += ')';
 }
 
 // Go spends kilobytes of memory on each element of a composite literal or argument of a call

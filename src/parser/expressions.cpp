@@ -306,11 +306,50 @@ std::optional<ast::Expression> Parser::parse_await() {
   return ast::AwaitExpression{std::move(token), std::move(*awaited)};
 }
 
+// `(e)` is e itself; a comma makes a tuple: `(e,)`, `(a, b)`, and `()` is the empty one.
 std::optional<ast::Expression> Parser::parse_grouped() {
+  const Token token = cur();
+  if (peek_is(TokenKind::RPAREN)) {
+    next_token();
+    return ast::TupleLiteral{token, {}};
+  }
   next_token();
   std::optional<ast::Expression> inner = parse_expression(Precedence::LOWEST);
-  if (!inner || !expect_peek(TokenKind::RPAREN)) return std::nullopt;
-  return inner;
+  if (!inner) return std::nullopt;
+  if (!peek_is(TokenKind::COMMA)) {
+    if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+    return inner;
+  }
+  ast::TupleLiteral tuple{token, {}};
+  tuple.elements.push_back(std::move(*inner));
+  if (!parse_more_elements(tuple.elements, TokenKind::RPAREN) ||
+      !expect_peek(TokenKind::RPAREN)) {
+    return std::nullopt;
+  }
+  return tuple;
+}
+
+bool Parser::parse_more_elements(std::vector<ast::Expression>& elements, TokenKind end) {
+  while (peek_is(TokenKind::COMMA)) {
+    next_token();
+    if (peek_is(end)) break;
+    next_token();
+    std::optional<ast::Expression> element = parse_expression(Precedence::LOWEST);
+    if (!element) return false;
+    elements.push_back(std::move(*element));
+  }
+  return true;
+}
+
+std::optional<ast::Expression> Parser::parse_expression_or_tuple() {
+  const Token token = cur();
+  std::optional<ast::Expression> first = parse_expression(Precedence::LOWEST);
+  if (!first || !peek_is(TokenKind::COMMA)) return first;
+  ast::TupleLiteral tuple{token, {}};
+  tuple.elements.push_back(std::move(*first));
+  // A bare tuple ends with its line, a trailing comma allowed: `return 1,` gives (1,).
+  if (!parse_more_elements(tuple.elements, TokenKind::NEWLINE)) return std::nullopt;
+  return tuple;
 }
 
 std::optional<ast::Expression> Parser::parse_list() {

@@ -282,7 +282,7 @@ std::optional<ast::Statement> Parser::parse_assignment() {
   }
   if (!expect_peek(TokenKind::ASSIGN)) return std::nullopt;
   next_token();
-  std::optional<ast::Expression> value = parse_expression(LOWEST);
+  std::optional<ast::Expression> value = parse_expression_or_tuple();
   if (!value) return std::nullopt;
   if (peek_is(TokenKind::NEWLINE)) next_token();
   const ast::NodeToken token = name.token;
@@ -303,7 +303,7 @@ std::optional<ast::Statement> Parser::parse_expression_statement() {
   }
   next_token();
   next_token();
-  std::optional<ast::Expression> value = parse_expression(LOWEST);
+  std::optional<ast::Expression> value = parse_expression_or_tuple();
   if (!value) return std::nullopt;
   if (peek_is(TokenKind::NEWLINE)) next_token();
   return ast::AttributeAssignStatement{std::move(token), std::move(*member->object),
@@ -315,7 +315,7 @@ std::optional<ast::Statement> Parser::parse_return() {
   next_token();
   if (cur_is(TokenKind::EOF_) || cur_is(TokenKind::NEWLINE)) return statement;
   // A value that fails to parse has its message recorded; the return itself still stands.
-  statement.value = parse_expression(LOWEST);
+  statement.value = parse_expression_or_tuple();
   if (peek_is(TokenKind::NEWLINE)) next_token();
   return statement;
 }

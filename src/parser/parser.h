@@ -73,6 +73,11 @@ class Parser {
   std::optional<ast::Expression> parse_orv();
   std::optional<ast::Expression> parse_await();
   std::optional<ast::Expression> parse_grouped();
+  // Parses the elements after the first of a tuple: each `, element` up to the token end,
+  // before which a trailing comma may stand; false when an element fails to parse.
+  bool parse_more_elements(std::vector<ast::Expression>& elements, TokenKind end);
+  // An expression, or a bare tuple when a comma follows it (`return a, b`, `x = 1, 2`).
+  std::optional<ast::Expression> parse_expression_or_tuple();
   std::optional<ast::Expression> parse_list();
   std::optional<ast::Expression> parse_dict();
   std::optional<ast::Expression> parse_infix(ast::Expression&& left);

@@ -61,6 +61,7 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
     {"sorted", Kind::Converting, "Sorted"},
     {"reversed", Kind::Converting, "Reversed"},
     {"list", Kind::Converting, "ToList"},
+    {"tuple", Kind::Converting, "ToTuple"},
     {"dict", Kind::Converting, "ToDict"},
     {"set", Kind::Converting, "ToSet"},
     {"type", Kind::Converting, "TypeName"},

@@ -145,7 +145,9 @@ bool calls_main(const ast::Expression& expression) {
           [](const ast::InfixExpression& node) {
             return calls_main(*node.left) || calls_main(*node.right);
           },
-          [](const ast::ListLiteral& node) { return any_calls_main(node.elements); },
+          [](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+            return any_calls_main(node.elements);
+          },
           [](const ast::DictLiteral& node) {
             for (const ast::DictPair& pair : node.pairs) {
               if (calls_main(pair.key) || calls_main(pair.value)) return true;

@@ -188,7 +188,9 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
             collect_reads(*node.function, reads);
             collect_reads(node.arguments, reads);
           },
-          [&](const ast::ListLiteral& node) { collect_reads(node.elements, reads); },
+          [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+            collect_reads(node.elements, reads);
+          },
           [&](const ast::DictLiteral& node) {
             for (const ast::DictPair& pair : node.pairs) {
               collect_reads(pair.key, reads);

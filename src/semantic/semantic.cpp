@@ -447,7 +447,7 @@ class Walk {
     for (const auto& argument : node.arguments) analyze(argument);
   }
 
-  void on(const ast::ListLiteral& node) {
+  void on(const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
     for (const auto& element : node.elements) analyze(element);
   }
 

@@ -12,7 +12,8 @@
 # With --corpus (the shared corpus, whose README says how its cases compare), NAME.err is the
 # expected beginning of standard error, and the lines of NAME.compile.err must appear in
 # standard error in their order with other lines (a source line, a caret) allowed between them;
-# without it both are compared whole.
+# without it both are compared whole. A corpus case whose expected output predates a mend of the
+# language has its new expectation in tests/corpus_overrides/NAME.out, used instead.
 set -uo pipefail
 corpus=0
 if [ "$1" = --corpus ]; then corpus=1; shift; fi
@@ -20,6 +21,9 @@ compiler=$1
 program=$2
 dir=$(dirname "$program")
 name=$(basename "$program" .orv)
+expected_out="$dir/$name.out"
+override="$(cd "$(dirname "$0")/.." && pwd)/corpus_overrides/$name.out"
+if [ "$corpus" -eq 1 ] && [ -f "$override" ]; then expected_out=$override; fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp "$program" "$scratch/"
@@ -64,7 +68,7 @@ expected_status=0
 if [ "$status" -ne "$expected_status" ]; then
   echo "exit status $status, expected $expected_status"; cat actual.err; fail=1
 fi
-if ! diff -u "$dir/$name.out" actual.out; then fail=1; fi
+if ! diff -u "$expected_out" actual.out; then fail=1; fi
 if [ -f "$dir/$name.err" ]; then
   if [ "$corpus" -eq 1 ]; then
     expected_bytes=$(wc -c <"$dir/$name.err")

@@ -44,6 +44,8 @@ TEST(Format, CanonicalLayout) {
       {"a = xs [1 : -1]\nb = s[ :: -1] + s[i+1 :]\nc = [d[k] ['x' : 'y'], {k :v}]\n",
        "a = xs[1:-1]\nb = s[::-1] + s[i + 1:]\nc = [d[k]['x':'y'], {k: v}]\n"},
       {"x = a if b is not None else c not in d\n", "x = a if b is not None else c not in d\n"},
+      // Tuples: the comma of a one-element tuple keeps to its parenthesis.
+      {"a = ( 1 , )\nb = ()\nreturn 1 ,2\n", "a = (1,)\nb = ()\nreturn 1, 2\n"},
       // A keyword after a dot names an attribute.
       {"m = re.match (p, s)\nk = m.case - 1\n", "m = re.match(p, s)\nk = m.case - 1\n"},
       // Annotations and the ellipsis.

@@ -214,7 +214,7 @@ class Program:
         if scope.all("values"):
             choices += ["variable", "variable"]
         if depth < MAX_DEPTH:
-            choices += ["dict", "call"]
+            choices += ["dict", "call", "tuple"]
             if scope.all("objects"):
                 choices.append("object")
         kind = r.choice(choices)
@@ -238,6 +238,9 @@ class Program:
             return "{" + ", ".join(pairs) + "}"
         if kind == "object":
             return r.choice(scope.all("objects"))[0]
+        if kind == "tuple":
+            items = [self.value(scope, depth + 1) for _ in range(r.randint(0, 3))]
+            return "(" + ", ".join(items) + ("," if len(items) == 1 else "") + ")"
         return self.call(scope, depth + 1)
 
     def call(self, scope, depth):
