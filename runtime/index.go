@@ -179,6 +179,10 @@ func getField(obj any, name string) (any, error) {
 			}
 			return NewTuple(o.Message), nil
 		}
+	case runtimeObject:
+		if v, ok := o.attribute(name); ok {
+			return v, nil
+		}
 	case nil, int64, float64, bool, string, *[]any:
 	default:
 		if c, ok := instanceClass(obj); ok {

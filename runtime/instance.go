@@ -434,6 +434,13 @@ func noAttribute(obj any, name string) error {
 	return newError("AttributeError", "'%s' object has no attribute '%s'", typeNameOf(obj), name)
 }
 
+// runtimeObject is a value of the runtime that answers its own methods (by their Go names) and
+// attributes, such as a compiled pattern or a match.
+type runtimeObject interface {
+	callMethod(ctx *Ctx, name string, args []any) (any, error)
+	attribute(name string) (any, bool)
+}
+
 // CallMethod is `obj.name(args...)` for an object other than self: list, dict, file and CSV
 // methods, module members, and the generated methods of class instances. name arrives with
 // its first letter in upper case.
@@ -453,6 +460,8 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 		return o.method(name, args)
 	case *CSVWriter:
 		return o.method(name, args)
+	case runtimeObject:
+		return o.callMethod(ctx, name, ownArgs(args))
 	case *Module:
 		member, ok := moduleMember(o, name)
 		if !ok {

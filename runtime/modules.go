@@ -24,6 +24,7 @@ var moduleBuilders = map[string]func() *Module{
 	"csv":      csvModule,
 	"string":   stringModule,
 	"textwrap": textwrapModule,
+	"re":       reModule,
 }
 
 var (

@@ -244,7 +244,7 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
 
 // The modules a program may import; the runtime builds each of them (tests/builtins checks it).
 inline constexpr auto MODULES = std::to_array<std::string_view>(
-    {"csv", "json", "math", "os", "random", "string", "sys", "textwrap", "time"});
+    {"csv", "json", "math", "os", "random", "re", "string", "sys", "textwrap", "time"});
 
 constexpr bool is_module(std::string_view name) {
   for (std::string_view module : MODULES) {
