@@ -89,8 +89,9 @@ func placeSlice(start, stop, step any, n int) (sliceRange, error) {
 	return sliceRange{start: int(from), step: int(by), count: int(count)}, nil
 }
 
-// Slice is obj[start:stop:step] for a list or a string, each bound nil when it is not written.
-// A list's slice is a new list; a string's costs what the characters it takes cost.
+// Slice is obj[start:stop:step] for a list, a tuple or a string, each bound nil when it is not
+// written. A list's slice is a new list, a tuple's a new tuple; a string's costs what the
+// characters it takes cost.
 func Slice(obj, start, stop, step any) (any, error) {
 	switch o := obj.(type) {
 	case string:
@@ -98,23 +99,38 @@ func Slice(obj, start, stop, step any) (any, error) {
 	case *Dict:
 		return nil, typeError("unhashable type: 'slice'")
 	}
+	if t, ok := obj.(*Tuple); ok {
+		taken, err := sliceElements(t.elems, start, stop, step)
+		if err != nil {
+			return nil, err
+		}
+		return tupleOf(taken), nil
+	}
 	elems, ok := listOf(obj)
 	if !ok {
 		return nil, typeError("'%s' object is not subscriptable", typeNameOf(obj))
 	}
+	taken, err := sliceElements(elems, start, stop, step)
+	if err != nil {
+		return nil, err
+	}
+	return &taken, nil
+}
+
+// sliceElements is a fresh slice of the elements that a slice of a list or a tuple takes.
+func sliceElements(elems []any, start, stop, step any) ([]any, error) {
 	r, err := placeSlice(start, stop, step, len(elems))
 	if err != nil {
 		return nil, err
 	}
 	taken := listRoom(r.count)
 	if r.step == 1 {
-		taken = append(taken, elems[r.start:r.start+r.count]...)
-	} else {
-		for k := 0; k < r.count; k++ {
-			taken = append(taken, elems[r.at(k)])
-		}
+		return append(taken, elems[r.start:r.start+r.count]...), nil
 	}
-	return &taken, nil
+	for k := 0; k < r.count; k++ {
+		taken = append(taken, elems[r.at(k)])
+	}
+	return taken, nil
 }
 
 // sliceText is a string's slice. Only the characters from the first position taken to the

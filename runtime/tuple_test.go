@@ -45,11 +45,16 @@ func TestTupleOperations(t *testing.T) {
 		{"index of", method(pair, "Index", "a"), "1"},
 		{"index of a missing one", method(pair, "Index", "b"), "ValueError: tuple.index(x): x not in tuple"},
 		{"no append", method(pair, "Append", one), "AttributeError: 'tuple' object has no attribute 'append'"},
+		{"slice", func() (any, error) { return Slice(NewTuple(one, two, "c"), nil, nil, int64(-2)) }, "('c', 1)"},
+		{"slice of one", func() (any, error) { return Slice(pair, int64(1), nil, nil) }, "('a',)"},
+		{"no slice assignment", func() (any, error) { return nil, SetSlice(pair, nil, nil, nil, NewList()) }, "TypeError: 'tuple' object does not support item assignment"},
 		{"tuple of a string", func() (any, error) { return ToTuple("ab") }, "('a', 'b')"},
 		{"tuple of nothing", func() (any, error) { return ToTuple() }, "()"},
 		{"tuple of an int", func() (any, error) { return ToTuple(one) }, "TypeError: 'int' object is not iterable"},
 		{"list of a tuple", func() (any, error) { return ToList(pair) }, "[1, 'a']"},
-		{"sorted", func() (any, error) { return Sorted(NewList(NewTuple(two, "b"), NewTuple(one, "z"), NewTuple(two, "a"))) }, "[(1, 'z'), (2, 'a'), (2, 'b')]"},
+		{"sorted", func() (any, error) {
+			return Sorted(NewList(NewTuple(two, "b"), NewTuple(one, "z"), NewTuple(two, "a")))
+		}, "[(1, 'z'), (2, 'a'), (2, 'b')]"},
 		{"percent takes the values", func() (any, error) { return percentFormat("%d-%s", pair) }, "'1-a'"},
 		{"percent with a tuple as a value", func() (any, error) { return percentFormat("%s", NewTuple(pair)) }, "\"(1, 'a')\""},
 		{"percent with too many", func() (any, error) { return percentFormat("%s", pair) }, "TypeError: not all arguments converted during string formatting"},
@@ -112,6 +117,49 @@ func TestTuplesFromPairs(t *testing.T) {
 		}
 		if _, ok := walked[0].(*Tuple); !ok || len(walked) != 2 {
 			t.Errorf("a loop over %s gives %s", reprOf(v), reprOf(walked))
+		}
+	}
+}
+
+// TestUnpack checks the values and errors of unpacking, as Python 3.11 gives them.
+func TestUnpack(t *testing.T) {
+	one, two, three := int64(1), int64(2), int64(3)
+	cases := []struct {
+		name string
+		run  func() any
+		want string
+	}{
+		{"a tuple", func() any { return Unpack(NewTuple(one, two), 2) }, "[1, 2]"},
+		{"a list", func() any { return Unpack(NewList(one, two), 2) }, "[1, 2]"},
+		{"a string", func() any { return Unpack("ab", 2) }, "['a', 'b']"},
+		{"a dict's keys", func() any { return Unpack(DictOf("k", one), 1) }, "['k']"},
+		{"a range", func() any { return Unpack(Range(two), 2) }, "[0, 1]"},
+		{"too few", func() any { return Unpack(NewList(one), 2) }, "ValueError: not enough values to unpack (expected 2, got 1)"},
+		{"too many", func() any { return Unpack(NewList(one, two, three), 2) }, "ValueError: too many values to unpack (expected 2)"},
+		{"an int", func() any { return Unpack(one, 2) }, "TypeError: cannot unpack non-iterable int object"},
+		{"None", func() any { return Unpack(nil, 2) }, "TypeError: cannot unpack non-iterable NoneType object"},
+		{"starred in the middle", func() any { return UnpackStarred(NewTuple(one, two, three, "z"), 1, 1) }, "[1, [2, 3], 'z']"},
+		{"starred empty", func() any { return UnpackStarred(NewList(one), 1, 0) }, "[1, []]"},
+		{"starred too few", func() any { return UnpackStarred(NewList(one), 1, 1) }, "ValueError: not enough values to unpack (expected at least 2, got 1)"},
+		{"pair", func() any { a, b := UnpackPair(NewList("x", one)); return NewList(a, b) }, "['x', 1]"},
+		{"pair of three", func() any { a, b := UnpackPair(NewTuple(one, two, three)); return NewList(a, b) }, "ValueError: too many values to unpack (expected 2)"},
+	}
+	for _, c := range cases {
+		got := func() (text string) {
+			defer func() {
+				if r := recover(); r != nil {
+					e := r.(*PError)
+					text = e.Kind + ": " + e.Message
+				}
+			}()
+			v := c.run()
+			if elems, ok := v.([]any); ok {
+				return reprOf(NewList(elems...))
+			}
+			return reprOf(v)
+		}()
+		if got != c.want {
+			t.Errorf("%s: got %s, want %s", c.name, got, c.want)
 		}
 	}
 }
