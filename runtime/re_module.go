@@ -503,7 +503,7 @@ func boolInt(b bool) int64 {
 }
 
 // reTuple is the value of a fixed group of results (groups, span, a findall row).
-func reTuple(values []any) any { return NewList(values...) }
+func reTuple(values []any) any { return NewTuple(values...) }
 
 func (p *Pattern) newMatch(text string, offsets []int) any {
 	if offsets == nil {

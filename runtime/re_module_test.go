@@ -84,10 +84,10 @@ func TestReMatchObject(t *testing.T) {
 		{"Group", []any{"key"}, "'key'"},
 		{"Group", []any{int64(2)}, "None"},
 		{"Group", []any{int64(3)}, "IndexError: no such group"},
-		{"Groups", []any{"-"}, "['key', '-']"},
+		{"Groups", []any{"-"}, "('key', '-')"},
 		{"Groupdict", nil, "{'key': 'key'}"},
 		{"Start", []any{int64(2)}, "-1"},
-		{"Span", []any{"key"}, "[2, 5]"},
+		{"Span", []any{"key"}, "(2, 5)"},
 		{"Nope", nil, "AttributeError: 're.Match' object has no attribute 'nope'"},
 	} {
 		if got := outcome(CallMethod(m, c.method, nil, c.args...)); got != c.want {

@@ -3,18 +3,17 @@
 import re
 
 m = re.match("(\\w+)@(\\w+)\\.com", "alice@example.com and more")
-print(m.group(), m.group(1), m.group(2), m.start(2), m.end(), list(m.span(1)))
-print(list(m.group(1, 2)), list(m.groups()))
+print(m.group(), m.group(1), m.group(2), m.start(2), m.end(), m.span(1))
+print(m.group(1, 2), m.groups())
 print(re.match("x", "abc"), re.search("c", "abc").start(), re.fullmatch("a.c", "abc") == None)
 print(re.fullmatch("a", "abc"))
 print(re.findall("\\d+", "a1 b22 c333"))
-for row in re.findall("(\\w)(\\d)", "a1 b2 c3"):
-    print(list(row))
+print(re.findall("(\\w)(\\d)", "a1 b2 c3"))
 print(re.findall("(\\w)=\\d", "a=1 b=2"))
 print(re.sub("\\s+", " ", "a   b \t c"))
 print(re.sub("(\\w+)@(\\w+)", "\\2 at \\g<1>", "bob@home amy@work"))
 print(re.sub("a", "-", "banana", 2))
-print(list(re.subn("a", "-", "banana")))
+print(re.subn("a", "-", "banana"))
 
 def shout(found):
     return found.group().upper()
@@ -26,13 +25,13 @@ print(re.split(",", "a,b,c,d", 2))
 p = re.compile("(?P<year>\\d{4})-(?P<month>\\d\\d)")
 m = p.search("on 2024-03-15")
 print(m.group("year"), m.group("month"), m.groupdict()["month"], p.pattern, p.groups)
-print(len(p.findall("2020-01 and 2021-12")), list(p.findall("2020-01 and 2021-12")[1]))
+print(p.findall("2020-01 and 2021-12"))
 print(re.search("WORLD", "hello world", re.IGNORECASE).group())
 print(re.findall("^\\w+", "one\ntwo\nthree", re.MULTILINE))
 print(re.search("a.b", "a\nb", re.DOTALL) != None, re.search("a.b", "a\nb"))
 print(re.escape("1+1=2? [yes]"))
 print(re.findall("\\d", "٣ and 4"), re.findall("\\w+", "café naïve"))
-print(list(re.search("b", "aébc").span()))
+print(re.search("b", "aébc").span())
 starts = []
 for m in re.finditer("o", "foo boo"):
     starts.append(str(m.start()))
