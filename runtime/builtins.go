@@ -521,10 +521,6 @@ func Sorted(args ...any) (any, error) {
 		return nil, err
 	}
 	sorted := NewList(elems...)
-	if _, keys := args[0].(*Dict); keys {
-		// A dict gives its keys, all strings, in sorted order already.
-		return sorted, nil
-	}
 	return sorted, sortValues(*sorted)
 }
 

@@ -25,9 +25,12 @@ func MustInt(n int64, err error) int64 {
 	return n
 }
 
-// Index is `obj[index]`: a string index looks up a key (of a dict, a module or an instance's
-// attributes), any other index a position.
+// Index is `obj[index]`: a key of a dict; a string index looks up a module's member or an
+// instance's attribute, any other index a position.
 func Index(obj, index any) (any, error) {
+	if d, ok := obj.(*Dict); ok {
+		return d.Item(index)
+	}
 	if key, ok := index.(string); ok {
 		return GetDict(obj, key)
 	}
@@ -57,8 +60,8 @@ func CallMethod1(obj any, name string, ctx *Ctx, a any) (any, error) {
 		}
 	case *Dict:
 		if name == "Get" {
-			v, _ := o.Lookup(Key(a))
-			return v, nil
+			v, _, err := o.Lookup(a)
+			return v, err
 		}
 	}
 	if m := instanceMethod(obj, name, 1); m != nil {
@@ -71,13 +74,12 @@ func CallMethod2(obj any, name string, ctx *Ctx, a, b any) (any, error) {
 	if d, ok := obj.(*Dict); ok {
 		switch name {
 		case "Get":
-			if v, found := d.Lookup(Key(a)); found {
-				return v, nil
+			if v, found, err := d.Lookup(a); found || err != nil {
+				return v, err
 			}
 			return b, nil
 		case "Set":
-			d.Store(Key(a), b)
-			return nil, nil
+			return nil, d.Store(a, b)
 		}
 	}
 	if m := instanceMethod(obj, name, 2); m != nil {
@@ -95,7 +97,7 @@ func CallMethod2(obj any, name string, ctx *Ctx, a, b any) (any, error) {
 // address) instead of two map lookups.
 func instanceMethod(obj any, name string, params int) *methodInfo {
 	switch obj.(type) {
-	case nil, int64, float64, bool, string, *[]any, *Dict:
+	case nil, int64, float64, bool, string, *[]any, *Dict, *Set:
 		return nil
 	}
 	typ := typeWord(obj)

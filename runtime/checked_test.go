@@ -74,7 +74,8 @@ func TestIndexDispatchesOnTheIndex(t *testing.T) {
 	}{
 		{list, int64(-1), "y"},
 		{dict, "k", int64(1)},
-		{dict, int64(1), "one"},
+		{dict, int64(1), perr("KeyError", "1")},
+		{dict, "1", "one"},
 		{"abc", int64(1), "b"},
 		{list, "k", perr("TypeError", "list indices must be integers or slices, not str")},
 		{dict, "missing", perr("KeyError", "'missing'")},

@@ -95,12 +95,12 @@ func equalValues(a, b any) bool {
 		if !ok || xd.Len() != yd.Len() {
 			return false
 		}
-		for i := range xd.table {
-			x := &xd.table[i]
+		for i := range xd.entries {
+			x := &xd.entries[i]
 			if x.hash == 0 {
 				continue
 			}
-			yv, found := yd.Lookup(x.key)
+			yv, found, _ := yd.Lookup(x.key)
 			if !found || !elementsEqual(x.value, yv) {
 				return false
 			}
@@ -359,8 +359,7 @@ func Contains(container, item any) bool {
 	case []any:
 		return listContains(c, item)
 	case *Dict:
-		_, found := c.Lookup(Key(item))
-		return found
+		return dictContains(c, item)
 	case string:
 		s, ok := item.(string)
 		if !ok {
@@ -380,10 +379,18 @@ func Contains(container, item any) bool {
 		return listContains(elems, item)
 	}
 	if d, ok := dictOf(container); ok {
-		_, found := d.Lookup(Key(item))
-		return found
+		return dictContains(d, item)
 	}
 	panic(typeError("argument of type '%s' is not iterable", typeNameOf(container)))
+}
+
+// dictContains is `key in d`; an unhashable key raises TypeError.
+func dictContains(d *Dict, key any) bool {
+	_, found, err := d.Lookup(key)
+	if err != nil {
+		panic(err)
+	}
+	return found
 }
 
 func listContains(elems []any, item any) bool {

@@ -1,18 +1,16 @@
 package runtime
 
-// Key is the text of a dictionary key: dict keys are strings, and any other key stands for its
-// str() text, so {1: "one"} has the key "1".
-//
-// A string key is handed back by a test small enough to be inlined into every lookup.
-func Key(v any) string {
-	if k, ok := v.(string); ok {
-		return k
+// Text is the str() text of a value as a Go string, for the generated code that needs one (the
+// kind named by an error context).
+func Text(v any) string {
+	if s, ok := v.(string); ok {
+		return s
 	}
 	return textOf(v)
 }
 
-// IndexList is `obj[index]` for a list or a string (negative indexes count from the end) and
-// for a dict indexed by a key that is not a string.
+// IndexList is `obj[index]` for a list or a string (negative indexes count from the end), a
+// dict and a range.
 func IndexList(obj, index any) (any, error) {
 	if l, ok := obj.(*[]any); ok {
 		if i, ok := index.(int64); ok {
@@ -37,7 +35,7 @@ func IndexList(obj, index any) (any, error) {
 		}
 		return nil, newError("IndexError", "string index out of range")
 	case *Dict:
-		return dictGet(o, Key(index), index)
+		return o.Item(index)
 	case *Tuple:
 		return tupleIndex(o, index)
 	case *rangeObj:
@@ -71,7 +69,7 @@ func IndexList(obj, index any) (any, error) {
 		return elems[i], nil
 	}
 	if d, ok := dictOf(obj); ok {
-		return dictGet(d, Key(index), index)
+		return d.Item(index)
 	}
 	return nil, typeError("'%s' object is not subscriptable", typeNameOf(obj))
 }
@@ -84,22 +82,12 @@ func indexOf(v any) (int64, bool) {
 	return intOf(v)
 }
 
-// dictGet looks up key; shown is the key as the program wrote it, for the KeyError.
-func dictGet(d *Dict, key string, shown any) (any, error) {
-	if v, ok := d.Lookup(key); ok {
-		return v, nil
-	}
-	return nil, newError("KeyError", "%s", reprOf(shown))
-}
-
-// GetDict is `obj[key]` with a string key: a dict entry, else KeyError; an instance's field.
+// GetDict is `obj[key]` with a string key for an object other than a dict: an instance's
+// field, a module's member.
 func GetDict(obj any, key string) (any, error) {
 	switch o := obj.(type) {
 	case *Dict:
-		if v, ok := o.Lookup(key); ok {
-			return v, nil
-		}
-		return nil, newError("KeyError", "%s", reprString(key))
+		return o.Item(key)
 	case string:
 		return nil, typeError("string indices must be integers, not 'str'")
 	case *Module:
@@ -115,7 +103,7 @@ func GetDict(obj any, key string) (any, error) {
 		return nil, noAttribute(obj, key)
 	}
 	if d, ok := dictOf(obj); ok {
-		return dictGet(d, key, key)
+		return d.Item(key)
 	}
 	if _, ok := listOf(obj); ok {
 		return nil, typeError("list indices must be integers or slices, not str")
@@ -139,7 +127,7 @@ func GetField(obj any, name string) any {
 func getField(obj any, name string) (any, error) {
 	switch o := obj.(type) {
 	case *Dict:
-		if v, ok := o.Lookup(name); ok {
+		if v, ok := o.lookupString(name); ok {
 			return v, nil
 		}
 		if m, ok := builtinMethodOf(o, name); ok {
@@ -207,7 +195,7 @@ func getField(obj any, name string) (any, error) {
 func SetField(obj any, name string, value any) {
 	switch o := obj.(type) {
 	case *Dict:
-		o.Store(name, value)
+		o.storeString(name, value)
 		return
 	case *PError:
 		if o.Value != nil {

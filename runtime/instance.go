@@ -292,7 +292,7 @@ var (
 	listMethodNames = methodNames("Append", "Extend", "Insert", "Pop", "Remove", "Index", "Count",
 		"Clear", "Copy", "Sort", "Reverse")
 	dictMethodNames = methodNames("Get", "Keys", "Values", "Items", "Pop", "Set", "Update", "Copy",
-		"Clear", "Setdefault")
+		"Clear", "Setdefault", "Popitem")
 	fileMethodNames = methodNames("Read", "Readline", "Readlines", "Write", "Writelines", "Seek",
 		"Tell", "Flush", "Close")
 	csvReaderMethodNames = methodNames("Read_all", "Close")
@@ -699,16 +699,16 @@ func convertArg(v any, t reflect.Type) (reflect.Value, error) {
 	case reflect.Map:
 		if d, ok := dictOf(v); ok && t.Key().Kind() == reflect.String {
 			m := reflect.MakeMapWithSize(t, d.Len())
-			for i := range d.table {
-				e := &d.table[i]
-				if e.hash == 0 {
-					continue
+			for _, e := range d.liveEntries() {
+				key, isString := e.key.(string)
+				if !isString {
+					return reflect.Value{}, typeError("expected a dict with str keys, not %s", typeNameOf(e.key))
 				}
 				ev, err := convertArg(e.value, t.Elem())
 				if err != nil {
 					return reflect.Value{}, err
 				}
-				m.SetMapIndex(reflect.ValueOf(e.key).Convert(t.Key()), ev)
+				m.SetMapIndex(reflect.ValueOf(key).Convert(t.Key()), ev)
 			}
 			return m, nil
 		}

@@ -166,15 +166,6 @@ func TestFieldsAndKeys(t *testing.T) {
 	for _, e := range errs {
 		check(t, e.want.Message, nil, catch(e.fn), e.want)
 	}
-	keys := []struct {
-		v    any
-		want string
-	}{{int64(1), "1"}, {"k", "k"}, {true, "True"}, {2.0, "2.0"}, {nil, "None"}, {enumColor(3), "3"}}
-	for _, k := range keys {
-		if got := Key(k.v); got != k.want {
-			t.Errorf("Key(%v) = %q", k.v, got)
-		}
-	}
 }
 
 func TestCallValue(t *testing.T) {

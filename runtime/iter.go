@@ -137,22 +137,6 @@ func counting(n int64) []any {
 	return countingTable.numbers
 }
 
-// sortedKeys gives a dict's keys in byte order, the order in which dicts are shown and iterated.
-func sortedKeys(d *Dict) []string {
-	keys := make([]string, 0, d.count)
-	d.each(func(key string, _ any) { keys = append(keys, key) })
-	sortTexts(keys, func(key string) string { return key })
-	return keys
-}
-
-// sortedEntries gives a copy of a dict's entries in the byte order of their keys.
-func sortedEntries(d *Dict) []dictEntry {
-	entries := make([]dictEntry, 0, d.count)
-	d.each(func(key string, value any) { entries = append(entries, dictEntry{key: key, value: value}) })
-	sortTexts(entries, func(e dictEntry) string { return e.key })
-	return entries
-}
-
 // characters splits a string into its one-character strings; ASCII text is cut without decoding.
 func characters(s string) []any {
 	chars := make([]any, 0, len(s))
@@ -170,7 +154,7 @@ func characters(s string) []any {
 }
 
 // iterate gives the elements that a `for` loop visits: list elements, the characters of a
-// string, a dict's keys in sorted order, a file's lines, a CSV reader's rows, a range's numbers.
+// string, a dict's keys in insertion order, a file's lines, a CSV reader's rows, a range's numbers.
 // The slice may be shared with the value (or with the table of counting numbers): callers that
 // keep or change it copy it first.
 func iterate(v any) ([]any, error) {
@@ -186,7 +170,7 @@ func iterate(v any) ([]any, error) {
 	case string:
 		return characters(t), nil
 	case *Dict:
-		return *stringList(sortedKeys(t)), nil
+		return t.keys(), nil
 	case *File:
 		lines, err := t.readLines()
 		if err != nil {

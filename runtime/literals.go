@@ -26,9 +26,8 @@ func ConstantDict(text string) *Dict {
 }
 
 // readConstant reads the first constant of text and gives the text after it. The compiler
-// wrote the text, so it is well formed. A dict's keys follow the rule of every dict literal:
-// a key is the text of its value (Key), and a repeated key keeps its place and takes the
-// later value.
+// wrote the text, so it is well formed. A dict's keys follow the rule of every dict literal: a
+// repeated key keeps its place and takes the later value.
 func readConstant(text string) (any, string) {
 	tag, rest := text[0], text[1:]
 	switch tag {
@@ -57,7 +56,9 @@ func readConstant(text string) (any, string) {
 			var key, value any
 			key, rest = readConstant(rest)
 			value, rest = readConstant(rest)
-			dict.Store(Key(key), value)
+			if err := dict.Store(key, value); err != nil {
+				panic(err)
+			}
 		}
 		return dict, rest
 	}

@@ -9,7 +9,7 @@ func TestConstantTextsGiveTheValuesOfTheGeneralPath(t *testing.T) {
 	// [[-5, "a;b"], {1: 0.5, True: [], 1: None}, -0.0, "é"] as the compiler writes it.
 	text := "[4;[2;i-5;s3:a;b{3;i1;f0.5;T[0;i1;Nf-0;s2:é"
 	general := NewList(NewList(boxInt(-5), "a;b"),
-		DictOf(Key(boxInt(1)), 0.5, Key(true), NewList(), Key(boxInt(1)), nil), math.Copysign(0, -1), "é")
+		DictOf(boxInt(1), 0.5, true, NewList(), boxInt(1), nil), math.Copysign(0, -1), "é")
 	first, second := ConstantList(text), ConstantList(text)
 	if got, want := textOf(first), textOf(general); got != want {
 		t.Fatalf("ConstantList gives %s, the general path %s", got, want)

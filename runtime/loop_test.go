@@ -46,7 +46,7 @@ func TestLoopWalksRangesAndIterables(t *testing.T) {
 			numbersFrom(-1000, -1, 90)},
 		{"list", list, []any{"a", "b"}},
 		{"string", "hé", []any{"h", "é"}},
-		{"dict", DictOf("b", nil, "a", nil), []any{"a", "b"}},
+		{"dict", DictOf("b", nil, "a", nil), []any{"b", "a"}},
 	}
 	for _, c := range cases {
 		if got := walk(c.v); !reflect.DeepEqual(got, c.want) {

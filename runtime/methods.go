@@ -237,64 +237,63 @@ func reverseValues(elems []any) {
 	}
 }
 
-// dictMethod runs a dict method; lists of keys, values and items come in sorted key order.
+// dictMethod runs a dict method; lists of keys, values and items come in insertion order.
 func dictMethod(d *Dict, name string, args []any) (any, error) {
 	switch name {
 	case "Get":
 		if err := arity("get", args, 1, 2); err != nil {
 			return nil, err
 		}
-		if v, ok := d.Lookup(Key(args[0])); ok {
-			return v, nil
+		if v, found, err := d.Lookup(args[0]); found || err != nil {
+			return v, err
 		}
-		if len(args) == 2 {
-			return args[1], nil
-		}
-		return nil, nil
+		return optArg(args, 1), nil
 	case "Keys", "Values", "Items":
 		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
 		}
-		entries := sortedEntries(d)
-		out := make([]any, len(entries))
-		for i := range entries {
-			switch e := &entries[i]; name {
+		out := make([]any, 0, d.count)
+		d.each(func(key, value any) {
+			switch name {
 			case "Keys":
-				out[i] = textAt(&e.key)
+				out = append(out, key)
 			case "Values":
-				out[i] = e.value
+				out = append(out, value)
 			default:
-				out[i] = Pair(textAt(&e.key), e.value)
+				out = append(out, Pair(key, value))
 			}
-		}
+		})
 		return &out, nil
 	case "Pop":
 		if err := arity("pop", args, 1, 2); err != nil {
 			return nil, err
 		}
-		if v, ok := d.Delete(Key(args[0])); ok {
-			return v, nil
+		if v, found, err := d.Delete(args[0]); found || err != nil {
+			return v, err
 		}
 		if len(args) == 2 {
 			return args[1], nil
 		}
 		return nil, newError("KeyError", "%s", reprOf(args[0]))
+	case "Popitem":
+		if err := methodArity("dict", name, args, 0, 0); err != nil {
+			return nil, err
+		}
+		key, value, found := d.popLast()
+		if !found {
+			return nil, newError("KeyError", "'popitem(): dictionary is empty'")
+		}
+		return Pair(key, value), nil
 	case "Set":
 		if err := arity("set", args, 2, 2); err != nil {
 			return nil, err
 		}
-		d.Store(Key(args[0]), args[1])
-		return nil, nil
+		return nil, d.Store(args[0], args[1])
 	case "Update":
 		if err := arity("update", args, 0, 1); err != nil || len(args) == 0 {
 			return nil, err
 		}
-		other, err := dictFrom(args[0])
-		if err != nil {
-			return nil, err
-		}
-		other.each(d.Store)
-		return nil, nil
+		return nil, d.update(args[0])
 	case "Copy":
 		if err := methodArity("dict", name, args, 0, 0); err != nil {
 			return nil, err
@@ -310,42 +309,54 @@ func dictMethod(d *Dict, name string, args []any) (any, error) {
 		if err := arity("setdefault", args, 1, 2); err != nil {
 			return nil, err
 		}
-		key := Key(args[0])
-		if v, ok := d.Lookup(key); ok {
-			return v, nil
+		if v, found, err := d.Lookup(args[0]); found || err != nil {
+			return v, err
 		}
-		var v any
-		if len(args) == 2 {
-			v = args[1]
-		}
-		d.Store(key, v)
-		return v, nil
+		v := optArg(args, 1)
+		return v, d.Store(args[0], v)
 	}
 	return nil, noAttribute(d, sourceMethodName(name))
 }
 
-// dictFrom reads a dict, or a list of [key, value] pairs, as a fresh dict.
+// dictFrom reads a dict, or an iterable of key and value pairs, as a fresh dict.
 func dictFrom(v any) (*Dict, error) {
 	if d, ok := dictOf(v); ok {
 		return d.Copy(), nil
 	}
-	elems, err := iterate(v)
-	if err != nil {
-		return nil, err
+	d := NewDict()
+	return d, d.update(v)
+}
+
+// update stores every entry of a dict, or every pair of an iterable of key and value pairs, in
+// order: dict(pairs) and d.update(other).
+func (d *Dict) update(from any) error {
+	if other, ok := dictOf(from); ok {
+		var err error
+		other.each(func(key, value any) {
+			if err == nil {
+				err = d.Store(key, value)
+			}
+		})
+		return err
 	}
-	d := newDictSized(len(elems))
+	elems, err := iterate(from)
+	if err != nil {
+		return err
+	}
 	for i, e := range elems {
 		pair, ok := sequenceOf(e)
 		if !ok {
 			if _, isStr := e.(string); !isStr {
-				return nil, typeError("cannot convert dictionary update sequence element #%d to a sequence", i)
+				return typeError("cannot convert dictionary update sequence element #%d to a sequence", i)
 			}
 			pair = characters(e.(string))
 		}
 		if len(pair) != 2 {
-			return nil, valueError("dictionary update sequence element #%s has length %d; 2 is required", strconv.Itoa(i), len(pair))
+			return valueError("dictionary update sequence element #%s has length %d; 2 is required", strconv.Itoa(i), len(pair))
 		}
-		d.Store(Key(pair[0]), pair[1])
+		if err := d.Store(pair[0], pair[1]); err != nil {
+			return err
+		}
 	}
-	return d, nil
+	return nil
 }

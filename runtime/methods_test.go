@@ -80,9 +80,9 @@ func TestDictMethods(t *testing.T) {
 		{prices, "Get", []any{"rice"}, nil},
 		{prices, "Get", []any{"rice", "not sold"}, "not sold"},
 		{prices, "Set", []any{"jam", 3.5}, nil},
-		{prices, "Keys", nil, NewList("bread", "jam", "milk")},
-		{prices, "Values", nil, NewList(2.5, 3.5, 1.25)},
-		{prices, "Items", nil, NewList(NewTuple("bread", 2.5), NewTuple("jam", 3.5), NewTuple("milk", 1.25))},
+		{prices, "Keys", nil, NewList("milk", "bread", "jam")},
+		{prices, "Values", nil, NewList(1.25, 2.5, 3.5)},
+		{prices, "Items", nil, NewList(NewTuple("milk", 1.25), NewTuple("bread", 2.5), NewTuple("jam", 3.5))},
 		{prices, "Pop", []any{"jam"}, 3.5},
 		{prices, "Pop", []any{"jam", int64(0)}, int64(0)},
 		{prices, "Pop", []any{"jam"}, perr("KeyError", "'jam'")},
@@ -91,6 +91,11 @@ func TestDictMethods(t *testing.T) {
 		{prices, "Setdefault", []any{"juice", 2.0}, 2.0},
 		{prices, "Set", []any{int64(1), "one"}, nil},
 		{prices, "Get", []any{int64(1)}, "one"},
+		{prices, "Get", []any{"1"}, nil},
+		{prices, "Get", []any{NewList()}, perr("TypeError", "unhashable type: 'list'")},
+		{prices, "Popitem", nil, NewTuple(int64(1), "one")},
+		{DictOf(), "Popitem", nil, perr("KeyError", "'popitem(): dictionary is empty'")},
+		{prices, "Set", []any{int64(1), "one"}, nil},
 		{inventory, "Setdefault", []any{"freezer", NewList()}, NewList()},
 		{prices, "Frob", nil, perr("AttributeError", "'dict' object has no attribute 'frob'")},
 	}
@@ -98,14 +103,14 @@ func TestDictMethods(t *testing.T) {
 		got, err := CallMethod(s.obj, s.name, nil, s.args...)
 		check(t, s.name, got, err, s.want)
 	}
-	if got := textOf(prices); got != "{'1': 'one', 'bread': 2.5, 'coffee': 5.0, 'juice': 2.0, 'milk': 1.25}" {
+	if got := textOf(prices); got != "{'milk': 1.25, 'bread': 2.5, 'coffee': 5.0, 'juice': 2.0, 1: 'one'}" {
 		t.Errorf("prices: %s", got)
 	}
 	shelf, _ := GetDict(inventory, "shelf")
 	callOK(t, shelf, "Append", "jam")
 	freezer := callOK(t, inventory, "Setdefault", "freezer", NewList())
 	callOK(t, freezer, "Append", "peas")
-	if got := textOf(inventory); got != "{'freezer': ['peas'], 'shelf': ['bread', 'jam']}" {
+	if got := textOf(inventory); got != "{'shelf': ['bread', 'jam'], 'freezer': ['peas']}" {
 		t.Errorf("nested lists are shared: %s", got)
 	}
 	copied := callOK(t, inventory, "Copy").(*Dict)
@@ -133,8 +138,8 @@ func TestIndexing(t *testing.T) {
 		{"abc", int64(2), "c"},
 		{"abc", int64(3), perr("IndexError", "string index out of range")},
 		{"abc", 0.5, perr("TypeError", "string indices must be integers, not 'float'")},
-		{d, int64(1), "one"},
-		{d, int64(2), perr("KeyError", "2")},
+		{d, "1", "one"},
+		{d, int64(1), perr("KeyError", "1")},
 		{Range(int64(0), int64(10), int64(3)), int64(-1), int64(9)},
 		{int64(5), int64(0), perr("TypeError", "'int' object is not subscriptable")},
 		{nil, int64(0), perr("TypeError", "'NoneType' object is not subscriptable")},

@@ -69,6 +69,26 @@ func (w *jsonWriter) enter(c any) error {
 
 func (w *jsonWriter) leave() { w.open = w.open[:len(w.open)-1] }
 
+// writeKey writes a dict key as JSON writes it, always a string: numbers, True, False and None
+// as their JSON text.
+func (w *jsonWriter) writeKey(key any) error {
+	switch k := key.(type) {
+	case string:
+		writeJSONString(&w.b, k)
+		return nil
+	case nil, bool, float64:
+		w.b.WriteByte('"')
+		err := w.write(k)
+		w.b.WriteByte('"')
+		return err
+	}
+	if n, ok := intOf(key); ok {
+		w.b.WriteString(`"` + strconv.FormatInt(n, 10) + `"`)
+		return nil
+	}
+	return typeError("keys must be str, int, float, bool or None, not %s", typeNameOf(key))
+}
+
 func (w *jsonWriter) write(v any) error {
 	b := &w.b
 	switch x := v.(type) {
@@ -103,16 +123,22 @@ func (w *jsonWriter) write(v any) error {
 			return err
 		}
 		defer w.leave()
-		keys := sortedKeys(x)
 		b.WriteByte('{')
-		for i, k := range keys {
-			if i > 0 {
+		written := 0
+		for i := range x.entries {
+			e := &x.entries[i]
+			if e.hash == 0 {
+				continue
+			}
+			if written > 0 {
 				b.WriteString(", ")
 			}
-			writeJSONString(b, k)
+			written++
+			if err := w.writeKey(e.key); err != nil {
+				return err
+			}
 			b.WriteString(": ")
-			v, _ := x.Lookup(k)
-			if err := w.write(v); err != nil {
+			if err := w.write(e.value); err != nil {
 				return err
 			}
 		}
@@ -289,7 +315,7 @@ func (p *jsonParser) object() (any, error) {
 		if err != nil {
 			return nil, err
 		}
-		obj.Store(key.(string), v)
+		obj.storeString(key.(string), v)
 		p.skipSpace()
 		if p.i < len(p.s) && p.s[p.i] == '}' {
 			p.i++

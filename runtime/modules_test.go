@@ -122,12 +122,24 @@ func TestRandomModule(t *testing.T) {
 
 func TestJSONModule(t *testing.T) {
 	value := DictOf("b", NewList(int64(1), 2.5, nil, true, "é\n\""), "a", DictOf("x", 1e16, "y", "x\U0001F600"))
-	const text = `{"a": {"x": 1e+16, "y": "x\ud83d\ude00"}, "b": [1, 2.5, null, true, "\u00e9\n\""]}`
+	const text = `{"b": [1, 2.5, null, true, "\u00e9\n\""], "a": {"x": 1e+16, "y": "x\ud83d\ude00"}}`
 	if got := call("json", "dumps", value); got != reprString(text) {
 		t.Errorf("dumps = %s, want %s", got, reprString(text))
 	}
 	if got := call("json", "loads", text); got != reprOf(value) {
 		t.Errorf("loads = %s, want %s", got, reprOf(value))
+	}
+	// Keys other than strings are written as JSON writes them, always as strings.
+	for _, c := range []struct {
+		key  any
+		want string
+	}{
+		{int64(-2), `'{"-2": 0}'`}, {2.5, `'{"2.5": 0}'`}, {true, `'{"true": 0}'`}, {nil, `'{"null": 0}'`},
+		{point(1, 2), "TypeError: keys must be str, int, float, bool or None, not testPoint"},
+	} {
+		if got := call("json", "dumps", DictOf(c.key, int64(0))); got != c.want {
+			t.Errorf("dumps with key %s = %s, want %s", reprOf(c.key), got, c.want)
+		}
 	}
 	for _, c := range []struct{ text, want string }{
 		{`[1, -2.5e3, "\u00e9\ud83d\ude00", false, {}]`, "[1, -2500.0, 'é😀', False, {}]"},

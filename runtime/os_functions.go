@@ -60,7 +60,7 @@ func addOSFunctions(members map[string]any) {
 	environ := newDictSized(len(os.Environ()))
 	for _, entry := range os.Environ() {
 		if name, value, ok := strings.Cut(entry, "="); ok {
-			environ.Store(name, value)
+			environ.storeString(name, value)
 		}
 	}
 	members["environ"] = environ

@@ -87,7 +87,7 @@ func percentFormat(text string, values any) (any, error) {
 			}
 			usedKeys = true
 			var found bool
-			if v, found = dict.Lookup(*key); !found {
+			if v, found = dict.lookupString(*key); !found {
 				return nil, newError("KeyError", "%s", reprString(*key))
 			}
 		} else if v, err = take(); err != nil {

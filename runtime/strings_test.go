@@ -2,7 +2,6 @@ package runtime
 
 import (
 	goruntime "runtime"
-	"sort"
 	"strconv"
 	"strings"
 	"testing"
@@ -574,7 +573,6 @@ func TestStringListsOutliveCollections(t *testing.T) {
 			d.Store(key, int64(j))
 			want = append(want, strings.Clone(key))
 		}
-		sort.Strings(want)
 		keys, err := dictMethod(d, "Keys", nil)
 		if err != nil {
 			t.Fatal(err)

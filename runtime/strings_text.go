@@ -565,9 +565,10 @@ func StrCharFrequency(args ...any) (any, error) {
 	return textFunc("char_frequency", args, 0, nil, func(s string, _ []any) (any, error) {
 		freq := NewDict()
 		for _, r := range s {
-			v, _ := freq.Lookup(string(r))
+			var char any = string(r)
+			v, _, _ := freq.Lookup(char)
 			n, _ := v.(int64)
-			freq.Store(string(r), n+1)
+			_ = freq.Store(char, n+1)
 		}
 		return freq, nil
 	})

@@ -77,7 +77,7 @@ func dictOf(v any) (*Dict, bool) {
 	d := newDictSized(rv.Len())
 	iter := rv.MapRange()
 	for iter.Next() {
-		d.Store(iter.Key().String(), iter.Value().Interface())
+		d.storeString(iter.Key().String(), iter.Value().Interface())
 	}
 	return d, true
 }
@@ -350,20 +350,19 @@ func (b *reprWriter) items(elems []any) {
 	}
 }
 
-// reprFrame is a list or dict whose text is being written: its elements (or its dict and sorted
-// keys), how many are written, and the bracket that closes it.
+// reprFrame is a list, dict or set whose text is being written: its elements (or its dict's
+// entries), how many are written, and the bracket that closes it.
 type reprFrame struct {
 	elems   []any
-	dict    *Dict
-	keys    []string
+	entries []dictEntry
 	next    int
 	close   string
 	entered bool
 }
 
 func (f *reprFrame) size() int {
-	if f.dict != nil {
-		return len(f.keys)
+	if f.entries != nil {
+		return len(f.entries)
 	}
 	return len(f.elems)
 }
@@ -390,11 +389,11 @@ func (b *reprWriter) write(v any) {
 			b.WriteString(", ")
 		}
 		var item any
-		if top.dict != nil {
-			key := top.keys[top.next]
-			b.WriteString(reprString(key))
+		if top.entries != nil {
+			e := &top.entries[top.next]
+			b.write(e.key)
 			b.WriteString(": ")
-			item, _ = top.dict.Lookup(key)
+			item = e.value
 		} else {
 			item = top.elems[top.next]
 		}
@@ -449,7 +448,7 @@ func (b *reprWriter) begin(v any) (reprFrame, bool) {
 			return reprFrame{}, false
 		}
 		b.WriteByte('{')
-		return reprFrame{dict: t, keys: sortedKeys(t), close: "}", entered: true}, true
+		return reprFrame{entries: t.liveEntries(), close: "}", entered: true}, true
 	case *Tuple:
 		// A tuple cannot hold itself, so it is never entered; one element is followed by a comma,
 		// which tells (1,) from a grouped 1.

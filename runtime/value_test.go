@@ -17,7 +17,7 @@ func TestValueText(t *testing.T) {
 		want string
 	}{
 		{loop, "[1, [...]]"},
-		{d, "{'list': [1, [...]], 'self': {...}}"},
+		{d, "{'self': {...}, 'list': [1, [...]]}"},
 		{NewList(shared, shared), "[[], []]"},
 		{nil, "None"},
 		{true, "True"},
@@ -36,7 +36,7 @@ func TestValueText(t *testing.T) {
 		{NewList(int64(1), 2.5, "x", nil, true), "[1, 2.5, 'x', None, True]"},
 		{NewList("it's", "a\"b", "tab\tnew\nline\\"), `["it's", 'a"b', 'tab\tnew\nline\\']`},
 		{NewList(NewList(), DictOf()), "[[], {}]"},
-		{DictOf("b", NewList(int64(2)), "a", int64(1), "B", nil), "{'B': None, 'a': 1, 'b': [2]}"},
+		{DictOf("b", NewList(int64(2)), "a", int64(1), "B", nil), "{'b': [2], 'a': 1, 'B': None}"},
 		{[]string{"x", "y"}, "['x', 'y']"},
 		{map[string]int64{"n": 1}, "{'n': 1}"},
 		{enumColor(2), "2"},

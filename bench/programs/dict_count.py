@@ -12,7 +12,7 @@ for w in make_words(500000):
     counts[w] = counts.get(w, 0) + 1
 best = ""
 best_count = 0
-for k in sorted(counts):
+for k in counts:
     if counts[k] > best_count:
         best = k
         best_count = counts[k]

@@ -295,19 +295,11 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
     out_ += "runtime.NewDict()";
     return;
   }
-  // Keys and values take turns, in source order; a key that is not a string literal becomes
-  // its text where it stands, so that the pairs are read in the order the program wrote them.
+  // Keys and values take turns, in source order, so that they are evaluated in the order the
+  // program wrote them.
   const auto pair = [&](std::size_t i) {
-    const ast::Expression& key = dict.pairs[i / 2].key;
-    if (i % 2 == 1) {
-      expression(dict.pairs[i / 2].value);
-    } else if (const auto* text = std::get_if<ast::StringLiteral>(&key.node)) {
-      append_quoted(out_, text->value);
-    } else {
-      out_ += "runtime.Key(";
-      expression(key);
-      out_ += ')';
-    }
+    const ast::DictPair& written = dict.pairs[i / 2];
+    expression(i % 2 == 0 ? written.key : written.value);
   };
   std::string constants;
   std::size_t values = 0;

@@ -692,7 +692,7 @@ class StatementWriter {
       out_.emit_line("if r := recover(); r != nil {");
       out_.indent();
       std::string kind =
-          node.context.kind ? "runtime.Key(" + text(*node.context.kind) + ")" : "\"Error\"";
+          node.context.kind ? "runtime.Text(" + text(*node.context.kind) + ")" : "\"Error\"";
       out_.emit_line("wrappedErr := runtime.NewPError(" + kind + ", " + text(node.context.message) +
                      ", " + location + ", r)");
       out_.emit_line("runtime.LogError(wrappedErr, " + location + ")");

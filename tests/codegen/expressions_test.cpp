@@ -172,10 +172,9 @@ TEST_F(ExpressionTest, Containers) {
       {"[[x]]", "&[]any{&[]any{x}}"},
       {"{}", "runtime.NewDict()"},
       {"{\"a b\": x}", "runtime.DictOf(\"a b\", x)"},
-      // Other keys are the text of their value; a name key reads the variable.
+      // Keys keep their kind; a name key reads the variable.
       {"{1: \"one\", name: 2, g: 3}",
-       "runtime.DictOf(runtime.Key(int64(1)), \"one\", runtime.Key(name), int64(2), "
-       "runtime.Key(globals.v_g), int64(3))"},
+       "runtime.DictOf(int64(1), \"one\", name, int64(2), globals.v_g, int64(3))"},
       // A repeated key is stored twice, so the later value wins.
       {"{\"a\": 1, \"a\": 2}", "runtime.DictOf(\"a\", int64(1), \"a\", int64(2))"},
   });

@@ -714,7 +714,7 @@ def run(k):
     if _res1, _err1, _ctl1 := func() (_res1 any, _err1 error, _ctl1 int) {
         defer func() {
             if r := recover(); r != nil {
-                wrappedErr := runtime.NewPError(runtime.Key("Kind"), k, "prog.orv:5", r)
+                wrappedErr := runtime.NewPError(runtime.Text("Kind"), k, "prog.orv:5", r)
                 runtime.LogError(wrappedErr, "prog.orv:5")
                 panic(wrappedErr)
             }

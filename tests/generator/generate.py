@@ -405,9 +405,17 @@ class Program:
             self.emit(indent, f"print({name}({self.number(scope)}))")
         elif kind == "dict":
             name = self.fresh("table")
-            self.emit(indent, f"{name} = {{\"a\": {self.number(scope)}, \"b\": {self.value(scope)}}}")
+            # Keys of several kinds: an int key may equal a float or bool one, and is never
+            # the string of its digits.
+            number_key = self.number(scope)
+            self.emit(indent, f"{name} = {{\"a\": {self.number(scope)}, \"b\": {self.value(scope)}, "
+                      f"{number_key}: {self.value(scope)}, {r.choice(['1.0', 'True', 'None', '2.5'])}: "
+                      f"{self.value(scope)}}}")
             self.emit(indent, f"print({name}[\"a\"], {name}.get(\"z\", 0), len({name}), "
                       f"\"a\" in {name}, {name}.keys())")
+            self.emit(indent, f"{name}.set({self.number(scope)}, {self.text(scope)})")
+            self.emit(indent, f"print({name}.pop(\"b\"), {name}.setdefault({number_key}, 0), "
+                      f"{name}.popitem(), {name}, {name} == {name}.copy())")
             var = self.fresh("key")
             self.emit(indent, f"for {var} in {name}:")
             self.emit(indent + 1, f"print({var}, {name}[{var}])")
