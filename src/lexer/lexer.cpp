@@ -25,6 +25,7 @@ enum class TokenStart : std::uint8_t {
   NEWLINE,
   LETTER,
   LETTER_F,
+  LETTER_R,
   DIGIT,
   QUOTE,
 };
@@ -42,6 +43,8 @@ constexpr std::array<TokenStart, 128> TOKEN_STARTS = [] {
   starts[0] = TokenStart::END;
   starts['\n'] = TokenStart::NEWLINE;
   starts['f'] = TokenStart::LETTER_F;
+  starts['r'] = TokenStart::LETTER_R;
+  starts['R'] = TokenStart::LETTER_R;
   starts['"'] = TokenStart::QUOTE;
   starts['\''] = TokenStart::QUOTE;
   return starts;
@@ -157,6 +160,9 @@ Token Lexer::next_token() {
         }
         return interpolated_string(quote, at);
       }
+      return identifier(at);
+    case TokenStart::LETTER_R:
+      if (is_quote(peek_byte(0))) return raw_string(at);
       return identifier(at);
     case TokenStart::LETTER:
       return identifier(at);

@@ -80,6 +80,8 @@ class Lexer {
   Token triple_quoted_string(char32_t quote, Mark at);
   Token interpolated_string(char32_t quote, Mark at);
   Token triple_interpolated_string(char32_t quote, Mark at);
+  Token raw_string(Mark at);
+  std::optional<std::string_view> triple_quoted_text(char32_t quote);
   Token operator_or_illegal(Mark at);
   Token unterminated_string(Mark at);
 

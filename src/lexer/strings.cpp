@@ -183,16 +183,25 @@ Token Lexer::quoted_string(char32_t quote, Mark at) {
   return Token{TokenKind::FSTRING, keep(std::move(literal)), at.line, at.column, at.offset};
 }
 
-Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
+// The text between three quotes, from the first of them to past the last; absent when the
+// closing ones are missing.
+std::optional<std::string_view> Lexer::triple_quoted_text(char32_t quote) {
   read_char();
   read_char();
   read_char();
   const std::uint64_t begin = byte_;
-  if (!read_to_closing_triple_quote(quote)) return unterminated_string(at);
+  if (!read_to_closing_triple_quote(quote)) return std::nullopt;
   const std::string_view content = text_between(begin, byte_);
   read_char();
   read_char();
   read_char();
+  return content;
+}
+
+Token Lexer::triple_quoted_string(char32_t quote, Mark at) {
+  const std::optional<std::string_view> text = triple_quoted_text(quote);
+  if (!text) return unterminated_string(at);
+  const std::string_view content = *text;
   if (!has_interpolated_placeholder(content)) {
     return Token{TokenKind::TRIPLE_STRING, content, at.line, at.column, at.offset};
   }
@@ -223,6 +232,24 @@ Token Lexer::triple_interpolated_string(char32_t quote, Mark at) {
   read_char();
   read_char();
   return Token{TokenKind::FSTRING, literal, at.line, at.column, at.offset};
+}
+
+// r"..." keeps every backslash as written and is never interpolated: the text of a regular
+// expression or a Windows path. A backslash still keeps the quote after it inside the string.
+Token Lexer::raw_string(Mark at) {
+  read_char();
+  const char32_t quote = ch_;
+  if (peek_byte(0) == quote && peek_byte(1) == quote) {
+    const std::optional<std::string_view> text = triple_quoted_text(quote);
+    if (!text) return unterminated_string(at);
+    return Token{TokenKind::TRIPLE_STRING, *text, at.line, at.column, at.offset};
+  }
+  const std::uint64_t begin = next_byte_;
+  read_char();
+  if (!read_to_closing_quote(quote)) return unterminated_string(at);
+  const std::string_view content = std::string_view(source_).substr(begin, byte_ - begin);
+  read_char();
+  return Token{TokenKind::STRING, content, at.line, at.column, at.offset};
 }
 
 // The rest of the line (or, for a triple-quoted string, of the input) is consumed with it.

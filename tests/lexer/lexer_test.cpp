@@ -379,6 +379,15 @@ const LexCase STRINGS[] = {
     {"TripleUnclosed",
      "x '''abc\n",
      {{IDENT, "x", 1, 1}, {ILLEGAL, "unterminated string starting at 1:3", 1, 3}, {EOF_, "", 2, 1}}},
+    // A raw string keeps its backslashes, a backslash keeps the quote after it, and a
+    // placeholder stays text; an r that starts a name is the name's.
+    {"RawStringKeepsBackslashes",
+     "r\"\\d{x}\\\"\" R'\\n' rate",
+     {{STRING, "\\d{x}\\\"", 1, 1}, {STRING, "\\n", 1, 12}, {IDENT, "rate", 1, 18}, {EOF_, "", 1, 22}}},
+    {"RawTriple", "r'''a\\'''", {{TRIPLE_STRING, "a\\", 1, 1}, {EOF_, "", 1, 10}}},
+    {"RawUnclosedByItsLastBackslash",
+     "r'a\\'\n",
+     {{ILLEGAL, "unterminated string starting at 1:1", 1, 1}, {NEWLINE, "\n", 1, 6}, {EOF_, "", 2, 1}}},
     {"FStringKeepsSourceText",
      "f'a{x}\\'b' y",
      {{FSTRING, "f'a{x}\\'b'", 1, 1}, {IDENT, "y", 1, 12}, {EOF_, "", 1, 13}}},

@@ -56,6 +56,16 @@ syntax region orvaliteFString matchgroup=orvaliteQuote start=+\<f"""+ end=+"""+ 
 syntax region orvaliteFString matchgroup=orvaliteQuote start=+\<f'''+ end=+'''+ keepend
       \ contains=orvaliteBraceEscape,orvaliteFPlaceholderInSingle,@Spell
 
+" A raw string keeps its backslashes and is never interpolated.
+syntax region orvaliteString matchgroup=orvaliteQuote start=+\<[rR]"+ skip=+\\.+ end=+"+ end=+$+ keepend
+      \ contains=@Spell
+syntax region orvaliteString matchgroup=orvaliteQuote start=+\<[rR]'+ skip=+\\.+ end=+'+ end=+$+ keepend
+      \ contains=@Spell
+syntax region orvaliteString matchgroup=orvaliteQuote start=+\<[rR]"""+ end=+"""+ keepend
+      \ contains=@Spell
+syntax region orvaliteString matchgroup=orvaliteQuote start=+\<[rR]'''+ end=+'''+ keepend
+      \ contains=@Spell
+
 syntax match orvaliteEscape +\\[nrt\\"']+ contained
 
 " Without the f, a placeholder is one that holds an expression: {}, {0}, {:.2f}, {!r} and {2,5}
