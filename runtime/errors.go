@@ -80,9 +80,7 @@ func typeError(format string, args ...any) *PError  { return newError("TypeError
 func valueError(format string, args ...any) *PError { return newError("ValueError", format, args...) }
 
 // NewError builds an error of a built-in kind raised by the program, as in
-// `raise ValueError("bad")`. Its message is Python's str() of the error: empty without
-// arguments, the text of a single one (quoted for a KeyError, whose argument is the missing
-// key), and the parenthesized, quoted list of several.
+// `raise ValueError("bad")`. Its message is Python's str() of the error (see errorMessage).
 func NewError(kind string, args ...any) *PError {
 	if kind == systemExitKind && len(args) <= 1 {
 		return newSystemExit(optArg(args, 0))
@@ -91,19 +89,27 @@ func NewError(kind string, args ...any) *PError {
 	if len(args) > 0 {
 		e.args = append([]any(nil), args...)
 	}
+	e.Message = errorMessage(kind == "KeyError", args)
+	return e
+}
+
+// errorMessage is Python's str() of an error made with args: empty without arguments, the text
+// of a single one (quoted for a KeyError, whose argument is the missing key), and the
+// parenthesized, quoted list of several.
+func errorMessage(keyError bool, args []any) string {
 	switch {
-	case len(args) == 1 && kind == "KeyError":
-		e.Message = reprOf(args[0])
+	case len(args) == 1 && keyError:
+		return reprOf(args[0])
 	case len(args) == 1:
-		e.Message = textOf(args[0])
+		return textOf(args[0])
 	case len(args) > 1:
 		var b reprWriter
 		b.WriteByte('(')
 		b.items(args)
 		b.WriteByte(')')
-		e.Message = b.String()
+		return b.String()
 	}
-	return e
+	return ""
 }
 
 // Raise is the value that `raise v` raises: v itself when it is an error or an instance of a
@@ -173,7 +179,9 @@ func kindMatches(kind, name string) bool {
 
 // ExceptionMatches decides an `except Name:` clause for the recovered value r: a runtime
 // error of that kind (or of a narrower kind), a raised user instance of the class of that
-// name, for Exception anything but SystemExit, and for BaseException anything at all. The error it gives wraps a user instance.
+// name or of one inheriting from it, for Exception anything but SystemExit (and instances of
+// classes that inherit from neither Exception nor a kind of it), and for BaseException anything
+// at all. The error it gives wraps a user instance.
 //
 // An error context without a kind of its own (`$ "loading settings"`) only says what the
 // program was doing: clauses see the error it wraps.
@@ -185,7 +193,7 @@ func ExceptionMatches(r any, name string) (*PError, bool) {
 	for e.context && e.Kind == plainContextKind && e.Cause != nil {
 		e = asPError(e.Cause)
 	}
-	if name == "Exception" && e.Kind != systemExitKind || name == "BaseException" || kindMatches(e.Kind, name) {
+	if isKind(e, name) {
 		return e, true
 	}
 	return nil, false
@@ -215,8 +223,10 @@ func recoveredError(r any) *PError {
 		return &PError{Kind: "RuntimeError", Message: v}
 	}
 	if info, ok := instanceClass(r); ok {
+		// An error class is reported by its str(), as Python does; any other class by its
+		// message field, if it has one.
 		e := &PError{Kind: info.name, Value: r}
-		if message, found := info.attribute(r, "message"); found {
+		if message, found := info.attribute(r, "message"); found && !info.isError {
 			e.Message = safeText(message)
 		} else {
 			e.Message = safeText(r)

@@ -180,6 +180,9 @@ func getField(obj any, name string) (any, error) {
 			if m := c.methods[goMethodName(name)]; m != nil {
 				return &boundMethod{recv: obj, method: m}, nil
 			}
+			if name == "args" && c.isError {
+				return NewList(c.errorArgs(obj)...), nil
+			}
 		} else if f, ok := structFuncField(obj, goMethodName(name)); ok {
 			return f.Interface(), nil
 		}

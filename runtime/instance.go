@@ -72,6 +72,15 @@ type classInfo struct {
 	assignedOffset uintptr
 	slots          map[string]slot
 	methods        map[string]*methodInfo
+	// mro is the class's method resolution order, the class itself first (see RegisterClass).
+	mro []string
+	// isError tells that instances keep the arguments they were made with, at argsOffset.
+	isError    bool
+	argsOffset uintptr
+	// The methods that the language's operations call, found once: str() calls __str__ (or
+	// the class's str), repr() __repr__.
+	strHook  *methodInfo
+	reprHook *methodInfo
 }
 
 // slot is where an instance keeps one attribute: the field at offset, present once bit `bit` of
@@ -111,13 +120,13 @@ func classOf(v any) *classInfo {
 			extended[k] = c
 		}
 	}
-	c := buildClass(reflect.TypeOf(v))
+	c := buildClass(reflect.TypeOf(v), typ)
 	extended[typ] = c
 	classes.Store(&extended)
 	return c
 }
 
-func buildClass(t reflect.Type) *classInfo {
+func buildClass(t reflect.Type, typ unsafe.Pointer) *classInfo {
 	c := &classInfo{}
 	if t == nil || t.Kind() != reflect.Pointer || t.Elem().Kind() != reflect.Struct {
 		return c
@@ -148,6 +157,18 @@ func buildClass(t reflect.Type) *classInfo {
 		m := t.Method(i)
 		c.methods[m.Name] = newMethodInfo(c.name, m)
 	}
+	c.mro = registeredClasses[typ]
+	if c.mro == nil {
+		c.mro = []string{c.name}
+	}
+	if args, ok := t.Elem().FieldByName("exceptionArgs"); ok && args.Type == reflect.TypeOf([]any(nil)) {
+		c.isError, c.argsOffset = true, args.Offset
+	}
+	c.strHook = c.methods[methodMark+"__str__"]
+	if c.strHook == nil {
+		c.strHook = c.methods["Str"]
+	}
+	c.reprHook = c.methods[methodMark+"__repr__"]
 	return c
 }
 
@@ -255,20 +276,65 @@ func callInstanceMethod(v any, goName string, args []any) (result any, err error
 	return nil, nil, false
 }
 
-// instanceText is str() of a class instance: the result of its str method, else <Name object>.
+// instanceText is str() of a class instance: the result of its __str__ or str method, else of
+// its __repr__, else for an error class the text of its arguments, else <Name object>.
 func instanceText(v any) (string, bool) {
 	c, ok := instanceClass(v)
 	if !ok {
 		return "", false
 	}
-	if m := c.methods["Str"]; m != nil {
-		result, err := m.call(v, currentCtx(), nil)
-		if err != nil {
-			panic(err)
-		}
-		return textOf(result), true
+	switch {
+	case c.strHook != nil && c.strHook == c.methods["Str"]:
+		return c.hookText(v, c.strHook, ""), true
+	case c.strHook != nil:
+		return c.hookText(v, c.strHook, "__str__"), true
+	case c.reprHook != nil:
+		return c.hookText(v, c.reprHook, "__repr__"), true
+	case c.isError:
+		return errorMessage(c.inherits("KeyError"), c.errorArgs(v)), true
 	}
 	return "<" + c.name + " object>", true
+}
+
+// instanceRepr is repr() of a class instance, as lists and dicts show their elements: the result
+// of its __repr__, else of its str method, else for an error class its name and the
+// representations of its arguments, else <Name object>.
+func instanceRepr(v any) (string, bool) {
+	c, ok := instanceClass(v)
+	if !ok {
+		return "", false
+	}
+	if c.reprHook != nil {
+		return c.hookText(v, c.reprHook, "__repr__"), true
+	}
+	if m := c.methods["Str"]; m != nil {
+		return c.hookText(v, m, ""), true
+	}
+	if c.isError {
+		var b reprWriter
+		b.WriteString(c.name + "(")
+		b.items(c.errorArgs(v))
+		b.WriteByte(')')
+		return b.String(), true
+	}
+	return "<" + c.name + " object>", true
+}
+
+// hookText calls a method that gives the text of an instance: the str method's result is made
+// text, and a dunder's must be a string, as in Python.
+func (c *classInfo) hookText(v any, hook *methodInfo, dunder string) string {
+	result, err := hook.call(v, currentCtx(), nil)
+	if err != nil {
+		panic(err)
+	}
+	if dunder == "" {
+		return textOf(result)
+	}
+	text, ok := result.(string)
+	if !ok {
+		panic(typeError("%s returned non-string (type %s)", dunder, typeNameOf(result)))
+	}
+	return text
 }
 
 // boundMethod is a method read as a value (`f = shape.area`), called later with CallValue.
@@ -628,7 +694,7 @@ func callReflect(fn reflect.Value, name string, leading []reflect.Value, ctx *Ct
 	}
 	if len(args) < fixed || !ft.IsVariadic() && len(args) > fixed {
 		self := len(leading)
-		return nil, typeError("%s() takes %s but %s", name, positional(fixed+self), given(len(args)+self))
+		return nil, arityError(name, fixed+self, len(args)+self)
 	}
 	for i, arg := range args {
 		var pt reflect.Type

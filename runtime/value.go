@@ -284,6 +284,9 @@ func textOf(v any) string {
 	case *PError:
 		return t.Message
 	}
+	if text, ok := instanceText(v); ok {
+		return text
+	}
 	return reprOf(v)
 }
 
@@ -481,7 +484,7 @@ func (b *reprWriter) begin(v any) (reprFrame, bool) {
 		b.WriteString(strconv.FormatInt(n, 10))
 		return reprFrame{}, false
 	}
-	if text, ok := instanceText(v); ok {
+	if text, ok := instanceRepr(v); ok {
 		b.WriteString(text)
 		return reprFrame{}, false
 	}

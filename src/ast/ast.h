@@ -450,6 +450,8 @@ struct ContinueStatement {
 struct ClassStatement {
   NodeToken token;
   Identifier name;
+  // The names between the parentheses of `class B(A, C):`, in order.
+  std::vector<Identifier> bases;
   std::vector<FunctionStatement> methods;
 };
 

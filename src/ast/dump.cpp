@@ -154,6 +154,14 @@ class Dumper {
                      open("class", node.token);
                      text(" ");
                      text(node.name.value);
+                     if (!node.bases.empty()) {
+                       text(" (bases");
+                       for (const Identifier& base : node.bases) {
+                         text(" ");
+                         text(base.value);
+                       }
+                       text(")");
+                     }
                      for (const FunctionStatement& method : node.methods) {
                        new_line(depth + 1);
                        function(method, depth + 1);

@@ -40,6 +40,9 @@ enum class TargetKind {
   Constructor,       // name: the class
   EnumMember,        // name: the enum; the member whose value the argument gives
   ErrorKind,         // name: the kind
+  // name: the Go text of the test, a tester function that the receiver (the value tested) is
+  // passed to, or the whole text when there is no receiver
+  TypeTest,
   Function,          // name: the Go function
   Value,             // the receiver is the called value
   SelfMethod,        // name: the Go method
@@ -47,6 +50,9 @@ enum class TargetKind {
   DispatchedMethod,  // name: the generated function that calls the method; the receiver first
   ModuleFunction,    // name: the runtime's function; the receiver is the module's name
   ImportedFunction,  // name: the runtime's function; the receiver is the imported member's name
+  // name: the Go text of a runtime call before the call's own arguments, which end it (a
+  // super() call that finds no method to call)
+  RuntimeCall,
 };
 
 struct CallTarget {
@@ -57,6 +63,9 @@ struct CallTarget {
   // A capitalized called name gives one value in every mode (statement generation writes
   // `return Point(1, 2)` with ", nil" after it).
   bool one_value_everywhere = false;
+  // The call's first argument is self, which the target takes as its receiver
+  // (`Base.init(self, x)`).
+  bool passes_self = false;
 };
 
 bool has_other_count(const CodeGenerator& generator, const std::string& key, std::size_t count) {
@@ -94,10 +103,25 @@ std::optional<CallTarget> builtin_target(std::string_view name) {
       return runtime(TargetKind::StringFunction);
     case builtins::Kind::ErrorKind:
       return CallTarget{TargetKind::ErrorKind, std::string(name)};
+    case builtins::Kind::TypeTest:
+      return CallTarget{TargetKind::TypeTest, std::string(name)};
+    case builtins::Kind::Super:
     case builtins::Kind::ExceptOnlyKind:
       break;
   }
   return std::nullopt;
+}
+
+// A call of isinstance tests its first argument with a tester of the types it names; a call of
+// issubclass is known from its types.
+CallTarget type_test_target(CodeGenerator& generator, const ast::CallExpression& call) {
+  const semantic::TypeTests& tests = generator.model.type_tests;
+  if (const auto found = tests.instance_types.find(&call); found != tests.instance_types.end()) {
+    return {TargetKind::TypeTest, generator.instance_testers.function_for(found->second),
+            &call.arguments.front()};
+  }
+  const bool result = tests.subclass_results.at(&call);
+  return {TargetKind::TypeTest, result ? "func() bool { return true }()" : "func() bool { return false }()"};
 }
 
 CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::CallExpression& call,
@@ -123,18 +147,85 @@ CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::Call
   if (generator.info.enums.contains(name)) return {TargetKind::EnumMember, name};
   // A protocol is no value that can be called; the runtime reports it.
   if (generator.info.protocols.contains(name)) return {TargetKind::Value, {}, callee};
-  if (auto builtin = builtin_target(name)) return *builtin;
+  if (auto builtin = builtin_target(name)) {
+    if (builtin->kind == TargetKind::TypeTest) return type_test_target(generator, call);
+    return *builtin;
+  }
   if (starts_upper_case(name)) return {TargetKind::Constructor, name};
   return {TargetKind::Function, go_function_name(name)};
+}
+
+// The class after which a call of `super` inside a method looks for the method it calls:
+// `super()` looks after the class that defines the method being written, `super(B, self)` after
+// B. Absent when the call is no such call of the built-in.
+std::optional<std::string> super_start(const CodeGenerator& generator, bool in_main,
+                                       const ast::Expression& object) {
+  const auto* call = std::get_if<ast::CallExpression>(&object.node);
+  if (call == nullptr || !generator.context.current_class()) return std::nullopt;
+  const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
+  if (callee == nullptr || callee->value != "super" || names_variable(generator, "super", in_main) ||
+      generator.info.functions.contains("super") || generator.info.classes.contains("super")) {
+    return std::nullopt;
+  }
+  if (call->arguments.empty()) return generator.context.method_owner();
+  const auto* start = call->arguments.size() == 2
+                          ? std::get_if<ast::Identifier>(&call->arguments[0].node)
+                          : nullptr;
+  if (start == nullptr || !std::holds_alternative<ast::SelfExpression>(call->arguments[1].node)) {
+    return std::nullopt;
+  }
+  return start->value;
+}
+
+// A call of `method` found from a class in the order of self's class: the Go method of self that
+// runs it, or, where none is found or the count of arguments is not the method's, the runtime's
+// failure (or for a constructor above every class of the program, the error's or object's
+// constructor).
+CallTarget inherited_call(CodeGenerator& generator, const std::optional<semantic::ClassMethod>& method,
+                          const std::string& name, std::size_t count) {
+  const std::string& receiver = *generator.context.current_class();
+  const ClassDefinition& described = generator.info.classes.at(receiver);
+  if (!method) {
+    if (name != "init" && name != "__init__") {
+      return {TargetKind::RuntimeCall, "runtime.NoSuperMethod(" + quote_text(name)};
+    }
+    return {TargetKind::RuntimeCall,
+            described.is_error ? "runtime.InitErrorArgs(&self.exceptionArgs" : "runtime.ObjectInit("};
+  }
+  const std::size_t arity = generator.info.classes.at(method->owner).method_arity.at(method->name);
+  if (arity != count) {
+    return {TargetKind::RuntimeCall, "runtime.WrongArity(" +
+                                         quote_text(method->owner + "." + method->name) + ", " +
+                                         std::to_string(arity)};
+  }
+  return {TargetKind::SelfMethod, generator.method_for(receiver, *method)};
 }
 
 CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::CallExpression& call,
                           const ast::MemberExpression& member) {
   const std::string& name = member.property.value;
   const ast::Expression* object = &*member.object;
+  if (const std::optional<std::string> start = super_start(generator, in_main, *object)) {
+    const ClassDefinition& described = generator.info.classes.at(*generator.context.current_class());
+    return inherited_call(generator, described.method_from(*start, name, true, generator.info.classes),
+                          name, call.arguments.size());
+  }
   if (const auto* class_name = std::get_if<ast::Identifier>(&object->node);
       class_name != nullptr && generator.info.classes.contains(class_name->value) &&
       !names_variable(generator, class_name->value, in_main)) {
+    // `Base.init(self, x)` inside a method of a class that inherits from Base: Base's method,
+    // for self.
+    if (generator.context.current_class() && !call.arguments.empty() &&
+        std::holds_alternative<ast::SelfExpression>(call.arguments.front().node)) {
+      const ClassDefinition& described =
+          generator.info.classes.at(*generator.context.current_class());
+      if (std::optional<semantic::ClassMethod> method =
+              described.method_from(class_name->value, name, false, generator.info.classes)) {
+        CallTarget target = inherited_call(generator, method, name, call.arguments.size() - 1);
+        target.passes_self = true;
+        return target;
+      }
+    }
     // `Bag.items(b)`: the method read through its class, called with the instance first.
     return {TargetKind::Value, {}, &*call.function};
   }
@@ -247,7 +338,8 @@ class CallInputs {
 
 CallInputs call_inputs(CodeGenerator& generator, bool in_main, const CallTarget& target,
                        const ast::CallExpression& call) {
-  return CallInputs(generator, in_main, target.receiver, call.arguments);
+  return CallInputs(generator, in_main, target.receiver,
+                    std::span(call.arguments).subspan(target.passes_self ? 1 : 0));
 }
 
 std::string joined(const std::vector<std::string>& texts, std::string_view first = {}) {
@@ -280,6 +372,7 @@ CallShape shape_of(TargetKind kind) {
     case TargetKind::Constructor:
     case TargetKind::EnumMember:
     case TargetKind::ErrorKind:
+    case TargetKind::TypeTest:
       return {Results::One};
     case TargetKind::Len:
       return {Results::Pair, "int64", "l"};
@@ -296,6 +389,7 @@ CallShape shape_of(TargetKind kind) {
     case TargetKind::DispatchedMethod:
     case TargetKind::ModuleFunction:
     case TargetKind::ImportedFunction:
+    case TargetKind::RuntimeCall:
       break;
   }
   return {Results::Pair};
@@ -391,6 +485,19 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       return;
     case TargetKind::DispatchedMethod:
       write_receiver_call(out, target.name, inputs);
+      return;
+    case TargetKind::TypeTest:
+      out += target.name;
+      if (inputs.has_receiver()) {
+        out += '(';
+        inputs.write_receiver(out);
+        out += ')';
+      }
+      return;
+    case TargetKind::RuntimeCall:
+      out += target.name;
+      inputs.write_arguments(out, target.name.back() != '(');
+      out += ')';
       return;
     case TargetKind::ModuleFunction:
     case TargetKind::ImportedFunction:

@@ -34,12 +34,15 @@ class FunctionContext {
   // The top level before any of its code is written.
   FunctionContext() = default;
   // A function whose code sees the locals `declared` (a nested function, those of the function
-  // around it), with the facts of its locals; inside a method of `current_class`, if any.
+  // around it), with the facts of its locals; inside a method, if any, whose self is an instance
+  // of `current_class` and whose definition is that of `method_owner` (the class itself or one
+  // that it inherits the method from).
   FunctionContext(semantic::NameSet declared, semantic::FunctionLocals locals,
-                  std::optional<std::string> current_class)
+                  std::optional<std::string> current_class, std::string method_owner = {})
       : declared_(std::move(declared)),
         locals_(std::move(locals)),
-        current_class_(std::move(current_class)) {}
+        current_class_(std::move(current_class)),
+        method_owner_(std::move(method_owner)) {}
 
   // The constructs around the statement being written, innermost last.
   const std::vector<FlowFrame>& flow() const { return flow_; }
@@ -77,8 +80,9 @@ class FunctionContext {
     return std::nullopt;
   }
 
-  // The class whose method is being written, if any.
+  // The class whose method is being written, if any, and the class that defines the method.
   const std::optional<std::string>& current_class() const { return current_class_; }
+  const std::string& method_owner() const { return method_owner_; }
 
  private:
   std::vector<FlowFrame> flow_;
@@ -88,6 +92,7 @@ class FunctionContext {
   semantic::FunctionLocals locals_;
   std::vector<PairLoop> pair_loops_;
   std::optional<std::string> current_class_;
+  std::string method_owner_;
 };
 
 }  // namespace orvalite::codegen

@@ -6,6 +6,7 @@
 // end.
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,24 @@ class TypeTesters {
   const semantic::Definitions* definitions_;
   std::vector<std::string> type_names_;  // `_isN` tests for type_names_[N - 1]
   semantic::NameMap<std::size_t> numbers_;
+};
+
+// `_isaN(v)` is isinstance(v, T) for one list of types T: by the Go type of v for classes of the
+// program and the built-in types, through the runtime for the error kinds that the runtime
+// raises. A caught error of a class of the program is tested as its instance.
+class InstanceTesters {
+ public:
+  // The definitions must outlive the table.
+  explicit InstanceTesters(const semantic::Definitions& definitions)
+      : definitions_(&definitions) {}
+
+  std::string function_for(const std::vector<std::string>& types);
+  void emit(GoWriter& writer) const;
+
+ private:
+  const semantic::Definitions* definitions_;
+  std::vector<std::vector<std::string>> tested_;  // `_isaN` tests for tested_[N - 1]
+  std::map<std::vector<std::string>, std::size_t> numbers_;
 };
 
 }  // namespace orvalite::codegen

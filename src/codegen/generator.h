@@ -77,9 +77,30 @@ class CodeGenerator {
   // stands in the program: computed in order, after what the code above it has done.
   void emit_enum_values(const ast::EnumStatement& definition, bool in_main);
   void emit_protocol(const ast::ProtocolStatement& definition);
+  // A class's struct, its constructor and a Go method for each method its instances have.
   void emit_class(const ast::ClassStatement& definition);
+  // The Go method `go_name` of instances of `receiver` that runs `method`, whose self is such an
+  // instance: an inherited method is written again for each class that inherits it.
+  void emit_method(const std::string& receiver, const semantic::ClassMethod& method,
+                   const std::string& go_name);
+  // The Go method of an instance of `receiver` that runs `method`: the one of the method's name
+  // where that is what the instance has, else one of its own for the definition, written by
+  // emit_pending_methods (`super().name()` and `Base.name(self)` call methods that the class
+  // overrides).
+  std::string method_for(const std::string& receiver, const semantic::ClassMethod& method);
+  void emit_pending_methods();
   // Records "{message} at {line}:{column}" as a generation failure.
   void fail_at(DiagnosticKind kind, std::string_view message, const ast::NodeToken& token);
+
+  // The methods that method_for has asked for and emit_pending_methods has not written yet,
+  // and every one asked for, by "receiver.go_name".
+  struct PendingMethod {
+    std::string receiver;
+    semantic::ClassMethod method;
+    std::string go_name;
+  };
+  std::vector<PendingMethod> pending_methods;
+  std::unordered_set<std::string> requested_methods;
 
   // Numbers the labels and walker variables of loops, across the file.
   int label_count = 0;
@@ -138,6 +159,7 @@ class CodeGenerator {
   MethodDispatchers dispatchers;
   FieldAccessors field_accessors;
   TypeTesters type_testers;
+  InstanceTesters instance_testers;
 };
 
 // The Go compiler takes time that grows faster than the length of a function whose body holds
@@ -178,6 +200,9 @@ bool is_go_function_name_as_written(std::string_view name);
 // name "M" and NAME_MARK before it ("Area" is "MꞏArea", "_bump" is "Mꞏ_bump"). The built-in
 // types' methods are called by the first form, which the runtime reverses for messages.
 std::string go_method_name(std::string_view name);
+// The Go method that runs a method of `owner` for an instance of a class that has another
+// method of that name: "ꞏBaseꞏarea".
+std::string inherited_method_name(std::string_view owner, std::string_view method);
 // The Go function that makes an instance of a class: "Itemꞏꞏnew".
 std::string constructor_name(std::string_view class_name);
 // The Go constant of an enum member, "ColorꞏRED", and the table of the enum's member names,

@@ -86,6 +86,14 @@ std::string go_method_name(std::string_view name) {
   return text;
 }
 
+std::string inherited_method_name(std::string_view owner, std::string_view method) {
+  std::string text(NAME_MARK);
+  text += owner;
+  text += NAME_MARK;
+  text += method;
+  return text;
+}
+
 std::string constructor_name(std::string_view class_name) {
   std::string text(class_name);
   text += NAME_MARK;

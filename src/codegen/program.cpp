@@ -21,7 +21,8 @@ CodeGenerator::CodeGenerator(const semantic::ProgramModel& model,
       info(model.definitions),
       dispatchers(info),
       field_accessors(info),
-      type_testers(info) {}
+      type_testers(info),
+      instance_testers(info) {}
 
 void CodeGenerator::fail(DiagnosticKind kind, std::string message, SourcePosition position) {
   failures.push_back(Diagnostic{Phase::CodeGen, kind, std::move(message), position});
@@ -46,6 +47,9 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   dispatchers = MethodDispatchers(info);
   field_accessors = FieldAccessors(info);
   type_testers = TypeTesters(info);
+  instance_testers = InstanceTesters(info);
+  pending_methods.clear();
+  requested_methods.clear();
 
   // The statements of the Go main: all but the definitions of functions, classes and protocols.
   std::vector<const ast::Statement*> top_level;
@@ -82,6 +86,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
     emit_protocol(*definition);
   }
   for (const ast::ClassStatement* definition : info.class_definitions) emit_class(*definition);
+  emit_pending_methods();
 
   for (const ast::FunctionStatement* function : info.written_functions) {
     context = FunctionContext();
@@ -159,6 +164,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   dispatchers.emit(writer);
   field_accessors.emit(writer);
   type_testers.emit(writer);
+  instance_testers.emit(writer);
 
   if (!failures.empty()) return std::move(failures);
   return writer.take();

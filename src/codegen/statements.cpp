@@ -824,7 +824,8 @@ void CodeGenerator::generate_function_body(const ast::FunctionStatement& functio
     declared.emplace(name);
   }
   FunctionContext enclosing = std::exchange(
-      context, FunctionContext(std::move(declared), std::move(locals), context.current_class()));
+      context, FunctionContext(std::move(declared), std::move(locals), context.current_class(),
+                                   context.method_owner()));
 
   // Every call of the program's functions counts towards the recursion limit.
   writer.emit_line("runtime.Enter()");

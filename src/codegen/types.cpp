@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "codegen/generator.h"
@@ -134,10 +136,9 @@ std::optional<std::size_t> CodeGenerator::self_slot(const std::string& name) con
 
 void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   const std::string& name = definition.name.value;
-  const std::vector<const ast::FunctionStatement*>& methods =
-      info.classes.at(name).written_methods;
   // Attributes that the methods never assign through self live in attrs, made when the first
-  // one is set; `assigned` tells which slots hold a value yet.
+  // one is set; `assigned` tells which slots hold a value yet. An error class keeps the
+  // arguments its instances are made with.
   const ClassDefinition& described = info.classes.at(name);
   writer.emit_pieces("type ", GoName{name}, " struct {");
   writer.indent();
@@ -146,42 +147,58 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
     writer.emit_pieces("assigned [", (described.slots.size() + 63) / 64, "]uint64");
     for (const std::string& slot : described.slots) writer.emit_pieces(slot_field(slot), " any");
   }
+  if (described.is_error) writer.emit_line("exceptionArgs []any");
   writer.dedent();
   writer.emit_line_then_blank("}");
+  if (!described.bases.empty()) {
+    // What the class inherits from, for `except` clauses that name one of them: a class without
+    // bases is only the kind of error of its own name.
+    writer.begin_line();
+    writer.write_pieces("func init() { runtime.RegisterClass((*", GoName{name}, ")(nil)");
+    for (const std::string& ancestor : described.mro) {
+      writer.write(", ");
+      append_quoted(writer.text(), ancestor);
+    }
+    writer.write(") }");
+    writer.end_line();
+    writer.emit_line("");
+  }
 
   writer.emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *",
                      GoName{name}, " {");
   writer.indent();
-  const ast::FunctionStatement* init = nullptr;
-  for (const ast::FunctionStatement* method : methods) {
-    if (method->name.value == "init") init = method;
-  }
+  const std::optional<semantic::ClassMethod> init =
+      described.method_from(name, "__init__", false, info.classes);
   // The arguments arrive as a list, so their count is checked here, with the message a call of
-  // the constructor with the wrong count deserves.
+  // the constructor with the wrong count deserves. An error class without a constructor of its
+  // own takes any arguments, as Python's errors do.
   std::vector<std::string> parameters;
-  if (init != nullptr) {
-    for (const ast::Parameter& parameter : init->parameters) {
+  if (init) {
+    for (const ast::Parameter& parameter : init->definition->parameters) {
       if (parameter.name.value != "self") parameters.push_back(parameter.name.value);
     }
   }
-  writer.emit_pieces("if len(args) != ", parameters.size(), " {");
-  writer.indent();
-  writer.begin_line();
-  writer.write("runtime.CheckArgs(");
-  append_quoted(writer.text(), name);
-  writer.write(", []string{");
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
-    if (i > 0) writer.write(", ");
-    append_quoted(writer.text(), parameters[i]);
-  }
-  writer.write("}, len(args))");
-  writer.end_line();
-  writer.dedent();
-  writer.emit_line("}");
-  writer.emit_pieces("obj := &", GoName{name}, "{}");
-  if (init != nullptr) {
+  if (init || !described.is_error) {
+    writer.emit_pieces("if len(args) != ", parameters.size(), " {");
+    writer.indent();
     writer.begin_line();
-    writer.write("if _, err := obj.Init(ctx");
+    writer.write("runtime.CheckArgs(");
+    append_quoted(writer.text(), name);
+    writer.write(", []string{");
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      if (i > 0) writer.write(", ");
+      append_quoted(writer.text(), parameters[i]);
+    }
+    writer.write("}, len(args))");
+    writer.end_line();
+    writer.dedent();
+    writer.emit_line("}");
+  }
+  writer.emit_pieces("obj := &", GoName{name}, "{}");
+  if (described.is_error) writer.emit_line("obj.exceptionArgs = append([]any(nil), args...)");
+  if (init) {
+    writer.begin_line();
+    writer.write_pieces("if _, err := obj.", method_for(name, *init), "(ctx");
     for (std::size_t i = 0; i < parameters.size(); ++i) writer.write_pieces(", args[", i, "]");
     writer.write("); err != nil {");
     writer.end_line();
@@ -194,24 +211,115 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
   writer.dedent();
   writer.emit_line_then_blank("}");
 
-  FunctionContext enclosing = std::move(context);
-  for (const ast::FunctionStatement* method : methods) {
-    context = FunctionContext({}, {}, name);
-    writer.begin_line();
-    writer.write_pieces("func (self *", GoName{name}, ") ", go_method_name(method->name.value),
-                        "(ctx *runtime.Ctx");
-    for (const ast::Parameter& parameter : method->parameters) {
-      if (parameter.name.value != "self")
-        writer.write_pieces(", ", GoName{parameter.name.value}, " any");
-    }
-    writer.write(") (any, error) {");
-    writer.end_line();
-    writer.indent();
-    generate_function_body(*method);
-    writer.dedent();
-    writer.emit_line_then_blank("}");
+  for (const semantic::ClassMethod& method : described.resolved_methods) {
+    emit_method(name, method, go_method_name(method.name));
   }
+}
+
+void CodeGenerator::emit_method(const std::string& receiver, const semantic::ClassMethod& method,
+                                const std::string& go_name) {
+  FunctionContext enclosing = std::exchange(context, FunctionContext({}, {}, receiver, method.owner));
+  writer.begin_line();
+  writer.write_pieces("func (self *", GoName{receiver}, ") ", go_name, "(ctx *runtime.Ctx");
+  for (const ast::Parameter& parameter : method.definition->parameters) {
+    if (parameter.name.value != "self") {
+      writer.write_pieces(", ", GoName{parameter.name.value}, " any");
+    }
+  }
+  writer.write(") (any, error) {");
+  writer.end_line();
+  writer.indent();
+  generate_function_body(*method.definition);
+  writer.dedent();
+  writer.emit_line_then_blank("}");
   context = std::move(enclosing);
+}
+
+std::string CodeGenerator::method_for(const std::string& receiver,
+                                      const semantic::ClassMethod& method) {
+  const ClassDefinition& described = info.classes.at(receiver);
+  for (const semantic::ClassMethod& resolved : described.resolved_methods) {
+    if (resolved.definition == method.definition) return go_method_name(method.name);
+  }
+  std::string go_name = inherited_method_name(method.owner, method.name);
+  if (requested_methods.insert(receiver + "." + go_name).second) {
+    pending_methods.push_back({receiver, method, go_name});
+  }
+  return go_name;
+}
+
+void CodeGenerator::emit_pending_methods() {
+  // Writing one may ask for more, which join the list.
+  for (std::size_t i = 0; i < pending_methods.size(); ++i) {
+    const PendingMethod pending = pending_methods[i];
+    emit_method(pending.receiver, pending.method, pending.go_name);
+  }
+  pending_methods.clear();
+}
+
+std::string InstanceTesters::function_for(const std::vector<std::string>& types) {
+  const auto [found, added] = numbers_.emplace(types, tested_.size() + 1);
+  if (added) tested_.push_back(types);
+  return "_isa" + std::to_string(found->second);
+}
+
+void InstanceTesters::emit(GoWriter& writer) const {
+  // The Go types of the values of each built-in type.
+  static const std::unordered_map<std::string, std::vector<std::string>> VALUE_TYPES = {
+      {"int", {"int64", "bool"}}, {"float", {"float64"}},         {"str", {"string"}},
+      {"bool", {"bool"}},         {"list", {"*[]any", "[]any"}}, {"dict", {"*runtime.Dict"}},
+  };
+  for (std::size_t number = 1; number <= tested_.size(); ++number) {
+    const std::vector<std::string>& types = tested_[number - 1];
+    writer.emit_line("");
+    writer.emit_pieces("func _isa", number, "(v any) bool {");
+    writer.indent();
+    // Each Go type once: Go refuses a type switch that names one twice.
+    std::vector<std::string> cases;
+    const auto add_case = [&](std::string go_type) {
+      if (std::find(cases.begin(), cases.end(), go_type) == cases.end()) {
+        cases.push_back(std::move(go_type));
+      }
+    };
+    std::vector<std::string_view> error_kinds;
+    bool any_value = false;
+    for (const std::string& type : types) {
+      if (type == "object") any_value = true;
+      if (const auto found = VALUE_TYPES.find(type); found != VALUE_TYPES.end()) {
+        for (const std::string& go_type : found->second) add_case(go_type);
+        continue;
+      }
+      if (!definitions_->classes.contains(type) && type != "object") error_kinds.push_back(type);
+      for (const std::string& class_name : definitions_->class_names) {
+        const std::vector<std::string>& mro = definitions_->classes.at(class_name).mro;
+        if (std::find(mro.begin(), mro.end(), type) != mro.end()) {
+          add_case("*" + go_identifier(class_name));
+        }
+      }
+    }
+    if (any_value) {
+      writer.emit_line("return true");
+    } else {
+      writer.emit_line("v = runtime.Raised(v)");
+      if (!cases.empty()) {
+        std::string joined;
+        for (const std::string& text : cases) joined += (joined.empty() ? "" : ", ") + text;
+        writer.emit_line("switch v.(type) {");
+        writer.emit_line("case " + joined + ":");
+        writer.indent();
+        writer.emit_line("return true");
+        writer.dedent();
+        writer.emit_line("}");
+      }
+      std::string returned = "return false";
+      for (std::string_view kind : error_kinds) {
+        returned += " || runtime.IsErrorKind(v, " + quote_text(kind) + ")";
+      }
+      writer.emit_line(returned);
+    }
+    writer.dedent();
+    writer.emit_line("}");
+  }
 }
 
 }  // namespace orvalite::codegen

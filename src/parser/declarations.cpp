@@ -100,16 +100,32 @@ std::optional<ast::Parameter> Parser::parse_parameter() {
 std::optional<ast::Identifier> Parser::parse_declaration_name() {
   if (!expect_peek_name()) return std::nullopt;
   ast::Identifier name{cur(), std::string(cur().literal)};
-  if (!expect_peek(TokenKind::COLON)) return std::nullopt;
-  while (peek_is(TokenKind::NEWLINE)) next_token();
+  if (!expect_declaration_colon()) return std::nullopt;
   return name;
+}
+
+bool Parser::expect_declaration_colon() {
+  if (!expect_peek(TokenKind::COLON)) return false;
+  while (peek_is(TokenKind::NEWLINE)) next_token();
+  return true;
 }
 
 std::optional<ast::Statement> Parser::parse_class() {
   Token token = cur();
-  std::optional<ast::Identifier> name = parse_declaration_name();
-  if (!name) return std::nullopt;
-  ast::ClassStatement statement{std::move(token), std::move(*name), {}};
+  if (!expect_peek_name()) return std::nullopt;
+  ast::ClassStatement statement{std::move(token), {cur(), std::string(cur().literal)}, {}, {}};
+  if (peek_is(TokenKind::LPAREN)) {
+    next_token();
+    // `class A():` names no base, and a comma may follow the last one, as in Python.
+    while (!peek_is(TokenKind::RPAREN)) {
+      if (!expect_peek_name()) return std::nullopt;
+      statement.bases.push_back({cur(), std::string(cur().literal)});
+      if (!peek_is(TokenKind::COMMA)) break;
+      next_token();
+    }
+    if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  }
+  if (!expect_declaration_colon()) return std::nullopt;
   next_token();
   if (cur_is(TokenKind::INDENT)) next_token();
   // A class holds methods only; anything else at class level is passed over token by token,

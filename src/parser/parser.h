@@ -119,6 +119,8 @@ class Parser {
   };
   std::optional<Signature> parse_signature();
   std::optional<ast::Identifier> parse_declaration_name();
+  // The colon that ends a definition's first line, and the blank lines after it.
+  bool expect_declaration_colon();
   std::optional<ast::FunctionStatement> parse_function(bool is_async);
   std::optional<std::vector<ast::Parameter>> parse_parameters();
   std::optional<ast::Parameter> parse_parameter();

@@ -19,6 +19,11 @@ enum class Kind {
   Enumerate,
   Zip,
   Open,
+  // isinstance and issubclass, whose second argument names types: the analyzer decides what they
+  // test, and the generator writes the test.
+  TypeTest,
+  // super, whose call stands only before the method it calls (`super().init(x)`).
+  Super,
   // A function of all the call's arguments giving (value, error).
   Converting,
   // A function of the context and all the call's arguments giving (value, error), for the
@@ -40,6 +45,10 @@ struct Builtin {
   // The function of the runtime package that a call goes to; empty for the error kinds, which
   // the runtime builds by name.
   std::string_view runtime_function = {};
+  // Of an error kind, the kind it narrows, which an `except` clause for that one also catches
+  // and which classes of the program that inherit from it inherit from too; empty for
+  // BaseException, the broadest.
+  std::string_view base = {};
 };
 
 inline constexpr auto TABLE = std::to_array<Builtin>({
@@ -50,6 +59,9 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
     {"enumerate", Kind::Enumerate, "Enumerate"},
     {"zip", Kind::Zip, "Zip"},
     {"open", Kind::Open, "Open"},
+    {"isinstance", Kind::TypeTest},
+    {"issubclass", Kind::TypeTest},
+    {"super", Kind::Super},
     {"str", Kind::Converting, "ToStr"},
     {"int", Kind::Converting, "ToInt"},
     {"float", Kind::Converting, "ToFloat"},
@@ -183,63 +195,63 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
     {"similarity", Kind::StringFunction, "StrSimilarity"},
     {"soundex", Kind::StringFunction, "StrSoundex"},
 
-    {"Exception", Kind::ErrorKind},
-    {"ValueError", Kind::ErrorKind},
-    {"TypeError", Kind::ErrorKind},
-    {"KeyError", Kind::ErrorKind},
-    {"IndexError", Kind::ErrorKind},
-    {"ZeroDivisionError", Kind::ErrorKind},
-    {"AttributeError", Kind::ErrorKind},
-    {"RuntimeError", Kind::ErrorKind},
-    {"OverflowError", Kind::ErrorKind},
-    {"EOFError", Kind::ErrorKind},
-    {"FileNotFoundError", Kind::ErrorKind},
-    {"PermissionError", Kind::ErrorKind},
-    {"OSError", Kind::ErrorKind},
-    {"NotImplementedError", Kind::ErrorKind},
-    {"ModuleNotFoundError", Kind::ErrorKind},
-    {"SystemExit", Kind::ErrorKind},
+    {"Exception", Kind::ErrorKind, {}, "BaseException"},
+    {"ValueError", Kind::ErrorKind, {}, "Exception"},
+    {"TypeError", Kind::ErrorKind, {}, "Exception"},
+    {"KeyError", Kind::ErrorKind, {}, "LookupError"},
+    {"IndexError", Kind::ErrorKind, {}, "LookupError"},
+    {"ZeroDivisionError", Kind::ErrorKind, {}, "ArithmeticError"},
+    {"AttributeError", Kind::ErrorKind, {}, "Exception"},
+    {"RuntimeError", Kind::ErrorKind, {}, "Exception"},
+    {"OverflowError", Kind::ErrorKind, {}, "ArithmeticError"},
+    {"EOFError", Kind::ErrorKind, {}, "Exception"},
+    {"FileNotFoundError", Kind::ErrorKind, {}, "OSError"},
+    {"PermissionError", Kind::ErrorKind, {}, "OSError"},
+    {"OSError", Kind::ErrorKind, {}, "Exception"},
+    {"NotImplementedError", Kind::ErrorKind, {}, "RuntimeError"},
+    {"ModuleNotFoundError", Kind::ErrorKind, {}, "ImportError"},
+    {"SystemExit", Kind::ErrorKind, {}, "BaseException"},
 
-    {"ArithmeticError", Kind::ExceptOnlyKind},
-    {"AssertionError", Kind::ExceptOnlyKind},
+    {"ArithmeticError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"AssertionError", Kind::ExceptOnlyKind, {}, "Exception"},
     {"BaseException", Kind::ExceptOnlyKind},
-    {"BlockingIOError", Kind::ExceptOnlyKind},
-    {"BrokenPipeError", Kind::ExceptOnlyKind},
-    {"BufferError", Kind::ExceptOnlyKind},
-    {"ChildProcessError", Kind::ExceptOnlyKind},
-    {"ConnectionAbortedError", Kind::ExceptOnlyKind},
-    {"ConnectionError", Kind::ExceptOnlyKind},
-    {"ConnectionRefusedError", Kind::ExceptOnlyKind},
-    {"ConnectionResetError", Kind::ExceptOnlyKind},
-    {"EnvironmentError", Kind::ExceptOnlyKind},
-    {"FileExistsError", Kind::ExceptOnlyKind},
-    {"FloatingPointError", Kind::ExceptOnlyKind},
-    {"GeneratorExit", Kind::ExceptOnlyKind},
-    {"IOError", Kind::ExceptOnlyKind},
-    {"ImportError", Kind::ExceptOnlyKind},
-    {"IndentationError", Kind::ExceptOnlyKind},
-    {"InterruptedError", Kind::ExceptOnlyKind},
-    {"IsADirectoryError", Kind::ExceptOnlyKind},
-    {"KeyboardInterrupt", Kind::ExceptOnlyKind},
-    {"LookupError", Kind::ExceptOnlyKind},
-    {"MemoryError", Kind::ExceptOnlyKind},
-    {"NameError", Kind::ExceptOnlyKind},
-    {"NotADirectoryError", Kind::ExceptOnlyKind},
-    {"ProcessLookupError", Kind::ExceptOnlyKind},
-    {"RecursionError", Kind::ExceptOnlyKind},
-    {"ReferenceError", Kind::ExceptOnlyKind},
-    {"StopAsyncIteration", Kind::ExceptOnlyKind},
-    {"StopIteration", Kind::ExceptOnlyKind},
-    {"SyntaxError", Kind::ExceptOnlyKind},
-    {"SystemError", Kind::ExceptOnlyKind},
-    {"TabError", Kind::ExceptOnlyKind},
-    {"TimeoutError", Kind::ExceptOnlyKind},
-    {"UnboundLocalError", Kind::ExceptOnlyKind},
-    {"UnicodeDecodeError", Kind::ExceptOnlyKind},
-    {"UnicodeEncodeError", Kind::ExceptOnlyKind},
-    {"UnicodeError", Kind::ExceptOnlyKind},
-    {"UnicodeTranslateError", Kind::ExceptOnlyKind},
-    {"UnsupportedOperation", Kind::ExceptOnlyKind},
+    {"BlockingIOError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"BrokenPipeError", Kind::ExceptOnlyKind, {}, "ConnectionError"},
+    {"BufferError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"ChildProcessError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"ConnectionAbortedError", Kind::ExceptOnlyKind, {}, "ConnectionError"},
+    {"ConnectionError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"ConnectionRefusedError", Kind::ExceptOnlyKind, {}, "ConnectionError"},
+    {"ConnectionResetError", Kind::ExceptOnlyKind, {}, "ConnectionError"},
+    {"EnvironmentError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"FileExistsError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"FloatingPointError", Kind::ExceptOnlyKind, {}, "ArithmeticError"},
+    {"GeneratorExit", Kind::ExceptOnlyKind, {}, "BaseException"},
+    {"IOError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"ImportError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"IndentationError", Kind::ExceptOnlyKind, {}, "SyntaxError"},
+    {"InterruptedError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"IsADirectoryError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"KeyboardInterrupt", Kind::ExceptOnlyKind, {}, "BaseException"},
+    {"LookupError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"MemoryError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"NameError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"NotADirectoryError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"ProcessLookupError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"RecursionError", Kind::ExceptOnlyKind, {}, "RuntimeError"},
+    {"ReferenceError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"StopAsyncIteration", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"StopIteration", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"SyntaxError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"SystemError", Kind::ExceptOnlyKind, {}, "Exception"},
+    {"TabError", Kind::ExceptOnlyKind, {}, "IndentationError"},
+    {"TimeoutError", Kind::ExceptOnlyKind, {}, "OSError"},
+    {"UnboundLocalError", Kind::ExceptOnlyKind, {}, "NameError"},
+    {"UnicodeDecodeError", Kind::ExceptOnlyKind, {}, "UnicodeError"},
+    {"UnicodeEncodeError", Kind::ExceptOnlyKind, {}, "UnicodeError"},
+    {"UnicodeError", Kind::ExceptOnlyKind, {}, "ValueError"},
+    {"UnicodeTranslateError", Kind::ExceptOnlyKind, {}, "UnicodeError"},
+    {"UnsupportedOperation", Kind::ExceptOnlyKind, {}, "OSError"},
 });
 
 // The modules a program may import; the runtime builds each of them (tests/builtins checks it).
@@ -264,6 +276,9 @@ constexpr bool names_are_unique() {
 }
 static_assert(names_are_unique(), "a built-in name is in the table twice");
 
+// The table's entry for the name; null when the name is no built-in.
+const Builtin* find(std::string_view name);
+
 // Whether the kind's names are error kinds, which an `except` clause may name.
 constexpr bool is_error_kind(Kind kind) {
   return kind == Kind::ErrorKind || kind == Kind::ExceptOnlyKind;
@@ -273,7 +288,18 @@ constexpr bool is_error_kind(Kind kind) {
 // that only an `except` clause names.
 constexpr bool is_program_name(Kind kind) { return kind != Kind::ExceptOnlyKind; }
 
-// The table's entry for the name; null when the name is no built-in.
-const Builtin* find(std::string_view name);
+// Every error kind but BaseException narrows an error kind of the table.
+constexpr bool error_bases_are_error_kinds() {
+  for (const Builtin& entry : TABLE) {
+    if (!is_error_kind(entry.kind) || entry.name == "BaseException") continue;
+    bool found = false;
+    for (const Builtin& base : TABLE) {
+      found = found || (is_error_kind(base.kind) && base.name == entry.base);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(error_bases_are_error_kinds(), "an error kind narrows no error kind of the table");
 
 }  // namespace orvalite::builtins

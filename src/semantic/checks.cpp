@@ -15,12 +15,13 @@
 #include "ast/name_hash.h"
 
 namespace orvalite::semantic {
-namespace {
 
 Diagnostic refusal(DiagnosticKind kind, std::string message, const ast::NodeToken& token) {
   const SourcePosition position = token.position();
   return Diagnostic{Phase::Semantic, kind, std::move(message) + " at " + position.text(), position};
 }
+
+namespace {
 
 // A definition that takes a name at the top of the Go file; put into words only when two of
 // them take one name.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,17 +25,47 @@ using NameSet = std::unordered_set<std::string, ast::NameHash, std::equal_to<>>;
 template <typename Value>
 using NameMap = std::unordered_map<std::string, Value, ast::NameHash, std::equal_to<>>;
 
+// A method that instances of a class have: its definition, and the class that defines it (the
+// class itself, or one it inherits the method from).
+struct ClassMethod {
+  std::string name;
+  const ast::FunctionStatement* definition;
+  std::string owner;
+};
+
 struct ClassDefinition {
+  // The classes of the program, protocols and built-in error kinds that the class names as its
+  // bases, in order (`object`, which every class inherits from, left out).
+  std::vector<std::string> bases;
+  // Python's method resolution order: the class itself, then everything it inherits from, each
+  // once, ending before `object`. A class without bases has only itself.
+  std::vector<std::string> mro;
+  // Whether a built-in error kind is among the mro: the instances keep the arguments they are
+  // made with, which e.args and str(e) show, as Python's errors do.
+  bool is_error = false;
+  // The methods that instances have, own and inherited.
   std::unordered_set<std::string> methods;
-  // The methods that are written, in order: of a method defined twice, the later definition,
-  // which replaces the earlier one, where the earlier one stood.
+  // The class's own methods that are written, in order: of a method defined twice, the later
+  // definition, which replaces the earlier one, where the earlier one stood.
   std::vector<const ast::FunctionStatement*> written_methods;
-  // The parameter count (without self) of each method; of a method defined twice, the later
-  // definition's, as it replaces the earlier one.
+  // Every method that instances have, in order: the class's own written methods, then those
+  // inherited from each class of the mro in turn that no class before it defines.
+  std::vector<ClassMethod> resolved_methods;
+  // The parameter count (without self) of each method that instances have; of a method defined
+  // twice, the later definition's, as it replaces the earlier one.
   std::unordered_map<std::string, std::size_t> method_arity;
-  // The attributes that the class's methods assign through self, in order of first appearance.
+  // The attributes that the methods instances have assign through self: those of the classes
+  // of the mro from the last to the first, each in order of first appearance.
   std::vector<std::string> slots;
   std::unordered_map<std::string, std::size_t> slot_index;
+
+  // The method `name` as a class of the program that is `from` or comes after it in `mro`
+  // defines it (with `after`, only the classes after `from`): what `from.name` (`after` false)
+  // and `super().name` inside a method of `from` (`after` true) call on an instance of this
+  // class. The constructor is found as `init` or `__init__`, whichever a class defines
+  // (`__init__` where it defines both). Absent when no such class defines it.
+  std::optional<ClassMethod> method_from(std::string_view from, std::string_view name, bool after,
+                                         const NameMap<ClassDefinition>& classes) const;
 };
 
 // What an import binds to a name: the module, or one of its members.
@@ -170,9 +201,20 @@ struct TopLevelScope {
 using PlaceholderReads =
     std::unordered_map<const ast::FStringPlaceholder*, std::vector<std::string_view>>;
 
+// What the calls of the built-ins isinstance and issubclass test, decided from the types they
+// name: each a class of the program, a built-in error kind, or int, float, str, bool, list, dict
+// or object.
+struct TypeTests {
+  // Of each call of isinstance, the types its second argument names.
+  std::unordered_map<const ast::CallExpression*, std::vector<std::string>> instance_types;
+  // Of each call of issubclass, whether its first type is its second or inherits from it.
+  std::unordered_map<const ast::CallExpression*, bool> subclass_results;
+};
+
 struct ProgramModel {
   Definitions definitions;
   PlaceholderReads placeholder_reads;
+  TypeTests type_tests;
   TopLevelScope top_level;
   // Of every function and method that is written.
   std::unordered_map<const ast::FunctionStatement*, FunctionScope> functions;

@@ -15,6 +15,7 @@
 #include "ast/walk.h"
 #include "semantic/builtins.h"
 #include "semantic/checks.h"
+#include "semantic/classes.h"
 #include "semantic/definitions.h"
 #include "semantic/scopes.h"
 #include "semantic/suggestions.h"
@@ -41,10 +42,16 @@ bool is_constant_name(std::string_view name) {
 class Walk {
  public:
   // Records in `placeholder_reads` the names that each placeholder reads.
+  // Records in `placeholder_reads` the names that each placeholder reads, and in `type_tests`
+  // what the calls of isinstance and issubclass test.
   Walk(const std::unordered_map<std::string, bool>& builtins,
-       semantic::PlaceholderReads& placeholder_reads)
-      : placeholder_reads_(placeholder_reads) {
+       const semantic::Definitions& definitions, semantic::PlaceholderReads& placeholder_reads,
+       semantic::TypeTests& type_tests)
+      : definitions_(definitions),
+        placeholder_reads_(placeholder_reads),
+        type_tests_(type_tests) {
     for (const auto& [name, is_constant] : builtins) declare(name);
+    builtins_declared_ = true;
   }
 
   std::vector<Diagnostic> run(const ast::Program& program) {
@@ -169,7 +176,10 @@ class Walk {
 
   void declare(std::string_view name) {
     Binding& binding = bindings_[name];
-    if (binding.scopes > 0 && binding.innermost == depth_) return;
+    if (binding.scopes > 0 && binding.innermost == depth_) {
+      if (depth_ == 1 && builtins_declared_) rebound_globals_.insert(name);
+      return;
+    }
     declared_.push_back({&binding, binding.innermost});
     ++binding.scopes;
     binding.innermost = depth_;
@@ -207,6 +217,14 @@ class Walk {
     const auto found = bindings_.find(name);
     if (found == bindings_.end() || found->second.scopes == 0) return std::nullopt;
     return is_constant_name(name);
+  }
+
+  // Whether the name, where it is read, stands for the built-in of that name: no scope of the
+  // program binds it.
+  bool names_builtin(std::string_view name) const {
+    const auto found = bindings_.find(name);
+    return found != bindings_.end() && found->second.scopes == 1 &&
+           found->second.innermost == 1 && !rebound_globals_.contains(name);
   }
 
   void analyze(const ast::Statement& statement) {
@@ -443,8 +461,89 @@ class Walk {
   }
 
   void on(const ast::CallExpression& node) {
+    const auto* callee = std::get_if<ast::Identifier>(&node.function->node);
+    const builtins::Builtin* builtin =
+        callee != nullptr && names_builtin(callee->value) ? builtins::find(callee->value) : nullptr;
+    if (builtin != nullptr && builtin->kind == builtins::Kind::TypeTest) {
+      type_test(node, callee->value);
+      return;
+    }
+    if (builtin != nullptr && builtin->kind == builtins::Kind::Super) check_super(node);
+    // The call of super that `super().name(...)` calls a method of.
+    if (const auto* method = std::get_if<ast::MemberExpression>(&node.function->node)) {
+      called_super_ = std::get_if<ast::CallExpression>(&method->object->node);
+    }
     analyze(*node.function);
     for (const auto& argument : node.arguments) analyze(argument);
+  }
+
+  // super() stands before the method it calls, inside a method; super(B, self) names the class
+  // after which the method is looked for.
+  void check_super(const ast::CallExpression& node) {
+    if (method_depth_ == 0) {
+      report_misplaced("'super()' outside method", node.token);
+    } else if (&node != called_super_) {
+      report(DiagnosticKind::Unsupported,
+             "super() stands only before the method it calls, as in super().init(...), at " +
+                 node.token.position().text(),
+             node.token);
+    } else if (!node.arguments.empty()) {
+      const auto* start = node.arguments.size() == 2
+                              ? std::get_if<ast::Identifier>(&node.arguments[0].node)
+                              : nullptr;
+      if (start == nullptr || !definitions_.classes.contains(start->value) ||
+          !std::holds_alternative<ast::SelfExpression>(node.arguments[1].node)) {
+        report(DiagnosticKind::Unsupported,
+               "super() takes no arguments, or a class and self, at " +
+                   node.token.position().text(),
+               node.token);
+      }
+    }
+  }
+
+  // isinstance(value, T) and issubclass(T, U) name their types, which the model records; an
+  // argument that names no type is refused with Python's words for it.
+  void type_test(const ast::CallExpression& node, std::string_view function) {
+    const bool instance = function == "isinstance";
+    const auto type_name = [&](std::size_t index) -> const std::string* {
+      const auto* name = std::get_if<ast::Identifier>(&node.arguments[index].node);
+      if (name == nullptr || !semantic::is_type_name(definitions_, name->value) ||
+          (lookup(name->value) && !names_builtin(name->value) &&
+           !definitions_.classes.contains(name->value))) {
+        return nullptr;
+      }
+      return &name->value;
+    };
+    if (node.arguments.size() != 2) {
+      report(DiagnosticKind::Misplaced,
+             std::string(function) + " expected 2 arguments, got " +
+                 std::to_string(node.arguments.size()) + " at " + node.token.position().text(),
+             node.token);
+      return;
+    }
+    const std::string* second = type_name(1);
+    if (second == nullptr) {
+      report(DiagnosticKind::Unsupported,
+             std::string(function) + "() arg 2 must be a " +
+                 (instance ? "type, a tuple of types" : "class, a tuple of classes") +
+                 ", or a union at " + ast::token_of(node.arguments[1]).position().text(),
+             ast::token_of(node.arguments[1]));
+      return;
+    }
+    if (instance) {
+      analyze(node.arguments[0]);
+      type_tests_.instance_types[&node] = {*second};
+      return;
+    }
+    const std::string* first = type_name(0);
+    if (first == nullptr) {
+      report(DiagnosticKind::Unsupported,
+             "issubclass() arg 1 must be a class at " +
+                 ast::token_of(node.arguments[0]).position().text(),
+             ast::token_of(node.arguments[0]));
+      return;
+    }
+    type_tests_.subclass_results[&node] = semantic::is_subtype(definitions_, *first, *second);
   }
 
   void on(const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
@@ -515,7 +614,15 @@ class Walk {
   void on(const ast::NoneLiteral&) {}
 
   std::vector<Diagnostic> errors_;
+  const semantic::Definitions& definitions_;
   semantic::PlaceholderReads& placeholder_reads_;
+  semantic::TypeTests& type_tests_;
+  // The call of super that the call being walked calls a method of, if any.
+  const ast::CallExpression* called_super_ = nullptr;
+  // Whether the built-in names are declared, after which a name that the global scope holds
+  // already and is declared again there is one that the program binds.
+  bool builtins_declared_ = false;
+  std::unordered_set<std::string_view, ast::NameHash> rebound_globals_;
   // The names read by the placeholder being walked, if any.
   std::vector<std::string_view>* placeholder_names_ = nullptr;
   std::unordered_map<std::string_view, Binding, ast::NameHash> bindings_;
@@ -555,9 +662,12 @@ SemanticAnalyzer::SemanticAnalyzer() {
 Analysis SemanticAnalyzer::analyze(const ast::Program& program) {
   Analysis analysis;
   analysis.model.definitions = semantic::collect_definitions(program);
-  Walk walk(builtin_scope_, analysis.model.placeholder_reads);
+  std::vector<Diagnostic> inheritance = semantic::resolve_inheritance(analysis.model.definitions);
+  Walk walk(builtin_scope_, analysis.model.definitions, analysis.model.placeholder_reads,
+            analysis.model.type_tests);
   analysis.errors = walk.run(program);
   analysis.refusals = semantic::check_definitions(analysis.model.definitions);
+  for (Diagnostic& fault : inheritance) analysis.refusals.push_back(std::move(fault));
   for (Diagnostic& misplaced : walk.take_misplaced()) {
     analysis.refusals.push_back(std::move(misplaced));
   }

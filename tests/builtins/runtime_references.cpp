@@ -32,6 +32,8 @@ std::string_view go_function_type(Kind kind) {
       return "func(...any) (any, error)";
     case Kind::Calling:
       return "func(*runtime.Ctx, ...any) (any, error)";
+    case Kind::TypeTest:
+    case Kind::Super:
     case Kind::ErrorKind:
     case Kind::ExceptOnlyKind:
       break;
