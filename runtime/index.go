@@ -181,7 +181,7 @@ func getField(obj any, name string) (any, error) {
 				return &boundMethod{recv: obj, method: m}, nil
 			}
 			if name == "args" && c.isError {
-				return NewList(c.errorArgs(obj)...), nil
+				return tupleOf(append([]any(nil), c.errorArgs(obj)...)), nil
 			}
 		} else if f, ok := structFuncField(obj, goMethodName(name)); ok {
 			return f.Interface(), nil

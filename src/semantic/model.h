@@ -202,12 +202,13 @@ using PlaceholderReads =
     std::unordered_map<const ast::FStringPlaceholder*, std::vector<std::string_view>>;
 
 // What the calls of the built-ins isinstance and issubclass test, decided from the types they
-// name: each a class of the program, a built-in error kind, or int, float, str, bool, list, dict
-// or object.
+// name: each a class of the program, a built-in error kind, or int, float, str, bool, list,
+// tuple, dict or object.
 struct TypeTests {
-  // Of each call of isinstance, the types its second argument names.
+  // Of each call of isinstance, the types its second argument names: one, or those of a tuple.
   std::unordered_map<const ast::CallExpression*, std::vector<std::string>> instance_types;
-  // Of each call of issubclass, whether its first type is its second or inherits from it.
+  // Of each call of issubclass, whether its first type is one of its second or inherits from
+  // one.
   std::unordered_map<const ast::CallExpression*, bool> subclass_results;
 };
 

@@ -505,15 +505,6 @@ class Walk {
   // argument that names no type is refused with Python's words for it.
   void type_test(const ast::CallExpression& node, std::string_view function) {
     const bool instance = function == "isinstance";
-    const auto type_name = [&](std::size_t index) -> const std::string* {
-      const auto* name = std::get_if<ast::Identifier>(&node.arguments[index].node);
-      if (name == nullptr || !semantic::is_type_name(definitions_, name->value) ||
-          (lookup(name->value) && !names_builtin(name->value) &&
-           !definitions_.classes.contains(name->value))) {
-        return nullptr;
-      }
-      return &name->value;
-    };
     if (node.arguments.size() != 2) {
       report(DiagnosticKind::Misplaced,
              std::string(function) + " expected 2 arguments, got " +
@@ -521,8 +512,8 @@ class Walk {
              node.token);
       return;
     }
-    const std::string* second = type_name(1);
-    if (second == nullptr) {
+    std::vector<std::string> types;
+    if (!add_type_names(node.arguments[1], true, types)) {
       report(DiagnosticKind::Unsupported,
              std::string(function) + "() arg 2 must be a " +
                  (instance ? "type, a tuple of types" : "class, a tuple of classes") +
@@ -532,18 +523,41 @@ class Walk {
     }
     if (instance) {
       analyze(node.arguments[0]);
-      type_tests_.instance_types[&node] = {*second};
+      type_tests_.instance_types[&node] = std::move(types);
       return;
     }
-    const std::string* first = type_name(0);
-    if (first == nullptr) {
+    std::vector<std::string> first;
+    if (!add_type_names(node.arguments[0], false, first)) {
       report(DiagnosticKind::Unsupported,
              "issubclass() arg 1 must be a class at " +
                  ast::token_of(node.arguments[0]).position().text(),
              ast::token_of(node.arguments[0]));
       return;
     }
-    type_tests_.subclass_results[&node] = semantic::is_subtype(definitions_, *first, *second);
+    bool result = false;
+    for (const std::string& base : types) {
+      result = result || semantic::is_subtype(definitions_, first.front(), base);
+    }
+    type_tests_.subclass_results[&node] = result;
+  }
+
+  // Adds the types that an expression names: a name of a type, or where a tuple may stand, a
+  // tuple of them (tuples inside it too, as in Python). False when it names anything else.
+  bool add_type_names(const ast::Expression& expression, bool tuple, std::vector<std::string>& types) {
+    if (const auto* names = std::get_if<ast::TupleLiteral>(&expression.node); names && tuple) {
+      for (const ast::Expression& element : names->elements) {
+        if (!add_type_names(element, true, types)) return false;
+      }
+      return true;
+    }
+    const auto* name = std::get_if<ast::Identifier>(&expression.node);
+    if (name == nullptr || !semantic::is_type_name(definitions_, name->value) ||
+        (lookup(name->value) && !names_builtin(name->value) &&
+         !definitions_.classes.contains(name->value))) {
+      return false;
+    }
+    types.push_back(name->value);
+    return true;
   }
 
   void on(const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {

@@ -115,7 +115,9 @@ print(acct.grow(), acct.owner, acct.balance, acct.rate)
 print(isinstance(Cube(1), Shape), isinstance(Square(1), Cube), isinstance(b, Right))
 print(isinstance(b, Base), isinstance(3, Base), isinstance(acct, object))
 print(issubclass(Both, Base), issubclass(Base, Both), issubclass(Cube, Cube), issubclass(Savings, Shape))
-for value in [3, True, 2.5, "s", [1], {"k": 1}, None, acct]:
+for value in [3, True, 2.5, "s", [1], {"k": 1}, None, acct, (1, 2)]:
     print(isinstance(value, int), isinstance(value, float), isinstance(value, str), isinstance(value, bool))
-    print(isinstance(value, list), isinstance(value, dict), isinstance(value, Account))
+    print(isinstance(value, list), isinstance(value, dict), isinstance(value, Account), isinstance(value, tuple))
+    print(isinstance(value, (int, str)), isinstance(value, (Shape, (Account, list))), isinstance(value, ()))
 print(issubclass(bool, int), issubclass(int, bool), issubclass(KeyError, LookupError), issubclass(Savings, object))
+print(issubclass(Cube, (Account, Shape)), issubclass(Cube, (Account, Both)), issubclass(tuple, object))

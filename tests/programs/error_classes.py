@@ -39,9 +39,9 @@ for key in ["host", "port", "user"]:
     try:
         print("ok", check(settings, key))
     except MissingKey as e:
-        print("missing:", e, "|", e.key, "|", e.args[0], len(e.args))
+        print("missing:", e, "|", e.key, "|", e.args, len(e.args))
     except ValueError as e:
-        print("value error:", e, "|", e.args[0], e.args[1], len(e.args))
+        print("value error:", e, "|", e.args, e.args[1], len(e.args))
 
 for error in [AppError(), AppError("one"), ConfigError("a", 2), MissingKey("k"), Verbose("v"), KeyError("k")]:
     try:
