@@ -316,6 +316,9 @@ struct ExceptClause {
   BlockStatement body;
 };
 
+struct Pattern;
+
+// A number, string, True, False, None or dotted name (`Color.RED`) compared with the subject.
 struct LiteralPattern {
   Expression value;
 };
@@ -328,11 +331,62 @@ struct IdentifierPattern {
   Identifier name;
 };
 
-using Pattern = std::variant<LiteralPattern, WildcardPattern, IdentifierPattern>;
+// `p | q | ...`: the first alternative that fits. Every alternative binds the same names.
+struct OrPattern {
+  NodeToken token;
+  std::vector<Pattern> alternatives;
+};
+
+// `*rest` (or `*_`, with no name) inside a sequence pattern: the elements no other pattern takes.
+struct StarPattern {
+  NodeToken token;
+  std::optional<Identifier> name;
+};
+
+// `[p, q]` or `(p, q)`: a list (or tuple) of as many elements, each fitting its pattern; at most
+// one element is a StarPattern.
+struct SequencePattern {
+  NodeToken token;
+  std::vector<Pattern> elements;
+};
+
+// `name=pattern` inside a class pattern.
+struct KeywordPattern {
+  Identifier attribute;
+  Box<Pattern> pattern;
+};
+
+// `Point(x=0, y=yv)`: an instance of the class whose named attributes fit their patterns.
+struct ClassPattern {
+  NodeToken token;
+  Identifier class_name;
+  std::vector<KeywordPattern> attributes;
+};
+
+// `pattern as name`: the value that fits the pattern, bound to name too.
+struct AsPattern {
+  NodeToken token;
+  Box<Pattern> pattern;
+  Identifier name;
+};
+
+using PatternNode = std::variant<LiteralPattern, WildcardPattern, IdentifierPattern, OrPattern,
+                                 StarPattern, SequencePattern, ClassPattern, AsPattern>;
+
+struct Pattern {
+  PatternNode node;
+
+  template <typename T>
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Pattern>) Pattern(T&& value)
+      : node(std::forward<T>(value)) {}
+};
 
 struct MatchCase {
   NodeToken token;
   Pattern pattern;
+  // `if condition` after the pattern: the case fits only when it holds, with the pattern's
+  // names bound.
+  OptionalBox<Expression> guard;
   BlockStatement body;
 };
 
@@ -426,17 +480,20 @@ struct IfStatement {
   std::optional<BlockStatement> alternative;
 };
 
+// else_body runs when the loop ends without a break.
 struct ForStatement {
   NodeToken token;
   Identifier variable;
   Box<Expression> iterable;
   BlockStatement body;
+  OptionalBox<BlockStatement> else_body;
 };
 
 struct WhileStatement {
   NodeToken token;
   Expression condition;
   BlockStatement body;
+  OptionalBox<BlockStatement> else_body;
 };
 
 struct BreakStatement {
@@ -445,6 +502,23 @@ struct BreakStatement {
 
 struct ContinueStatement {
   NodeToken token;
+};
+
+struct PassStatement {
+  NodeToken token;
+};
+
+// token.kind is GLOBAL for `global a, b`: the names are the top-level variables; NONLOCAL for
+// `nonlocal a, b`: they are the variables of the function around.
+struct ScopeStatement {
+  NodeToken token;
+  std::vector<Identifier> names;
+};
+
+struct AssertStatement {
+  NodeToken token;
+  Expression condition;
+  std::optional<Expression> message;
 };
 
 struct ClassStatement {
@@ -486,7 +560,7 @@ using StatementNode =
                  FunctionStatement, ErrorContextStatement, WithStatement, TryStatement,
                  RaiseStatement, IfStatement, ForStatement, WhileStatement, BreakStatement,
                  ContinueStatement, ClassStatement, MatchStatement, ImportStatement, EnumStatement,
-                 ProtocolStatement>;
+                 ProtocolStatement, PassStatement, ScopeStatement, AssertStatement>;
 
 struct Statement {
   StatementNode node;

@@ -134,13 +134,35 @@ class Dumper {
                      identifier(node.variable);
                      text(" ");
                      expression(*node.iterable);
-                     clause_end(node.body, depth);
+                     block(node.body, depth + 1);
+                     loop_else(node.else_body, depth);
                    },
                    [&](const WhileStatement& node) {
                      open("while", node.token);
                      text(" ");
                      expression(node.condition);
-                     clause_end(node.body, depth);
+                     block(node.body, depth + 1);
+                     loop_else(node.else_body, depth);
+                   },
+                   [&](const PassStatement& node) {
+                     open("pass", node.token);
+                     text(")");
+                   },
+                   [&](const ScopeStatement& node) {
+                     open(node.token.kind == TokenKind::GLOBAL ? "global" : "nonlocal",
+                          node.token);
+                     for (const Identifier& name : node.names) {
+                       text(" ");
+                       identifier(name);
+                     }
+                     text(")");
+                   },
+                   [&](const AssertStatement& node) {
+                     open("assert", node.token);
+                     text(" ");
+                     expression(node.condition);
+                     optional_expression(node.message);
+                     text(")");
                    },
                    [&](const BreakStatement& node) {
                      open("break", node.token);
@@ -177,6 +199,11 @@ class Dumper {
                        open("case", arm.token);
                        text(" ");
                        pattern(arm.pattern);
+                       if (arm.guard) {
+                         text(" (if ");
+                         expression(*arm.guard);
+                         text(")");
+                       }
                        clause_end(arm.body, depth + 1);
                      }
                      text(")");
@@ -521,8 +548,64 @@ class Dumper {
                      identifier(node.name);
                      text(")");
                    },
+                   [&](const OrPattern& node) {
+                     open("or", node.token);
+                     patterns(node.alternatives);
+                     text(")");
+                   },
+                   [&](const StarPattern& node) {
+                     open("star", node.token);
+                     if (node.name) {
+                       text(" ");
+                       identifier(*node.name);
+                     }
+                     text(")");
+                   },
+                   [&](const SequencePattern& node) {
+                     open("sequence", node.token);
+                     patterns(node.elements);
+                     text(")");
+                   },
+                   [&](const ClassPattern& node) {
+                     open("class", node.token);
+                     text(" ");
+                     text(node.class_name.value);
+                     for (const KeywordPattern& attribute : node.attributes) {
+                       text(" (");
+                       text(attribute.attribute.value);
+                       text(" ");
+                       this->pattern(*attribute.pattern);
+                       text(")");
+                     }
+                     text(")");
+                   },
+                   [&](const AsPattern& node) {
+                     open("as", node.token);
+                     text(" ");
+                     this->pattern(*node.pattern);
+                     text(" ");
+                     identifier(node.name);
+                     text(")");
+                   },
                },
-               pattern);
+               pattern.node);
+  }
+
+  void patterns(const std::vector<Pattern>& list) {
+    for (const Pattern& element : list) {
+      text(" ");
+      pattern(element);
+    }
+  }
+
+  // The else block of a loop, then the loop's closing parenthesis.
+  void loop_else(const OptionalBox<BlockStatement>& else_body, int depth) {
+    if (else_body) {
+      new_line(depth + 1);
+      text("(else");
+      clause_end(*else_body, depth + 1);
+    }
+    text(")");
   }
 
   void function(const FunctionStatement& function, int depth) {

@@ -17,7 +17,7 @@ template <typename Node>
 concept SimpleStatement =
     OneOf<Node, AssignStatement, AttributeAssignStatement, ReturnStatement, ExpressionStatement,
           RaiseStatement, BreakStatement, ContinueStatement, ImportStatement, EnumStatement,
-          ProtocolStatement>;
+          ProtocolStatement, PassStatement, ScopeStatement, AssertStatement>;
 
 // Calls visit(statements) for each statement list directly inside a node: the blocks of a
 // compound statement in the order they are written, the body of a definition or of each method,
@@ -40,8 +40,13 @@ void for_each_block(const IfStatement& node, Visit&& visit) {
 }
 
 template <typename Visit>
-void for_each_block(const OneOf<ForStatement, WhileStatement, WithStatement> auto& node,
-                    Visit&& visit) {
+void for_each_block(const OneOf<ForStatement, WhileStatement> auto& node, Visit&& visit) {
+  visit(Statements(node.body.statements));
+  if (node.else_body) visit(Statements(node.else_body->statements));
+}
+
+template <typename Visit>
+void for_each_block(const WithStatement& node, Visit&& visit) {
   visit(Statements(node.body.statements));
 }
 
@@ -72,9 +77,10 @@ void for_each_block(const Statement& statement, Visit&& visit) {
                  [&](const FunctionStatement& node) { for_each_block(node, visit); },
                  [&](const ClassStatement& node) { for_each_block(node, visit); },
                  [&](const IfStatement& node) { for_each_block(node, visit); },
-                 [&](const OneOf<ForStatement, WhileStatement, WithStatement> auto& node) {
+                 [&](const OneOf<ForStatement, WhileStatement> auto& node) {
                    for_each_block(node, visit);
                  },
+                 [&](const WithStatement& node) { for_each_block(node, visit); },
                  [&](const TryStatement& node) { for_each_block(node, visit); },
                  [&](const MatchStatement& node) { for_each_block(node, visit); },
                  [&](const ErrorContextStatement& node) { for_each_block(node, visit); },
@@ -124,6 +130,72 @@ void for_each_operand(Node& conditional, Visit&& visit) {
   visit(*conditional.condition);
   visit(*conditional.consequence);
   visit(*conditional.alternative);
+}
+
+// Calls bind(name) for each name a pattern binds and value(expression) for each value it
+// compares with, in the order they are written.
+template <typename Bind, typename Value>
+void for_each_pattern_part(const Pattern& pattern, Bind&& bind, Value&& value) {
+  std::visit(Overloaded{
+                 [&](const LiteralPattern& node) { value(node.value); },
+                 [](const WildcardPattern&) {},
+                 [&](const IdentifierPattern& node) { bind(node.name); },
+                 [&](const OrPattern& node) {
+                   for (const Pattern& alternative : node.alternatives) {
+                     for_each_pattern_part(alternative, bind, value);
+                   }
+                 },
+                 [&](const StarPattern& node) {
+                   if (node.name) bind(*node.name);
+                 },
+                 [&](const SequencePattern& node) {
+                   for (const Pattern& element : node.elements) {
+                     for_each_pattern_part(element, bind, value);
+                   }
+                 },
+                 [&](const ClassPattern& node) {
+                   for (const KeywordPattern& attribute : node.attributes) {
+                     for_each_pattern_part(*attribute.pattern, bind, value);
+                   }
+                 },
+                 [&](const AsPattern& node) {
+                   for_each_pattern_part(*node.pattern, bind, value);
+                   bind(node.name);
+                 },
+             },
+             pattern.node);
+}
+
+// Calls bind(name) for each name a case's pattern binds, and value(expression) for each value
+// it compares with and for its guard.
+template <typename Bind, typename Value>
+void for_each_case_part(const MatchCase& match_case, Bind&& bind, Value&& value) {
+  for_each_pattern_part(match_case.pattern, bind, value);
+  if (match_case.guard) value(*match_case.guard);
+}
+
+// Whether a pattern fits every value: a name, `_`, or alternatives of which one does.
+inline bool is_irrefutable(const Pattern& pattern) {
+  return std::visit(
+      Overloaded{
+          [](const OneOf<WildcardPattern, IdentifierPattern> auto&) { return true; },
+          [](const OrPattern& node) {
+            for (const Pattern& alternative : node.alternatives) {
+              if (is_irrefutable(alternative)) return true;
+            }
+            return false;
+          },
+          [](const AsPattern& node) { return is_irrefutable(*node.pattern); },
+          [](const OneOf<LiteralPattern, StarPattern, SequencePattern, ClassPattern> auto&) {
+            return false;
+          },
+      },
+      pattern.node);
+}
+
+// Whether a case fits every value: its pattern does and it has no guard.
+inline bool is_irrefutable(const MatchCase& match_case) {
+  return !match_case.guard && is_irrefutable(match_case.pattern);
 }
 
 }  // namespace orvalite::ast

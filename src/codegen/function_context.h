@@ -21,6 +21,8 @@ class FunctionContext {
     Kind kind;
     // A loop's label number (0 when it has none) or a closure's depth.
     int number = 0;
+    // The number of the flag that a break of the loop sets, for its else block; 0 for none.
+    int broke = 0;
   };
 
   // A loop around the statement being written that binds a variable, with whether it walks the

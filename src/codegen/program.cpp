@@ -63,7 +63,8 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
                        ast::ExpressionStatement, ast::ErrorContextStatement, ast::WithStatement,
                        ast::TryStatement, ast::RaiseStatement, ast::IfStatement, ast::ForStatement,
                        ast::WhileStatement, ast::BreakStatement, ast::ContinueStatement,
-                       ast::MatchStatement, ast::ImportStatement, ast::EnumStatement> auto&) {
+                       ast::MatchStatement, ast::ImportStatement, ast::EnumStatement,
+                       ast::PassStatement, ast::ScopeStatement, ast::AssertStatement> auto&) {
                      top_level.push_back(&statement);
                    },
                },

@@ -28,9 +28,10 @@ void collect_codes(Statements statements, bool in_loop, ControlCodes& codes) {
             [&](const ast::ReturnStatement&) { codes.returns = true; },
             [&](const ast::BreakStatement&) { codes.breaks = codes.breaks || !in_loop; },
             [&](const ast::ContinueStatement&) { codes.continues = codes.continues || !in_loop; },
+            // A loop's else block is outside the loop: its break is the enclosing loop's.
             [&](const ast::OneOf<ast::ForStatement, ast::WhileStatement> auto& loop) {
-              ast::for_each_block(loop,
-                                  [&](Statements block) { collect_codes(block, true, codes); });
+              collect_codes(loop.body.statements, true, codes);
+              if (loop.else_body) collect_codes(loop.else_body->statements, in_loop, codes);
             },
             [&](const ast::OneOf<ast::IfStatement, ast::TryStatement, ast::WithStatement,
                                  ast::MatchStatement, ast::ErrorContextStatement> auto& node) {
@@ -46,9 +47,8 @@ void collect_codes(Statements statements, bool in_loop, ControlCodes& codes) {
 }
 
 std::span<const ast::MatchCase> reachable_cases(const ast::MatchStatement& match) {
-  auto irrefutable = std::find_if(match.cases.begin(), match.cases.end(), [](const auto& c) {
-    return !std::holds_alternative<ast::LiteralPattern>(c.pattern);
-  });
+  auto irrefutable = std::find_if(match.cases.begin(), match.cases.end(),
+                                  [](const ast::MatchCase& c) { return ast::is_irrefutable(c); });
   std::size_t count = irrefutable == match.cases.end()
                           ? match.cases.size()
                           : static_cast<std::size_t>(irrefutable - match.cases.begin()) + 1;
@@ -81,13 +81,16 @@ bool breaks_inside_match(Statements statements, bool in_match, bool in_closure) 
                                  ast::ErrorContextStatement> auto& node) {
               return any_block(node, true);
             },
-            // A break inside a loop of its own or a definition is not this loop's.
-            [](const ast::OneOf<ast::ForStatement, ast::WhileStatement, ast::FunctionStatement,
-                                ast::ClassStatement> auto&) { return false; },
-            [](const ast::OneOf<ast::AssignStatement, ast::AttributeAssignStatement,
-                                ast::ReturnStatement, ast::ExpressionStatement, ast::RaiseStatement,
-                                ast::ContinueStatement, ast::ImportStatement, ast::EnumStatement,
-                                ast::ProtocolStatement> auto&) { return false; },
+            // A break inside a loop of its own or a definition is not this loop's; one in the
+            // loop's else block is.
+            [&](const ast::OneOf<ast::ForStatement, ast::WhileStatement> auto& node) {
+              return node.else_body &&
+                     breaks_inside_match(node.else_body->statements, in_match, in_closure);
+            },
+            [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement> auto&) {
+              return false;
+            },
+            [](const ast::SimpleStatement auto&) { return false; },
         },
         statement.node);
     if (found) return true;

@@ -88,6 +88,9 @@ class StatementWriter {
                    [&](const ast::MatchStatement& node) { write(node); },
                    [&](const ast::ImportStatement& node) { write(node); },
                    [&](const ast::EnumStatement& node) { g_.emit_enum_values(node, in_main_); },
+                   [&](const ast::AssertStatement& node) { write(node); },
+                   // What a declaration means is in the model.
+                   [](const ast::OneOf<ast::PassStatement, ast::ScopeStatement> auto&) {},
                    // Type definitions are declared at the top level of the file.
                    [](const ast::OneOf<ast::ClassStatement, ast::ProtocolStatement> auto&) {},
                },
@@ -325,27 +328,66 @@ class StatementWriter {
   }
 
   void loop_body(Statements body, int label) {
-    g_.context.enter_flow({FlowKind::Loop, label});
+    g_.context.enter_flow({FlowKind::Loop, label, loop_flag_});
+    loop_flag_ = 0;
     block(body);
     g_.context.leave_flow();
   }
 
+  // Go has no else of loops: a loop whose body can break out of it sets a flag when it does, and
+  // the else block runs unless the flag is set. The flag is declared before the loop and its
+  // label.
+  template <typename Loop>
+  void with_else(const Loop& node, const std::function<void()>& loop) {
+    int flag = 0;
+    if (node.else_body) {
+      ControlCodes codes;
+      collect_codes(node.body.statements, false, codes);
+      if (codes.breaks) {
+        flag = ++g_.label_count;
+        line("_broke", flag, " := false");
+      }
+    }
+    loop_flag_ = flag;
+    const bool enclosing_runs_once = std::exchange(g_.runs_once, false);
+    loop();
+    g_.runs_once = enclosing_runs_once;
+    if (!node.else_body) return;
+    if (flag != 0) {
+      line("if !_broke", flag, " {");
+    } else {
+      out_.emit_line("{");
+    }
+    nested(node.else_body->statements);
+    out_.emit_line("}");
+  }
+
   // A loop's code runs many times: its arithmetic is written in chains (see runs_once).
   void write(const ast::WhileStatement& node) {
-    const bool enclosing_runs_once = std::exchange(g_.runs_once, false);
-    int label = loop_label(node.body.statements);
-    line("for ", Condition{node.condition}, " {");
-    out_.indent();
-    loop_body(node.body.statements, label);
-    out_.dedent();
-    out_.emit_line("}");
-    g_.runs_once = enclosing_runs_once;
+    with_else(node, [&] {
+      int label = loop_label(node.body.statements);
+      line("for ", Condition{node.condition}, " {");
+      out_.indent();
+      loop_body(node.body.statements, label);
+      out_.dedent();
+      out_.emit_line("}");
+    });
   }
 
   void write(const ast::ForStatement& node) {
-    const bool enclosing_runs_once = std::exchange(g_.runs_once, false);
-    write_loop(node);
-    g_.runs_once = enclosing_runs_once;
+    with_else(node, [&] { write_loop(node); });
+  }
+
+  void write(const ast::AssertStatement& node) {
+    line("if !(", Condition{node.condition}, ") {");
+    out_.indent();
+    if (node.message) {
+      line("panic(runtime.NewError(\"AssertionError\", ", *node.message, "))");
+    } else {
+      out_.emit_line("panic(runtime.NewError(\"AssertionError\"))");
+    }
+    out_.dedent();
+    out_.emit_line("}");
   }
 
   void write_loop(const ast::ForStatement& node) {
@@ -354,7 +396,8 @@ class StatementWriter {
     // The runtime walks the iterable (a range without making its list); the loop's Go variable
     // is one for the whole loop, as the language's loop variable is.
     const int walker = ++g_.label_count;
-    const bool scoped_local = name != "_" && !in_main_ && !g_.context.declares(name);
+    const bool scoped_local = name != "_" && !in_main_ && !g_.context.declares(name) &&
+                              !g_.global_names.contains(name);
     // A variable that nothing reads gets no value: the loop only counts its elements.
     const bool unread = name == "_" || g_.context.locals().unread_loop_variables.contains(name);
     // A variable that only ever holds ints is given each number of the range unboxed.
@@ -394,6 +437,8 @@ class StatementWriter {
     } else if (in_main_) {
       g_.global_names.insert(name);
       if (counter) g_.context.bind_int_global(name);
+      line(GlobalName{name}, " = _loop", walker, value);
+    } else if (target_of(name) == Target::Global) {
       line(GlobalName{name}, " = _loop", walker, value);
     } else {
       line(GoName{name}, " = _loop", walker, value);
@@ -438,6 +483,7 @@ class StatementWriter {
           through_switch = true;
           break;
         case FlowKind::Loop:
+          if (frame->broke != 0) line("_broke", frame->broke, " = true");
           if (through_switch) {
             line("break _loop", frame->number);
           } else {
@@ -482,22 +528,38 @@ class StatementWriter {
 
   void write(const ast::MatchStatement& node) {
     std::span<const ast::MatchCase> cases = reachable_cases(node);
-    bool uses_subject = std::any_of(cases.begin(), cases.end(), [](const auto& c) {
-      return !std::holds_alternative<ast::WildcardPattern>(c.pattern);
+    bool uses_subject = std::any_of(cases.begin(), cases.end(), [](const ast::MatchCase& c) {
+      return c.guard || !std::holds_alternative<ast::WildcardPattern>(c.pattern.node);
     });
     line(uses_subject ? "switch _matchSubject := " : "switch _ = ", node.subject, "; {");
     g_.context.enter_flow({FlowKind::Switch});
     for (const ast::MatchCase& match_case : cases) {
-      std::visit(Overloaded{
-                     [&](const ast::LiteralPattern& literal) { literal_case(literal.value); },
-                     [&](const ast::OneOf<ast::WildcardPattern, ast::IdentifierPattern> auto&) {
-                       out_.emit_line("default:");
-                     },
-                 },
-                 match_case.pattern);
-      out_.indent();
-      if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
-        bind(capture->name.value, "_matchSubject");
+      const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern.node);
+      if (!match_case.guard && ast::is_irrefutable(match_case.pattern) &&
+          (capture != nullptr ||
+           std::holds_alternative<ast::WildcardPattern>(match_case.pattern.node))) {
+        out_.emit_line("default:");
+        out_.indent();
+        if (capture != nullptr) bind(capture->name.value, "_matchSubject");
+      } else if (std::optional<std::string> test =
+                     match_case.guard ? std::nullopt : value_test(match_case.pattern,
+                                                                  "_matchSubject")) {
+        line("case ", *test, ":");
+        out_.indent();
+      } else {
+        // A pattern that binds names or looks inside the subject, or has a guard, is tested by a
+        // Go function that binds the names as it goes and then reads the guard.
+        out_.emit_line("case func() bool {");
+        out_.indent();
+        pattern_test(match_case.pattern, "_matchSubject");
+        if (match_case.guard) {
+          line("return ", Condition{*match_case.guard});
+        } else {
+          out_.emit_line("return true");
+        }
+        out_.dedent();
+        out_.emit_line("}():");
+        out_.indent();
       }
       block(match_case.body.statements);
       out_.dedent();
@@ -506,16 +568,131 @@ class StatementWriter {
     out_.emit_line("}");
   }
 
-  // The case of a literal pattern: True, False and None match by identity (1 is no True), any
+  // The Go test of a pattern that binds no name and compares `subject` with values only: a
+  // literal, or alternatives of such patterns; absent for any other pattern.
+  std::optional<std::string> value_test(const ast::Pattern& pattern, std::string_view subject) {
+    return std::visit(
+        Overloaded{
+            [&](const ast::LiteralPattern& node) -> std::optional<std::string> {
+              return literal_test(node.value, subject);
+            },
+            [&](const ast::OrPattern& node) -> std::optional<std::string> {
+              std::string test;
+              for (const ast::Pattern& alternative : node.alternatives) {
+                std::optional<std::string> one = value_test(alternative, subject);
+                if (!one) return std::nullopt;
+                test += test.empty() ? "" : " || ";
+                test += *one;
+              }
+              return test;
+            },
+            [](const ast::OneOf<ast::WildcardPattern, ast::IdentifierPattern, ast::StarPattern,
+                                ast::SequencePattern, ast::ClassPattern, ast::AsPattern> auto&)
+                -> std::optional<std::string> { return std::nullopt; },
+        },
+        pattern.node);
+  }
+
+  // The test of a literal pattern: True, False and None match by identity (1 is no True), any
   // other literal by equality.
-  void literal_case(const ast::Expression& literal) {
+  std::string literal_test(const ast::Expression& literal, std::string_view subject) {
+    const std::string text(subject);
     if (const auto* boolean = std::get_if<ast::BooleanLiteral>(&literal.node)) {
-      line("case _matchSubject == ", boolean->value ? "true" : "false", ":");
-    } else if (std::holds_alternative<ast::NoneLiteral>(literal.node)) {
-      line("case _matchSubject == nil:");
-    } else {
-      line("case func() bool { r, _ := runtime.Equal(_matchSubject, ", literal, "); return r }():");
+      return text + (boolean->value ? " == true" : " == false");
     }
+    if (std::holds_alternative<ast::NoneLiteral>(literal.node)) return text + " == nil";
+    return "func() bool { r, _ := runtime.Equal(" + text + ", " + this->text(literal) +
+           "); return r }()";
+  }
+
+  // The lines, inside the Go function of a case's test, that return false when `subject` does
+  // not fit the pattern and bind the names of the parts that fit.
+  void pattern_test(const ast::Pattern& pattern, const std::string& subject) {
+    std::visit(
+        Overloaded{
+            [&](const ast::LiteralPattern& node) { fail_unless(literal_test(node.value, subject)); },
+            [](const ast::WildcardPattern&) {},
+            [&](const ast::IdentifierPattern& node) { bind(node.name.value, subject); },
+            [&](const ast::OrPattern& node) {
+              if (std::optional<std::string> test = value_test(pattern, subject)) {
+                fail_unless(*test);
+                return;
+              }
+              // Each alternative in a function of its own, which binds its names when it fits.
+              std::string_view opening = "if !(func() bool {";
+              for (const ast::Pattern& alternative : node.alternatives) {
+                out_.emit_line(opening);
+                out_.indent();
+                pattern_test(alternative, subject);
+                out_.emit_line("return true");
+                out_.dedent();
+                opening = "}() || func() bool {";
+              }
+              out_.emit_line("}()) {");
+              out_.indent();
+              out_.emit_line("return false");
+              out_.dedent();
+              out_.emit_line("}");
+            },
+            // Only a sequence pattern holds one, and it takes it apart itself.
+            [](const ast::StarPattern&) {},
+            [&](const ast::SequencePattern& node) { sequence_test(node, subject); },
+            [&](const ast::ClassPattern& node) {
+              fail_unless(g_.type_testers.function_for(node.class_name.value) + "(" + subject +
+                          ")");
+              for (const ast::KeywordPattern& attribute : node.attributes) {
+                const std::string value = "_match" + std::to_string(++g_.label_count);
+                line(value, ", found := runtime.MatchAttribute(", subject, ", ",
+                     quote_text(attribute.attribute.value), ")");
+                fail_unless("found");
+                out_.emit_line("_ = " + value);
+                pattern_test(*attribute.pattern, value);
+              }
+            },
+            [&](const ast::AsPattern& node) {
+              pattern_test(*node.pattern, subject);
+              bind(node.name.value, subject);
+            },
+        },
+        pattern.node);
+  }
+
+  void sequence_test(const ast::SequencePattern& pattern, const std::string& subject) {
+    const auto star = std::find_if(
+        pattern.elements.begin(), pattern.elements.end(),
+        [](const ast::Pattern& element) {
+          return std::holds_alternative<ast::StarPattern>(element.node);
+        });
+    const bool starred = star != pattern.elements.end();
+    const std::string elements = "_match" + std::to_string(++g_.label_count);
+    line(elements, ", ok := runtime.MatchSequence(", subject, ", ", pattern.elements.size(), ", ",
+         starred ? "true" : "false", ")");
+    fail_unless("ok");
+    out_.emit_line("_ = " + elements);
+    const std::size_t before = static_cast<std::size_t>(star - pattern.elements.begin());
+    for (std::size_t i = 0; i < pattern.elements.size(); ++i) {
+      const ast::Pattern& element = pattern.elements[i];
+      if (!starred || i < before) {
+        pattern_test(element, elements + "[" + std::to_string(i) + "]");
+        continue;
+      }
+      const std::string after = std::to_string(pattern.elements.size() - 1 - i);
+      if (i > before) {
+        pattern_test(element, elements + "[len(" + elements + ")-" +
+                                  std::to_string(pattern.elements.size() - i) + "]");
+      } else if (const auto& rest = std::get<ast::StarPattern>(element.node).name) {
+        bind(rest->value, "runtime.NewList(" + elements + "[" + std::to_string(before) + ":len(" +
+                              elements + ")-" + after + "]...)");
+      }
+    }
+  }
+
+  void fail_unless(const std::string& test) {
+    line("if !(", test, ") {");
+    out_.indent();
+    out_.emit_line("return false");
+    out_.dedent();
+    out_.emit_line("}");
   }
 
   // A Go closure called on the spot around `body`. When statements inside it return, break or
@@ -755,6 +932,8 @@ class StatementWriter {
   CodeGenerator& g_;
   GoWriter& out_;
   bool in_main_;
+  // The flag of the loop about to be written, set when it breaks (see with_else); 0 for none.
+  int loop_flag_ = 0;
 };
 
 }  // namespace

@@ -87,16 +87,23 @@ struct Before {
   bool slice_colon = false;
 };
 
-// A + or - that starts an operand: after nothing, an operator, an opening bracket, a separator
-// or a keyword, rather than after a value.
+// A + or - that starts an operand, or a * that takes the rest of a sequence (`[first, *rest]`):
+// after nothing, an operator, an opening bracket, a separator or a keyword, rather than after a
+// value.
 bool is_unary_sign(TokenKind kind, const Before& before) {
-  if (kind != TokenKind::MINUS && kind != TokenKind::PLUS) return false;
+  if (kind != TokenKind::MINUS && kind != TokenKind::PLUS && kind != TokenKind::ASTERISK) {
+    return false;
+  }
   return before.token == nullptr || !before.ends_value;
 }
 
-// Whether a space goes between two neighbouring tokens of a line.
-bool space_between(const Before& before, const Written& right) {
+// Whether a space goes between two neighbouring tokens of a line; `in_brackets` when they stand
+// inside brackets, where `=` names an attribute or argument (`Point(x=0)`) and takes no spaces.
+bool space_between(const Before& before, const Written& right, bool in_brackets) {
   const Written& left = *before.token;
+  if (in_brackets && (left.kind == TokenKind::ASSIGN || right.kind == TokenKind::ASSIGN)) {
+    return false;
+  }
   // A member's dot follows its value; the dots of `...` follow a separator with a space.
   if (right.kind == TokenKind::DOT) {
     return !(before.ends_value || left.kind == TokenKind::DOT || is_opening(left.kind));
@@ -129,7 +136,7 @@ std::string render(const std::vector<Written>& tokens) {
   // colons are a slice's.
   std::vector<bool> indexes;
   for (const Written& token : tokens) {
-    if (before.token != nullptr && space_between(before, token)) out += ' ';
+    if (before.token != nullptr && space_between(before, token, !indexes.empty())) out += ' ';
     out += token.text;
     if (is_opening(token.kind)) {
       indexes.push_back(token.kind == TokenKind::LBRACKET && before.ends_value);

@@ -3,6 +3,7 @@
 
 #include "parser/parser.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "parser/depth_guard.h"
@@ -119,6 +120,13 @@ std::optional<ast::Statement> Parser::parse_statement() {
       return ast::BreakStatement{cur()};
     case TokenKind::CONTINUE:
       return ast::ContinueStatement{cur()};
+    case TokenKind::PASS:
+      return ast::PassStatement{cur()};
+    case TokenKind::GLOBAL:
+    case TokenKind::NONLOCAL:
+      return parse_scope_statement();
+    case TokenKind::ASSERT:
+      return parse_assert();
     case TokenKind::IF:
       return parse_if();
     case TokenKind::WHILE:
@@ -362,7 +370,48 @@ std::optional<ast::Statement> Parser::parse_while() {
   next_token();
   std::optional<ast::Expression> condition = parse_expression(LOWEST);
   if (!condition || !expect_peek(TokenKind::COLON)) return std::nullopt;
-  return ast::WhileStatement{std::move(token), std::move(*condition), parse_body()};
+  ast::BlockStatement body = parse_body();
+  std::optional<ast::BlockStatement> else_body;
+  if (!parse_loop_else(else_body)) return std::nullopt;
+  return ast::WhileStatement{std::move(token), std::move(*condition), std::move(body),
+                             std::move(else_body)};
+}
+
+// The `else:` block after a loop's body, if one follows.
+bool Parser::parse_loop_else(std::optional<ast::BlockStatement>& else_body) {
+  if ((cur_is(TokenKind::DEDENT) || cur_is(TokenKind::NEWLINE)) && peek_is(TokenKind::ELSE)) {
+    next_token();
+  }
+  if (!cur_is(TokenKind::ELSE)) return true;
+  if (!expect_peek(TokenKind::COLON)) return false;
+  else_body = parse_body();
+  return true;
+}
+
+std::optional<ast::Statement> Parser::parse_scope_statement() {
+  ast::ScopeStatement statement{cur(), {}};
+  for (;;) {
+    if (!expect_peek_name()) return std::nullopt;
+    statement.names.push_back(ast::Identifier{cur(), std::string(cur().literal)});
+    if (!peek_is(TokenKind::COMMA)) return statement;
+    next_token();
+  }
+}
+
+std::optional<ast::Statement> Parser::parse_assert() {
+  Token token = cur();
+  next_token();
+  std::optional<ast::Expression> condition = parse_expression(LOWEST);
+  if (!condition) return std::nullopt;
+  std::optional<ast::Expression> message;
+  if (peek_is(TokenKind::COMMA)) {
+    next_token();
+    next_token();
+    message = parse_expression(LOWEST);
+    if (!message) return std::nullopt;
+  }
+  if (peek_is(TokenKind::NEWLINE)) next_token();
+  return ast::AssertStatement{std::move(token), std::move(*condition), std::move(message)};
 }
 
 std::optional<ast::Statement> Parser::parse_for() {
@@ -373,8 +422,11 @@ std::optional<ast::Statement> Parser::parse_for() {
   next_token();
   std::optional<ast::Expression> iterable = parse_expression(LOWEST);
   if (!iterable || !expect_peek(TokenKind::COLON)) return std::nullopt;
+  ast::BlockStatement body = parse_body();
+  std::optional<ast::BlockStatement> else_body;
+  if (!parse_loop_else(else_body)) return std::nullopt;
   return ast::ForStatement{std::move(token), std::move(variable), std::move(*iterable),
-                           parse_body()};
+                           std::move(body), std::move(else_body)};
 }
 
 std::optional<ast::Statement> Parser::parse_with() {
@@ -456,23 +508,18 @@ std::optional<ast::Statement> Parser::parse_match() {
     }
     Token case_token = cur();
     next_token();
-    // Only the name _ is the wildcard; a string holding an underscore is a literal like any other.
-    std::optional<ast::Pattern> pattern;
-    if (cur_is(TokenKind::IDENT)) {
-      if (cur().literal == "_") {
-        pattern = ast::WildcardPattern{cur()};
-      } else {
-        pattern = ast::IdentifierPattern{ast::Identifier{cur(), std::string(cur().literal)}};
-      }
-    } else {
-      // A pattern's value stops before `if`, which begins a guard rather than a conditional.
-      std::optional<ast::Expression> value = parse_expression(Precedence::CONDITIONAL);
-      if (!value) return std::nullopt;
-      pattern = ast::LiteralPattern{std::move(*value)};
+    std::optional<ast::Pattern> pattern = parse_case_pattern();
+    if (!pattern) return std::nullopt;
+    std::optional<ast::Expression> guard;
+    if (peek_is(TokenKind::IF)) {
+      next_token();
+      next_token();
+      guard = parse_expression(LOWEST);
+      if (!guard) return std::nullopt;
     }
     if (!expect_peek(TokenKind::COLON)) return std::nullopt;
-    statement.cases.push_back(
-        ast::MatchCase{std::move(case_token), std::move(*pattern), parse_body()});
+    statement.cases.push_back(ast::MatchCase{std::move(case_token), std::move(*pattern),
+                                             std::move(guard), parse_body()});
     if (cur_is(TokenKind::DEDENT) && peek_is(TokenKind::CASE)) next_token();
   }
   // An indented last arm ends on its own DEDENT; the one right after it closes the match body,
@@ -482,6 +529,150 @@ std::optional<ast::Statement> Parser::parse_match() {
     next_token();
   }
   return statement;
+}
+
+// The pattern of a case: one pattern, or several separated by commas, which match a sequence as
+// the same patterns in brackets do (`case a, *rest:`).
+std::optional<ast::Pattern> Parser::parse_case_pattern() {
+  const Token token = cur();
+  std::optional<ast::Pattern> first = parse_pattern(true);
+  if (!first || !peek_is(TokenKind::COMMA)) return first;
+  ast::SequencePattern sequence{token, {}};
+  sequence.elements.push_back(std::move(*first));
+  while (peek_is(TokenKind::COMMA)) {
+    next_token();
+    if (peek_is(TokenKind::COLON) || peek_is(TokenKind::IF)) break;
+    next_token();
+    std::optional<ast::Pattern> element = parse_pattern(true);
+    if (!element) return std::nullopt;
+    sequence.elements.push_back(std::move(*element));
+  }
+  if (!check_stars(sequence)) return std::nullopt;
+  return sequence;
+}
+
+// `alternative | alternative ... [as name]`; `*name` only where a sequence's element may stand.
+std::optional<ast::Pattern> Parser::parse_pattern(bool in_sequence) {
+  DepthGuard depth(expression_depth_);
+  if (depth.exceeds(MAX_NESTING)) {
+    error_at("pattern nested too deeply", cur(), DiagnosticKind::Limit);
+    return std::nullopt;
+  }
+  const Token token = cur();
+  if (in_sequence && cur_is(TokenKind::ASTERISK)) {
+    if (!expect_peek_name()) return std::nullopt;
+    if (cur().literal == "_") return ast::StarPattern{token, std::nullopt};
+    return ast::StarPattern{token, ast::Identifier{cur(), std::string(cur().literal)}};
+  }
+  std::optional<ast::Pattern> pattern = parse_closed_pattern();
+  if (!pattern) return std::nullopt;
+  if (peek_is(TokenKind::PIPE)) {
+    ast::OrPattern alternatives{token, {}};
+    alternatives.alternatives.push_back(std::move(*pattern));
+    while (peek_is(TokenKind::PIPE)) {
+      next_token();
+      next_token();
+      std::optional<ast::Pattern> next = parse_closed_pattern();
+      if (!next) return std::nullopt;
+      alternatives.alternatives.push_back(std::move(*next));
+    }
+    pattern = std::move(alternatives);
+  }
+  if (peek_is(TokenKind::AS)) {
+    next_token();
+    if (!expect_peek_name()) return std::nullopt;
+    if (cur().literal == "_") {
+      error_at("cannot use '_' as a target", cur());
+      return std::nullopt;
+    }
+    ast::Identifier name{cur(), std::string(cur().literal)};
+    pattern = ast::AsPattern{token, std::move(*pattern), std::move(name)};
+  }
+  return pattern;
+}
+
+// One pattern without `|` or `as` around it. Only the name _ is the wildcard; a string holding
+// an underscore is a literal like any other.
+std::optional<ast::Pattern> Parser::parse_closed_pattern() {
+  const Token token = cur();
+  if (cur_is(TokenKind::IDENT) && !peek_is(TokenKind::DOT)) {
+    if (peek_is(TokenKind::LPAREN)) return parse_class_pattern();
+    if (cur().literal == "_") return ast::WildcardPattern{token};
+    return ast::IdentifierPattern{ast::Identifier{token, std::string(cur().literal)}};
+  }
+  if (cur_is(TokenKind::LBRACKET) || cur_is(TokenKind::LPAREN)) {
+    const TokenKind end = cur_is(TokenKind::LBRACKET) ? TokenKind::RBRACKET : TokenKind::RPAREN;
+    ast::SequencePattern sequence{token, {}};
+    bool trailing_comma = false;
+    while (!peek_is(end)) {
+      next_token();
+      std::optional<ast::Pattern> element = parse_pattern(true);
+      if (!element) return std::nullopt;
+      sequence.elements.push_back(std::move(*element));
+      trailing_comma = peek_is(TokenKind::COMMA);
+      if (!trailing_comma) break;
+      next_token();
+    }
+    if (!expect_peek(end)) return std::nullopt;
+    // `(p)` is p itself; `(p,)` and `()` are sequences.
+    if (end == TokenKind::RPAREN && sequence.elements.size() == 1 && !trailing_comma &&
+        !std::holds_alternative<ast::StarPattern>(sequence.elements[0].node)) {
+      return std::move(sequence.elements[0]);
+    }
+    if (!check_stars(sequence)) return std::nullopt;
+    return sequence;
+  }
+  // A value: a literal or a dotted name, read up to a `|`, `as`, `if` (which begins a guard
+  // rather than a conditional) or `:`.
+  std::optional<ast::Expression> value =
+      parse_expression(std::max(Precedence::CONDITIONAL, precedence_of(TokenKind::PIPE)));
+  if (!value) return std::nullopt;
+  return ast::LiteralPattern{std::move(*value)};
+}
+
+// `Name(attribute=pattern, ...)`, on the name.
+std::optional<ast::Pattern> Parser::parse_class_pattern() {
+  ast::ClassPattern pattern{cur(), ast::Identifier{cur(), std::string(cur().literal)}, {}};
+  next_token();
+  while (!peek_is(TokenKind::RPAREN)) {
+    next_token();
+    if (!cur_is(TokenKind::IDENT) || !peek_is(TokenKind::ASSIGN)) {
+      error_at("a class pattern names the attributes it matches, as in " +
+                   pattern.class_name.value + "(x=0)",
+               cur());
+      return std::nullopt;
+    }
+    ast::Identifier attribute{cur(), std::string(cur().literal)};
+    for (const ast::KeywordPattern& earlier : pattern.attributes) {
+      if (earlier.attribute.value == attribute.value) {
+        error_at("attribute name repeated in class pattern: " + attribute.value, cur());
+        return std::nullopt;
+      }
+    }
+    next_token();
+    next_token();
+    std::optional<ast::Pattern> value = parse_pattern(false);
+    if (!value) return std::nullopt;
+    pattern.attributes.push_back(ast::KeywordPattern{std::move(attribute), std::move(*value)});
+    if (!peek_is(TokenKind::COMMA)) break;
+    next_token();
+  }
+  if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  return pattern;
+}
+
+bool Parser::check_stars(const ast::SequencePattern& sequence) {
+  bool starred = false;
+  for (const ast::Pattern& element : sequence.elements) {
+    if (!std::holds_alternative<ast::StarPattern>(element.node)) continue;
+    if (starred) {
+      error_at("multiple starred names in sequence pattern",
+               std::get<ast::StarPattern>(element.node).token);
+      return false;
+    }
+    starred = true;
+  }
+  return true;
 }
 
 std::optional<ast::Statement> Parser::parse_import() {

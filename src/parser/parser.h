@@ -104,10 +104,18 @@ class Parser {
   std::optional<ast::Statement> parse_raise();
   std::optional<ast::Statement> parse_if();
   std::optional<ast::Statement> parse_while();
+  bool parse_loop_else(std::optional<ast::BlockStatement>& else_body);
+  std::optional<ast::Statement> parse_scope_statement();
+  std::optional<ast::Statement> parse_assert();
   std::optional<ast::Statement> parse_for();
   std::optional<ast::Statement> parse_with();
   std::optional<ast::Statement> parse_try();
   std::optional<ast::Statement> parse_match();
+  std::optional<ast::Pattern> parse_case_pattern();
+  std::optional<ast::Pattern> parse_pattern(bool in_sequence);
+  std::optional<ast::Pattern> parse_closed_pattern();
+  std::optional<ast::Pattern> parse_class_pattern();
+  bool check_stars(const ast::SequencePattern& sequence);
   std::optional<ast::Statement> parse_import();
   std::optional<ast::Statement> parse_from_import();
   std::optional<ast::Statement> parse_error_context();

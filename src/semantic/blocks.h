@@ -47,9 +47,10 @@ void for_each_binding(const ast::Statement& statement, bool direct, bool include
           },
           [&](const ast::MatchStatement& node) {
             for (const ast::MatchCase& match_case : node.cases) {
-              if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
-                record(capture->name.value, false);
-              }
+              ast::for_each_pattern_part(
+                  match_case.pattern,
+                  [&](const ast::Identifier& name) { record(name.value, false); },
+                  [](const ast::Expression&) {});
             }
           },
           [&](const ast::ImportStatement& node) {
@@ -69,7 +70,8 @@ void for_each_binding(const ast::Statement& statement, bool direct, bool include
                               ast::ExpressionStatement, ast::ErrorContextStatement,
                               ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
                               ast::BreakStatement, ast::ContinueStatement, ast::ClassStatement,
-                              ast::EnumStatement, ast::ProtocolStatement> auto&) {},
+                              ast::EnumStatement, ast::ProtocolStatement, ast::PassStatement,
+                              ast::ScopeStatement, ast::AssertStatement> auto&) {},
       },
       statement.node);
   if (is_definition(statement)) return;
@@ -78,6 +80,21 @@ void for_each_binding(const ast::Statement& statement, bool direct, bool include
       for_each_binding(inner, false, include_loop_variables, record);
     }
   });
+}
+
+// Calls record(statement) for each `global` and `nonlocal` statement of a body, in its blocks
+// too but not in the definitions inside it: each holds for the whole body.
+template <typename Record>
+void for_each_scope_statement(std::span<const ast::Statement> statements, Record&& record) {
+  for (const ast::Statement& statement : statements) {
+    if (const auto* declaration = std::get_if<ast::ScopeStatement>(&statement.node)) {
+      record(*declaration);
+    }
+    if (is_definition(statement)) continue;
+    for_each_block(statement, [&](std::span<const ast::Statement> block) {
+      for_each_scope_statement(block, record);
+    });
+  }
 }
 
 }  // namespace orvalite::semantic

@@ -196,15 +196,24 @@ class BoundWalk {
     bound = std::move(after);
   }
   // A loop's body may run no time at all: nothing it binds is bound after it.
+  // Nor does the else block after it run when the body breaks.
   void on(const ast::WhileStatement& node, const ast::Statement&, Bound& bound) {
     reads(node.condition, bound);
     branch(node.body.statements, bound);
+    if (node.else_body) branch(node.else_body->statements, bound);
   }
   void on(const ast::ForStatement& node, const ast::Statement&, Bound& bound) {
     reads(*node.iterable, bound);
     Bound inside = bound;
     bind(node.variable.value, inside);
     walk(node.body.statements, inside);
+    if (node.else_body) branch(node.else_body->statements, bound);
+  }
+  void on(const ast::PassStatement&, const ast::Statement&, Bound&) {}
+  void on(const ast::ScopeStatement&, const ast::Statement&, Bound&) {}
+  void on(const ast::AssertStatement& node, const ast::Statement&, Bound& bound) {
+    reads(node.condition, bound);
+    if (node.message) reads(*node.message, bound);
   }
   // An error may stop the body anywhere: a handler sees only what was bound before the try,
   // and so does the finally body.
@@ -230,14 +239,12 @@ class BoundWalk {
     bool exhaustive = false;
     for (const ast::MatchCase& match_case : node.cases) {
       Bound inside = bound;
-      if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
-        reads(literal->value, bound);
-      } else {
-        exhaustive = true;
-      }
-      if (const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern)) {
-        bind(capture->name.value, inside);
-      }
+      // The guard is read with the pattern's names bound.
+      ast::for_each_pattern_part(
+          match_case.pattern, [&](const ast::Identifier& name) { bind(name.value, inside); },
+          [&](const ast::Expression& value) { reads(value, bound); });
+      if (match_case.guard) reads(*match_case.guard, inside);
+      if (ast::is_irrefutable(match_case)) exhaustive = true;
       walk(match_case.body.statements, inside);
       after = Bound::either(after, inside);
     }

@@ -199,12 +199,16 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
             [](const ast::ForStatement& node) { return calls_main(*node.iterable); },
             [](const ast::MatchStatement& node) { return calls_main(node.subject); },
             [](const ast::WithStatement& node) { return calls_main(node.context); },
+            [](const ast::AssertStatement& node) {
+              return calls_main(node.condition) || (node.message && calls_main(*node.message));
+            },
             // The error context's message and kind, the handlers' kinds and the enum members'
             // values are not looked into.
             [](const ast::OneOf<ast::FunctionStatement, ast::ErrorContextStatement,
                                 ast::TryStatement, ast::BreakStatement, ast::ContinueStatement,
                                 ast::ClassStatement, ast::ImportStatement, ast::EnumStatement,
-                                ast::ProtocolStatement> auto&) { return false; },
+                                ast::ProtocolStatement, ast::PassStatement,
+                                ast::ScopeStatement> auto&) { return false; },
         },
         statement.node);
     if (found) return true;
@@ -284,7 +288,8 @@ struct ImportScan {
                                    ast::ReturnStatement, ast::ExpressionStatement,
                                    ast::ErrorContextStatement, ast::RaiseStatement,
                                    ast::IfStatement, ast::WhileStatement, ast::BreakStatement,
-                                   ast::ContinueStatement> auto&) {
+                                   ast::ContinueStatement, ast::PassStatement,
+                                   ast::ScopeStatement, ast::AssertStatement> auto&) {
                 own_bindings(statement, true);
               },
           },

@@ -250,10 +250,18 @@ void collect_statement_reads(const ast::Statement& statement, Reads& reads) {
           [&](const ast::MatchStatement& node) {
             collect_reads(node.subject, reads);
             for (const ast::MatchCase& match_case : node.cases) {
-              if (const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern)) {
-                collect_reads(literal->value, reads);
-              }
+              ast::for_each_case_part(
+                  match_case, [](const ast::Identifier&) {},
+                  [&](const ast::Expression& value) { collect_reads(value, reads); });
             }
+          },
+          [&](const ast::AssertStatement& node) {
+            collect_reads(node.condition, reads);
+            if (node.message) collect_reads(*node.message, reads);
+          },
+          // The names a declaration makes the enclosing scope's are mentioned by it.
+          [&](const ast::ScopeStatement& node) {
+            for (const ast::Identifier& name : node.names) reads.add(name.value);
           },
           [&](const ast::EnumStatement& node) {
             for (const ast::EnumMember& member : node.members) {
@@ -262,8 +270,8 @@ void collect_statement_reads(const ast::Statement& statement, Reads& reads) {
           },
           // A definition's parameters and body are its own; the rest hold no expression.
           [](const ast::OneOf<ast::FunctionStatement, ast::BreakStatement, ast::ContinueStatement,
-                              ast::ClassStatement, ast::ImportStatement,
-                              ast::ProtocolStatement> auto&) {},
+                              ast::ClassStatement, ast::ImportStatement, ast::ProtocolStatement,
+                              ast::PassStatement> auto&) {},
       },
       statement.node);
 }
@@ -520,9 +528,12 @@ class LocalsScan {
             },
             [&](const ast::MatchStatement& node) {
               for (const ast::MatchCase& match_case : node.cases) {
-                const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern);
-                if (capture != nullptr)
-                  bind(capture->name.value, top, false).bound_otherwise = true;
+                ast::for_each_pattern_part(
+                    match_case.pattern,
+                    [&](const ast::Identifier& name) {
+                      bind(name.value, top, false).bound_otherwise = true;
+                    },
+                    [](const ast::Expression&) {});
               }
             },
             [&](const ast::ImportStatement&) {
@@ -530,13 +541,20 @@ class LocalsScan {
                 bind(name, top, false).bound_otherwise = true;
               });
             },
+            // A variable of another scope keeps the form that scope gives it.
+            [&](const ast::ScopeStatement& node) {
+              for (const ast::Identifier& name : node.names) {
+                bind(name.value, top, false).bound_otherwise = true;
+              }
+            },
             // Definitions and enums are taken above; the rest bind nothing.
             [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement, ast::EnumStatement,
                                 ast::AttributeAssignStatement, ast::ReturnStatement,
                                 ast::ExpressionStatement, ast::ErrorContextStatement,
                                 ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
                                 ast::BreakStatement, ast::ContinueStatement,
-                                ast::ProtocolStatement> auto&) {},
+                                ast::ProtocolStatement, ast::PassStatement,
+                                ast::AssertStatement> auto&) {},
         },
         statement.node);
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
@@ -632,6 +650,10 @@ class OwnVariables {
                        [&](std::string_view name, bool) { watched_.add(name); });
     }
     if (watched_.empty()) return {};
+    // A name declared global or nonlocal is the other scope's wherever the body binds it.
+    for_each_scope_statement(statements, [&](const ast::ScopeStatement& declaration) {
+      for (const ast::Identifier& name : declaration.names) declared_.find_or_add(name.value);
+    });
     walk(statements);
     std::vector<std::string_view> own;
     for (const auto& [name, nothing] : own_) own.push_back(name);
@@ -665,9 +687,10 @@ class OwnVariables {
                      },
                      [&](const ast::MatchStatement& node) {
                        for (const ast::MatchCase& match_case : node.cases) {
-                         const auto* capture =
-                             std::get_if<ast::IdentifierPattern>(&match_case.pattern);
-                         if (capture != nullptr) own(capture->name.value);
+                         ast::for_each_pattern_part(
+                             match_case.pattern,
+                             [&](const ast::Identifier& name) { own(name.value); },
+                             [](const ast::Expression&) {});
                        }
                      },
                      [&](const ast::ImportStatement&) {
@@ -680,7 +703,9 @@ class OwnVariables {
                                          ast::ReturnStatement, ast::ExpressionStatement,
                                          ast::ErrorContextStatement, ast::RaiseStatement,
                                          ast::IfStatement, ast::WhileStatement, ast::BreakStatement,
-                                         ast::ContinueStatement, ast::ProtocolStatement> auto&) {},
+                                         ast::ContinueStatement, ast::ProtocolStatement,
+                                         ast::PassStatement, ast::ScopeStatement,
+                                         ast::AssertStatement> auto&) {},
                  },
                  statement.node);
       for_each_block(statement, [&](std::span<const ast::Statement> block) { walk(block); });
@@ -698,12 +723,13 @@ class OwnVariables {
 
   void own(std::string_view name) {
     seen_.find_or_add(name);
-    own_.find_or_add(name);
+    if (!declared_.contains(name)) own_.find_or_add(name);
   }
 
   Watched watched_;
   NameList seen_;
   NameList own_;
+  NameList declared_;
 };
 
 }  // namespace

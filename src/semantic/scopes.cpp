@@ -103,21 +103,29 @@ class GlobalUses {
             },
             [&](const ast::ForStatement& node) {
               expression(*node.iterable);
-              statements(node.body.statements);
+              ast::for_each_block(node, [&](ast::Statements block) { statements(block); });
             },
             [&](const ast::WhileStatement& node) {
               expression(node.condition);
-              statements(node.body.statements);
+              ast::for_each_block(node, [&](ast::Statements block) { statements(block); });
             },
             // The cases after one that matches everything are never written.
             [&](const ast::MatchStatement& node) {
               expression(node.subject);
               for (const ast::MatchCase& match_case : node.cases) {
-                const auto* literal = std::get_if<ast::LiteralPattern>(&match_case.pattern);
-                if (literal != nullptr) expression(literal->value);
+                ast::for_each_case_part(
+                    match_case, [&](const ast::Identifier& name) { use(name.value); },
+                    [&](const ast::Expression& value) { expression(value); });
                 statements(match_case.body.statements);
-                if (literal == nullptr) break;
+                if (ast::is_irrefutable(match_case)) break;
               }
+            },
+            [&](const ast::AssertStatement& node) {
+              expression(node.condition);
+              if (node.message) expression(*node.message);
+            },
+            [&](const ast::ScopeStatement& node) {
+              for (const ast::Identifier& name : node.names) use(name.value);
             },
             [&](const ast::EnumStatement& node) {
               for (const ast::EnumMember& member : node.members) {
@@ -126,7 +134,8 @@ class GlobalUses {
             },
             // A nested class's methods are written on their own, as every class's are.
             [](const ast::OneOf<ast::BreakStatement, ast::ContinueStatement, ast::ClassStatement,
-                                ast::ImportStatement, ast::ProtocolStatement> auto&) {},
+                                ast::ImportStatement, ast::ProtocolStatement,
+                                ast::PassStatement> auto&) {},
         },
         statement.node);
   }
@@ -210,9 +219,15 @@ class ScopeBuilder {
   void function(const ast::FunctionStatement& function) {
     FunctionScope scope;
     NameSet bound;
+    // A variable that a nested function assigns through `nonlocal` may be bound after that
+    // function's definition: it is declared at the top of the body, as the definition's code
+    // must see it.
+    NameSet reached = nonlocal_names(function.body.statements);
     for (const ast::Statement& statement : function.body.statements) {
       for_each_binding(statement, true, true, [&](std::string_view name, bool direct) {
-        if (bound.emplace(name).second) scope.first_bindings.emplace_back(name, direct);
+        if (bound.emplace(name).second) {
+          scope.first_bindings.emplace_back(name, direct && !reached.contains(name));
+        }
       });
     }
     // The function's own variables hide the top-level ones of their names while it runs.
@@ -264,9 +279,46 @@ class ScopeBuilder {
     return false;
   }
 
+  // The names that the functions defined in `statements`, at any depth, declare nonlocal.
+  static NameSet nonlocal_names(std::span<const ast::Statement> statements) {
+    NameSet names;
+    const auto walk = [&](const auto& self, std::span<const ast::Statement> list) -> void {
+      for (const ast::Statement& statement : list) {
+        if (const auto* nested = std::get_if<ast::FunctionStatement>(&statement.node)) {
+          for_each_scope_statement(nested->body.statements,
+                                   [&](const ast::ScopeStatement& declaration) {
+                                     if (declaration.token.kind != TokenKind::NONLOCAL) return;
+                                     for (const ast::Identifier& name : declaration.names) {
+                                       names.emplace(name.value);
+                                     }
+                                   });
+        }
+        if (std::holds_alternative<ast::ClassStatement>(statement.node)) continue;
+        for_each_block(statement, [&](std::span<const ast::Statement> block) { self(self, block); });
+      }
+    };
+    walk(walk, statements);
+    return names;
+  }
+
   ProgramModel& model_;
   NameSet globals_;
 };
+
+// The names that functions and methods anywhere in the program declare global: top-level
+// variables, which such a function may be the only one to bind.
+void add_declared_globals(std::span<const ast::Statement> statements, bool in_definition,
+                          NameSet& names) {
+  for (const ast::Statement& statement : statements) {
+    const auto* declaration = std::get_if<ast::ScopeStatement>(&statement.node);
+    if (declaration != nullptr && in_definition && declaration->token.kind == TokenKind::GLOBAL) {
+      for (const ast::Identifier& name : declaration->names) names.emplace(name.value);
+    }
+    for_each_block(statement, [&](std::span<const ast::Statement> block) {
+      add_declared_globals(block, in_definition || is_definition(statement), names);
+    });
+  }
+}
 
 }  // namespace
 
@@ -285,6 +337,13 @@ void model_scopes(const ast::Program& program, ProgramModel& model) {
     for_each_binding(statement, true, true, [&](std::string_view name, bool direct) {
       if (top.variables.emplace(name).second && !direct) first_bound_inside.push_back(name);
     });
+  }
+  NameSet declared_globals;
+  add_declared_globals(program.statements, false, declared_globals);
+  for (const std::string& name : declared_globals) {
+    if (const auto [variable, added] = top.variables.insert(name); added) {
+      first_bound_inside.push_back(*variable);
+    }
   }
   top.unbound =
       analyze_unbound_reads(program.statements, NameViews(std::move(first_bound_inside)), false);

@@ -13,6 +13,7 @@
 #include "ast/name_hash.h"
 #include "ast/overloaded.h"
 #include "ast/walk.h"
+#include "semantic/blocks.h"
 #include "semantic/builtins.h"
 #include "semantic/checks.h"
 #include "semantic/classes.h"
@@ -69,6 +70,9 @@ class Walk {
       }
     }
     for (const auto& statement : program.statements) note_error_kinds(statement);
+    // A variable that a function declares global may be bound by that function alone, and is
+    // known everywhere, as the function may run before any other code reads it.
+    for (const auto& statement : program.statements) declare_globals(statement);
     for (const auto& statement : program.statements) analyze(statement);
     return std::move(errors_);
   }
@@ -123,6 +127,7 @@ class Walk {
     std::visit(Overloaded{
                    [this](const ast::ClassStatement& node) {
                      program_kinds_.insert(node.name.value);
+                     program_classes_.insert(node.name.value);
                    },
                    [this](const ast::ErrorContextStatement& node) {
                      if (!node.context.kind) return;
@@ -140,11 +145,23 @@ class Walk {
                                        ast::ForStatement, ast::WhileStatement,
                                        ast::BreakStatement, ast::ContinueStatement,
                                        ast::MatchStatement, ast::ImportStatement,
-                                       ast::EnumStatement, ast::ProtocolStatement> auto&) {},
+                                       ast::EnumStatement, ast::ProtocolStatement,
+                                       ast::PassStatement, ast::ScopeStatement,
+                                       ast::AssertStatement> auto&) {},
                },
                statement.node);
     ast::for_each_block(statement, [this](std::span<const ast::Statement> block) {
       for (const ast::Statement& inner : block) note_error_kinds(inner);
+    });
+  }
+
+  void declare_globals(const ast::Statement& statement) {
+    const auto* declaration = std::get_if<ast::ScopeStatement>(&statement.node);
+    if (declaration != nullptr && declaration->token.kind == TokenKind::GLOBAL) {
+      for (const ast::Identifier& name : declaration->names) declare(name.value);
+    }
+    ast::for_each_block(statement, [this](std::span<const ast::Statement> block) {
+      for (const ast::Statement& inner : block) declare_globals(inner);
     });
   }
 
@@ -175,6 +192,7 @@ class Walk {
   }
 
   void declare(std::string_view name) {
+    if (!frames_.empty()) frames_.back().bound.insert(name);
     Binding& binding = bindings_[name];
     if (binding.scopes > 0 && binding.innermost == depth_) {
       if (depth_ == 1 && builtins_declared_) rebound_globals_.insert(name);
@@ -265,7 +283,9 @@ class Walk {
     // A loop around a definition is not around its body.
     const std::size_t loop_depth = std::exchange(loop_depth_, 0);
     for (const auto& parameter : function.parameters) declare(parameter.name.value);
+    frames_.push_back({&function, {}, {}, {}});
     analyze(function.body);
+    frames_.pop_back();
     loop_depth_ = loop_depth;
     if (is_method) --method_depth_;
     --function_depth_;
@@ -374,6 +394,7 @@ class Walk {
     ++loop_depth_;
     analyze_scoped(node.body, &node.variable.value);
     --loop_depth_;
+    if (node.else_body) analyze(*node.else_body);
   }
 
   void on(const ast::WhileStatement& node) {
@@ -381,8 +402,54 @@ class Walk {
     ++loop_depth_;
     analyze(node.body);
     --loop_depth_;
+    if (node.else_body) analyze(*node.else_body);
   }
 
+  void on(const ast::PassStatement&) {}
+
+  void on(const ast::AssertStatement& node) {
+    analyze(node.condition);
+    if (node.message) analyze(*node.message);
+  }
+
+  // A declaration holds for the whole function body, so that a use of the name before it would
+  // mean the function's own variable there and the other scope's after.
+  void on(const ast::ScopeStatement& node) {
+    const bool global = node.token.kind == TokenKind::GLOBAL;
+    const std::string what = global ? "global" : "nonlocal";
+    if (frames_.empty()) {
+      if (!global) {
+        report(DiagnosticKind::Misplaced, "nonlocal declaration not allowed at module level",
+               node.token);
+      }
+      return;
+    }
+    FunctionFrame& frame = frames_.back();
+    for (const ast::Identifier& name : node.names) {
+      const auto earlier = frame.declared.find(name.value);
+      if (earlier != frame.declared.end() && earlier->second == global) continue;
+      if (earlier != frame.declared.end()) {
+        report(DiagnosticKind::Misplaced, "name '" + name.value + "' is nonlocal and global",
+               name.token);
+      } else if (is_parameter(*frame.function, name.value)) {
+        report(DiagnosticKind::Misplaced, "name '" + name.value + "' is parameter and " + what,
+               name.token);
+      } else if (frame.bound.contains(name.value)) {
+        report(DiagnosticKind::Misplaced,
+               "name '" + name.value + "' is assigned to before " + what + " declaration",
+               name.token);
+      } else if (frame.used.contains(name.value)) {
+        report(DiagnosticKind::Misplaced,
+               "name '" + name.value + "' is used prior to " + what + " declaration",
+               name.token);
+      } else if (!global && !enclosing_function_binds(name.value)) {
+        report(DiagnosticKind::Undefined, "no binding for nonlocal '" + name.value + "' found",
+               name.token);
+      }
+      frame.declared.emplace(name.value, global);
+      declare(name.value);
+    }
+  }
   void on(const ast::BreakStatement& node) {
     if (loop_depth_ == 0) report_misplaced("'break' outside loop", node.token);
   }
@@ -397,14 +464,100 @@ class Walk {
     --class_depth_;
   }
 
+  // The names a case's pattern binds are known in its guard and its body.
   void on(const ast::MatchStatement& node) {
     analyze(node.subject);
     for (const auto& match_case : node.cases) {
-      const auto* capture = std::get_if<ast::IdentifierPattern>(&match_case.pattern);
-      analyze_scoped(match_case.body, capture ? &capture->name.value : nullptr);
+      push_scope();
+      check_pattern(match_case.pattern);
+      std::vector<std::string_view> names;
+      ast::for_each_pattern_part(
+          match_case.pattern,
+          [&](const ast::Identifier& name) {
+            if (std::find(names.begin(), names.end(), name.value) != names.end()) {
+              report(DiagnosticKind::Duplicate,
+                     "multiple assignments to name '" + name.value + "' in pattern",
+                     name.token);
+            }
+            names.push_back(name.value);
+            declare(name.value);
+          },
+          [&](const ast::Expression& value) { analyze(value); });
+      if (match_case.guard) analyze(*match_case.guard);
+      analyze(match_case.body);
+      pop_scope();
     }
   }
 
+  // Python's refusals of patterns that cannot mean what they say.
+  void check_pattern(const ast::Pattern& pattern) {
+    std::visit(
+        Overloaded{
+            [&](const ast::OrPattern& node) {
+              std::optional<std::vector<std::string_view>> first_names;
+              for (std::size_t i = 0; i < node.alternatives.size(); ++i) {
+                const ast::Pattern& alternative = node.alternatives[i];
+                check_pattern(alternative);
+                if (i + 1 < node.alternatives.size() && ast::is_irrefutable(alternative)) {
+                  report_unreachable(alternative);
+                }
+                std::vector<std::string_view> names;
+                ast::for_each_pattern_part(
+                    alternative, [&](const ast::Identifier& name) { names.push_back(name.value); },
+                    [](const ast::Expression&) {});
+                std::sort(names.begin(), names.end());
+                if (!first_names) {
+                  first_names = std::move(names);
+                } else if (names != *first_names) {
+                  report(DiagnosticKind::Misplaced, "alternative patterns bind different names",
+                         node.token);
+                  return;
+                }
+              }
+            },
+            [&](const ast::SequencePattern& node) {
+              for (const ast::Pattern& element : node.elements) check_pattern(element);
+            },
+            [&](const ast::ClassPattern& node) {
+              if (!program_classes_.contains(node.class_name.value)) {
+                report(DiagnosticKind::Unsupported,
+                       "a class pattern matches instances of a class of the program, and '" +
+                           node.class_name.value + "' is none",
+                       node.class_name.token);
+              }
+              for (const ast::KeywordPattern& attribute : node.attributes) {
+                check_pattern(*attribute.pattern);
+              }
+            },
+            [&](const ast::AsPattern& node) { check_pattern(*node.pattern); },
+            [](const ast::OneOf<ast::LiteralPattern, ast::WildcardPattern, ast::IdentifierPattern,
+                                ast::StarPattern> auto&) {},
+        },
+        pattern.node);
+  }
+
+  void report_unreachable(const ast::Pattern& pattern) {
+    std::visit(Overloaded{
+                   [&](const ast::IdentifierPattern& node) {
+                     report(DiagnosticKind::Misplaced,
+                            "name capture '" + node.name.value +
+                                "' makes remaining patterns unreachable",
+                            node.name.token);
+                   },
+                   [&](const ast::WildcardPattern& node) {
+                     report(DiagnosticKind::Misplaced,
+                            "wildcard makes remaining patterns unreachable", node.token);
+                   },
+                   [&](const ast::OneOf<ast::OrPattern, ast::AsPattern> auto& node) {
+                     report(DiagnosticKind::Misplaced,
+                            "alternative pattern makes remaining patterns unreachable",
+                            node.token);
+                   },
+                   [](const ast::OneOf<ast::LiteralPattern, ast::StarPattern,
+                                       ast::SequencePattern, ast::ClassPattern> auto&) {},
+               },
+               pattern.node);
+  }
   void on(const ast::ImportStatement& node) {
     // Which names a module has is known only when the program runs, so `*` cannot say which
     // names it binds; csv's two are known.
@@ -445,6 +598,7 @@ class Walk {
 
   void on(const ast::Identifier& node) {
     if (placeholder_names_ != nullptr) placeholder_names_->push_back(node.value);
+    if (!frames_.empty()) frames_.back().used.insert(node.value);
     if (lookup(node.value)) return;
     if (function_depth_ > 0 && top_level_classes_.contains(node.value)) return;
     report(DiagnosticKind::Undefined, "undefined variable: " + node.value, node.token);
@@ -627,6 +781,42 @@ class Walk {
   void on(const ast::BooleanLiteral&) {}
   void on(const ast::NoneLiteral&) {}
 
+  static bool is_parameter(const ast::FunctionStatement& function, std::string_view name) {
+    return std::any_of(function.parameters.begin(), function.parameters.end(),
+                       [&](const ast::Parameter& parameter) {
+                         return parameter.name.value == name && name != "self";
+                       });
+  }
+
+  // Whether a function around the innermost one binds the name, anywhere in its body: the
+  // variable that `nonlocal` names.
+  bool enclosing_function_binds(std::string_view name) const {
+    for (std::size_t i = frames_.size() - 1; i-- > 0;) {
+      const FunctionFrame& frame = frames_[i];
+      const auto declared = frame.declared.find(name);
+      if (declared != frame.declared.end()) return !declared->second;
+      if (is_parameter(*frame.function, name)) return true;
+      bool binds = false;
+      for (const ast::Statement& statement : frame.function->body.statements) {
+        semantic::for_each_binding(statement, true, true, [&](std::string_view bound, bool) {
+          binds = binds || bound == name;
+        });
+      }
+      if (binds) return true;
+    }
+    return false;
+  }
+
+  // What the analysis knows of each function body being walked, innermost last: the names its
+  // own code has bound and read so far, and those it declared global (true) or nonlocal.
+  struct FunctionFrame {
+    const ast::FunctionStatement* function;
+    std::unordered_set<std::string_view, ast::NameHash> bound;
+    std::unordered_set<std::string_view, ast::NameHash> used;
+    std::unordered_map<std::string_view, bool, ast::NameHash> declared;
+  };
+  std::vector<FunctionFrame> frames_;
+
   std::vector<Diagnostic> errors_;
   const semantic::Definitions& definitions_;
   semantic::PlaceholderReads& placeholder_reads_;
@@ -654,6 +844,7 @@ class Walk {
   std::vector<Misplaced> misplaced_;
   // Classes of the program and kinds named by its error contexts, which `except` may name.
   std::unordered_set<std::string> program_kinds_;
+  std::unordered_set<std::string> program_classes_;
   bool computed_kinds_ = false;
   // The classes defined at the top level, which every function body knows.
   std::unordered_set<std::string_view, ast::NameHash> top_level_classes_;

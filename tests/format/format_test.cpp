@@ -52,6 +52,14 @@ TEST(Format, CanonicalLayout) {
       {"def f(a:int,b:list[int]|None)->tuple[int,...]:\n  return a\n",
        "def f(a: int, b: list[int] | None) -> tuple[int, ...]:\n    return a\n"},
       {"protocol P:\n  def area(self)->float: ...\n", "protocol P:\n    def area(self) -> float: ...\n"},
+      // Patterns: a star takes the rest, `=` names an attribute, `|` and `as` stand apart.
+      {"match v:\n  case [a,* rest]|[ ] as whole if a>0 :pass\n  case P(x = 0,y=yv):\n    pass\n",
+       "match v:\n    case [a, *rest] | [] as whole if a > 0: pass\n    case P(x=0, y=yv):\n"
+       "        pass\n"},
+      // The simple statements, and the else of a loop.
+      {"def f():\n  global a,b\n  assert a>b,'a'\nfor x in y:\n  pass\nelse :\n  x=a*b\n",
+       "def f():\n    global a, b\n    assert a > b, 'a'\n\nfor x in y:\n    pass\nelse:\n"
+       "    x = a * b\n"},
       // Blank lines: runs become one, none at the start or the end, and one around top-level
       // definitions, before the comments right above one.
       {"\n\nx = 1\n\n\n\ny = 2\n\n\n", "x = 1\n\ny = 2\n"},

@@ -6,7 +6,7 @@ if exists('b:current_syntax')
 endif
 
 " Every reserved word of the lexer, each in exactly one group.
-syntax keyword orvaliteStatement return break continue with as orv await async
+syntax keyword orvaliteStatement return break continue pass global nonlocal assert with as orv await async
 syntax keyword orvaliteConditional if elif else match case
 syntax keyword orvaliteRepeat for while
 syntax keyword orvaliteException try except finally raise
