@@ -471,22 +471,55 @@ class Walk {
       push_scope();
       check_pattern(match_case.pattern);
       std::vector<std::string_view> names;
-      ast::for_each_pattern_part(
-          match_case.pattern,
-          [&](const ast::Identifier& name) {
-            if (std::find(names.begin(), names.end(), name.value) != names.end()) {
-              report(DiagnosticKind::Duplicate,
-                     "multiple assignments to name '" + name.value + "' in pattern",
-                     name.token);
-            }
-            names.push_back(name.value);
-            declare(name.value);
-          },
-          [&](const ast::Expression& value) { analyze(value); });
+      bind_pattern(match_case.pattern, names);
       if (match_case.guard) analyze(*match_case.guard);
       analyze(match_case.body);
       pop_scope();
     }
+  }
+
+  // Declares the names a pattern binds, each once (`names` are those bound so far), and reads
+  // its values. Every alternative binds the same names, which count once.
+  void bind_pattern(const ast::Pattern& pattern, std::vector<std::string_view>& names) {
+    if (const auto* alternatives = std::get_if<ast::OrPattern>(&pattern.node)) {
+      std::vector<std::string_view> first;
+      for (const ast::Pattern& alternative : alternatives->alternatives) {
+        std::vector<std::string_view> bound = names;
+        bind_pattern(alternative, bound);
+        if (&alternative == &alternatives->alternatives.front()) first = std::move(bound);
+      }
+      names = std::move(first);
+      return;
+    }
+    const auto bind = [&](const ast::Identifier& name) {
+      if (std::find(names.begin(), names.end(), name.value) != names.end()) {
+        report(DiagnosticKind::Duplicate,
+               "multiple assignments to name '" + name.value + "' in pattern", name.token);
+      }
+      names.push_back(name.value);
+      declare(name.value);
+    };
+    std::visit(Overloaded{
+                   [&](const ast::LiteralPattern& node) { analyze(node.value); },
+                   [&](const ast::IdentifierPattern& node) { bind(node.name); },
+                   [&](const ast::StarPattern& node) {
+                     if (node.name) bind(*node.name);
+                   },
+                   [&](const ast::SequencePattern& node) {
+                     for (const ast::Pattern& element : node.elements) bind_pattern(element, names);
+                   },
+                   [&](const ast::ClassPattern& node) {
+                     for (const ast::KeywordPattern& attribute : node.attributes) {
+                       bind_pattern(*attribute.pattern, names);
+                     }
+                   },
+                   [&](const ast::AsPattern& node) {
+                     bind_pattern(*node.pattern, names);
+                     bind(node.name);
+                   },
+                   [](const ast::OneOf<ast::WildcardPattern, ast::OrPattern> auto&) {},
+               },
+               pattern.node);
   }
 
   // Python's refusals of patterns that cannot mean what they say.
@@ -500,6 +533,7 @@ class Walk {
                 check_pattern(alternative);
                 if (i + 1 < node.alternatives.size() && ast::is_irrefutable(alternative)) {
                   report_unreachable(alternative);
+                  return;
                 }
                 std::vector<std::string_view> names;
                 ast::for_each_pattern_part(
