@@ -3,11 +3,15 @@ package runtime
 // The tests of match patterns that are more than a comparison.
 
 // MatchSequence is the test of a sequence pattern of `length` elements, one of them a star when
-// `star` is set: the elements of v when v is a list of that many elements (of at least
-// length-1 with a star). Strings are not sequences to a pattern, as in Python.
+// `star` is set: the elements of v when v is a list, tuple or range of that many elements (of at
+// least length-1 with a star). Strings are not sequences to a pattern, as in Python.
 func MatchSequence(v any, length int, star bool) ([]any, bool) {
-	elements, ok := listOf(v)
-	if !ok {
+	var elements []any
+	if t, isTuple := v.(*Tuple); isTuple {
+		elements = t.elems
+	} else if list, isList := listOf(v); isList {
+		elements = list
+	} else {
 		return nil, false
 	}
 	if star {

@@ -66,6 +66,7 @@ def nested(value):
 
 print(nested([[1, 2], [3, 4, 5]]))
 print(nested(["y", 3]))
+print(nested(("x", 4)))
 print(nested(["z", 3]))
 print(nested([1, 2, [3]]))
 print(nested([point(4, 0), point(4, 9)]))
