@@ -638,8 +638,9 @@ class StatementWriter {
             [](const ast::StarPattern&) {},
             [&](const ast::SequencePattern& node) { sequence_test(node, subject); },
             [&](const ast::ClassPattern& node) {
-              fail_unless(g_.type_testers.function_for(node.class_name.value) + "(" + subject +
-                          ")");
+              // An instance as isinstance finds one: of the class or of a class inheriting it.
+              fail_unless(g_.instance_testers.function_for({node.class_name.value}) + "(" +
+                          subject + ")");
               for (const ast::KeywordPattern& attribute : node.attributes) {
                 const std::string value = "_match" + std::to_string(++g_.label_count);
                 line(value, ", found := runtime.MatchAttribute(", subject, ", ",

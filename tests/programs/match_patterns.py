@@ -4,6 +4,10 @@ class Point:
     pass
 
 
+class Pixel(Point):
+    pass
+
+
 def point(x, y):
     p = Point()
     p.x = x
@@ -70,6 +74,9 @@ print(nested(("x", 4)))
 print(nested(["z", 3]))
 print(nested([1, 2, [3]]))
 print(nested([point(4, 0), point(4, 9)]))
+pixel = Pixel()
+pixel.x = 4
+print(nested([point(4, 0), pixel]))
 print(nested("ab"))
 print(nested({"a": 1}))
 
