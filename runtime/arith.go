@@ -269,6 +269,9 @@ func Sub(a, b any) (any, error) {
 	}
 	ia, ib, x, y, isFloat, both := numbers2(a, b)
 	if !both {
+		if difference, ok := setOperation("-", a, b); ok {
+			return difference, nil
+		}
 		return nil, unsupported("-", a, b)
 	}
 	if isFloat {

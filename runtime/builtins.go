@@ -91,6 +91,8 @@ func Len(args ...any) (int64, error) {
 		return x.length()
 	case *Tuple:
 		return int64(len(x.elems)), nil
+	case *Set:
+		return int64(x.Len()), nil
 	}
 	if elems, ok := listOf(args[0]); ok {
 		return int64(len(elems)), nil
@@ -568,57 +570,6 @@ func ToDict(args ...any) (any, error) {
 		return nil, err
 	}
 	return d, nil
-}
-
-// setKey identifies a value by equality for the values that can be hashed directly: numbers
-// equal across int, float and bool share a key, as they are equal.
-type setKey struct {
-	kind byte
-	text string
-	num  int64
-	real float64
-}
-
-func setKeyOf(v any) (setKey, bool) {
-	switch x := v.(type) {
-	case string:
-		return setKey{kind: 's', text: x}, true
-	case nil:
-		return setKey{kind: 'n'}, true
-	}
-	switch i, f, kind := numberOf(v); kind {
-	case intNumber:
-		return setKey{kind: 'i', num: i}, true
-	case floatNumber:
-		if f == math.Trunc(f) && f >= -(1<<63) && f < 1<<63 {
-			return setKey{kind: 'i', num: int64(f)}, true
-		}
-		return setKey{kind: 'f', real: f}, true
-	}
-	return setKey{}, false
-}
-
-// ToSet is set(iterable): a list of the distinct elements in the order first seen.
-func ToSet(args ...any) (any, error) {
-	elems, err := optionalIterable("set", args)
-	if err != nil {
-		return nil, err
-	}
-	seen := make(map[setKey]bool, len(elems))
-	distinct := []any{}
-	var others []any
-	for _, e := range elems {
-		if key, ok := setKeyOf(e); ok {
-			if !seen[key] {
-				seen[key] = true
-				distinct = append(distinct, e)
-			}
-		} else if !listContains(others, e) {
-			others = append(others, e)
-			distinct = append(distinct, e)
-		}
-	}
-	return &distinct, nil
 }
 
 // TypeName is type(x): the name of the value's type ("int", "list", a class name).

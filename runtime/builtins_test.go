@@ -108,7 +108,7 @@ func TestBuiltins(t *testing.T) {
 		{"list", ToList, []any{int64(3)}, perr("TypeError", "'int' object is not iterable")},
 		{"dict", ToDict, []any{NewList(NewList("a", int64(1)), NewList(int64(2), "b"))}, DictOf("a", int64(1), int64(2), "b")},
 		{"dict", ToDict, []any{NewList(int64(1))}, perr("TypeError", "cannot convert dictionary update sequence element #0 to a sequence")},
-		{"set", ToSet, []any{NewList(int64(3), int64(1), 3.0, "a", true, "a", NewList(), NewList())}, NewList(int64(3), int64(1), "a", NewList())},
+		{"set", ToSet, []any{NewList(int64(3), int64(1), 3.0, "a", true, "a")}, SetOf(int64(3), int64(1), "a")},
 		{"type", TypeName, nil, perr("TypeError", "type() takes 1 argument (0 given)")},
 	}
 	for _, c := range cases {

@@ -86,6 +86,11 @@ func equalValues(a, b any) bool {
 	if aIsTuple || bIsTuple {
 		return aIsTuple && bIsTuple && equalElements(ta.elems, tb.elems)
 	}
+	sa, aIsSet := a.(*Set)
+	sb, bIsSet := b.(*Set)
+	if aIsSet || bIsSet {
+		return aIsSet && bIsSet && sa.Len() == sb.Len() && sa.isSubset(sb)
+	}
 	if xs, ok := listOf(a); ok {
 		ys, ok := listOf(b)
 		return ok && equalElements(xs, ys)
@@ -199,6 +204,20 @@ func compareFloats(x, y float64) int {
 	return unordered
 }
 
+// compareSets orders two sets by inclusion: a subset comes first, and two sets of which neither
+// holds the other are unordered, so that every comparison between them is false.
+func compareSets(a, b *Set) int {
+	switch {
+	case a.Len() == b.Len() && a.isSubset(b):
+		return 0
+	case a.isSubset(b):
+		return -1
+	case b.isSubset(a):
+		return 1
+	}
+	return unordered
+}
+
 // compareOrder orders two values for `<` and its relatives: -1, 0, 1 or unordered. op names
 // the operator in the error for values that have no order between them.
 func compareOrder(a, b any, op string) (int, error) {
@@ -235,6 +254,11 @@ func compareOrder(a, b any, op string) (int, error) {
 	tb, bIsTuple := b.(*Tuple)
 	if aIsTuple && bIsTuple {
 		return compareElements(ta.elems, tb.elems, op)
+	}
+	if sa, ok := a.(*Set); ok {
+		if sb, ok := b.(*Set); ok {
+			return compareSets(sa, sb), nil
+		}
 	}
 	if !aIsTuple && !bIsTuple {
 		if xs, ok := listOf(a); ok {
@@ -336,6 +360,8 @@ func IsTruthy(v any) bool {
 		return t.size() > 0
 	case *Tuple:
 		return len(t.elems) > 0
+	case *Set:
+		return t.Len() > 0
 	}
 	switch i, f, kind := numberOf(v); kind {
 	case intNumber:
@@ -368,6 +394,12 @@ func Contains(container, item any) bool {
 		return strings.Contains(c, s)
 	case *Tuple:
 		return listContains(c.elems, item)
+	case *Set:
+		found, err := c.Has(item)
+		if err != nil {
+			panic(err)
+		}
+		return found
 	case *rangeObj:
 		i, _, kind := numberOf(item)
 		if kind == floatNumber {

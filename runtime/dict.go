@@ -312,13 +312,38 @@ func (d *Dict) popLast() (key, value any, found bool) {
 	}
 	at := len(d.entries) - 1
 	e := d.entries[at]
+	d.removeAt(d.slotOf(at), at)
+	return e.key, e.value, true
+}
+
+// popFirst removes the entry inserted first (set.pop); false when the dict is empty. The holes
+// it leaves at the front are squeezed out once they outnumber the entries, so that popping every
+// entry in turn costs linear time.
+func (d *Dict) popFirst() (key any, found bool) {
+	if d.count == 0 {
+		return nil, false
+	}
+	at := 0
+	for d.entries[at].hash == 0 {
+		at++
+	}
+	if at > d.count {
+		d.resize(d.count)
+		at = 0
+	}
+	e := d.entries[at]
+	d.removeAt(d.slotOf(at), at)
+	return e.key, true
+}
+
+// slotOf is the slot that indexes the entry at.
+func (d *Dict) slotOf(at int) int {
 	mask := uint64(len(d.slots) - 1)
-	slot := e.hash & mask
+	slot := d.entries[at].hash & mask
 	for int(d.slots[slot]&slotPosition)-1 != at {
 		slot = (slot + 1) & mask
 	}
-	d.removeAt(int(slot), at)
-	return e.key, e.value, true
+	return int(slot)
 }
 
 // Clear removes every entry.

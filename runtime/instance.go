@@ -382,6 +382,8 @@ func builtinMethodOf(obj any, name string) (*builtinMethod, bool) {
 		known = listMethodNames[goName]
 	case *Dict:
 		known = dictMethodNames[goName]
+	case *Set:
+		known = setMethodNames[goName]
 	case string:
 		_, known = textMethods[goName]
 	case *File:
@@ -520,6 +522,8 @@ func CallMethod(obj any, name string, ctx *Ctx, args ...any) (any, error) {
 		return dictMethod(o, name, args)
 	case *Tuple:
 		return tupleMethod(o, name, args)
+	case *Set:
+		return setMethod(o, name, args)
 	case *File:
 		return o.method(name, args)
 	case *CSVReader:

@@ -171,6 +171,8 @@ func iterate(v any) ([]any, error) {
 		return characters(t), nil
 	case *Dict:
 		return t.keys(), nil
+	case *Set:
+		return t.elements(), nil
 	case *File:
 		lines, err := t.readLines()
 		if err != nil {

@@ -45,7 +45,7 @@ func listOf(v any) ([]any, bool) {
 		return elems, true
 	case *rangeObj:
 		return l.elements(), true
-	case nil, string, int64, float64, bool, *Dict, *Tuple:
+	case nil, string, int64, float64, bool, *Dict, *Tuple, *Set:
 		return nil, false
 	}
 	rv := reflect.ValueOf(v)
@@ -67,7 +67,7 @@ func dictOf(v any) (*Dict, bool) {
 	switch d := v.(type) {
 	case *Dict:
 		return d, true
-	case nil, string, int64, float64, bool, *[]any, []any, *Tuple:
+	case nil, string, int64, float64, bool, *[]any, []any, *Tuple, *Set:
 		return nil, false
 	}
 	rv := reflect.ValueOf(v)
@@ -136,6 +136,8 @@ func typeNameOf(v any) string {
 		return "list"
 	case *Dict:
 		return "dict"
+	case *Set:
+		return "set"
 	case *Tuple:
 		return "tuple"
 	case *PError:
@@ -460,6 +462,14 @@ func (b *reprWriter) begin(v any) (reprFrame, bool) {
 			return reprFrame{elems: t.elems, close: ",)"}, true
 		}
 		return reprFrame{elems: t.elems, close: ")"}, true
+	case *Set:
+		// A set holds only hashable values, so never itself.
+		if t.Len() == 0 {
+			b.WriteString("set()")
+			return reprFrame{}, false
+		}
+		b.WriteByte('{')
+		return reprFrame{elems: t.elements(), close: "}"}, true
 	case []string:
 		b.WriteByte('[')
 		for i, s := range t {
