@@ -20,6 +20,11 @@ func SetOf(elems ...any) *Set {
 	return s
 }
 
+// SetOfParts is a large set literal: n elements written as parts (see ListOfParts).
+func SetOfParts(n int, parts ...func([]any) []any) *Set {
+	return SetOf(*ListOfParts(n, parts...)...)
+}
+
 // Len is the number of members.
 func (s *Set) Len() int { return s.members.count }
 

@@ -224,6 +224,12 @@ struct TupleLiteral {
   std::vector<Expression> elements;
 };
 
+// `{a, b}`: at least one element, as `{}` is an empty dict; token is the "{".
+struct SetLiteral {
+  NodeToken token;
+  std::vector<Expression> elements;
+};
+
 struct DictPair;
 
 struct DictLiteral {
@@ -278,7 +284,7 @@ struct ConditionalExpression {
 using ExpressionNode =
     std::variant<Identifier, IntegerLiteral, FloatLiteral, StringLiteral, FStringLiteral,
                  BooleanLiteral, NoneLiteral, PrefixExpression, InfixExpression, CallExpression,
-                 ListLiteral, TupleLiteral, DictLiteral, IndexExpression, OrvExpression,
+                 ListLiteral, TupleLiteral, SetLiteral, DictLiteral, IndexExpression, OrvExpression,
                  AwaitExpression, MemberExpression, SelfExpression, SliceExpression,
                  ConditionalExpression>;
 

@@ -320,6 +320,7 @@ class Dumper {
                    },
                    [&](const ListLiteral& node) { elements("list", node.token, node.elements); },
                    [&](const TupleLiteral& node) { elements("tuple", node.token, node.elements); },
+                   [&](const SetLiteral& node) { elements("set", node.token, node.elements); },
                    [&](const DictLiteral& node) {
                      open("dict", node.token);
                      for (const DictPair& pair : node.pairs) {

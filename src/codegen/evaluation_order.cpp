@@ -58,7 +58,7 @@ class EarlyReads {
               visit(*node.left);
               visit(*node.right);
             },
-            [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+            [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
               for (const ast::Expression& element : node.elements) visit(element);
             },
             [&](const ast::DictLiteral& node) {
@@ -105,7 +105,7 @@ bool may_run_code(const ast::Expression& expression) {
           [](const ast::InfixExpression& node) {
             return may_run_code(*node.left) || may_run_code(*node.right);
           },
-          [](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+          [](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
             return any_may_run_code(node.elements);
           },
           [](const ast::DictLiteral& node) {

@@ -88,6 +88,7 @@ class ExpressionWriter {
   // literals.cpp
   void list(const ast::ListLiteral& list);
   void tuple(const ast::TupleLiteral& tuple);
+  void set(const ast::SetLiteral& set);
   void dict(const ast::DictLiteral& dict);
   // Writes a large literal of constants: `reader` (runtime.ConstantList or runtime.ConstantDict)
   // of its text.

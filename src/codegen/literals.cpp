@@ -95,7 +95,7 @@ bool append_constant(std::string& text, std::size_t& values, const ast::Expressi
           [&](const ast::DictLiteral& dict) {
             return !negated && append_constant_dict(text, values, dict);
           },
-          [](const ast::OneOf<ast::Identifier, ast::FStringLiteral, ast::PrefixExpression, ast::TupleLiteral,
+          [](const ast::OneOf<ast::Identifier, ast::FStringLiteral, ast::PrefixExpression, ast::TupleLiteral, ast::SetLiteral,
                               ast::InfixExpression, ast::CallExpression, ast::IndexExpression,
                               ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
                               ast::SelfExpression, ast::SliceExpression,
@@ -216,6 +216,20 @@ void ExpressionWriter::tuple(const ast::TupleLiteral& tuple) {
   for (std::size_t i = 0; i < tuple.elements.size(); ++i) {
     if (i > 0) out_ += ", ";
     expression(tuple.elements[i]);
+  }
+  out_ += ')';
+}
+
+void ExpressionWriter::set(const ast::SetLiteral& set) {
+  const auto element = [&](std::size_t i) { expression(set.elements[i]); };
+  if (set.elements.size() > LARGE_LITERAL_VALUES) {
+    literal_in_parts("runtime.SetOfParts", set.elements.size(), element);
+    return;
+  }
+  out_ += "runtime.SetOf(";
+  for (std::size_t i = 0; i < set.elements.size(); ++i) {
+    if (i > 0) out_ += ", ";
+    element(i);
   }
   out_ += ')';
 }

@@ -359,18 +359,39 @@ std::optional<ast::Expression> Parser::parse_list() {
   return ast::ListLiteral{std::move(token), std::move(*elements)};
 }
 
+// `{}` is an empty dict, `{k: v, ...}` a dict and `{a, b}` a set: a colon after the first
+// element tells them apart.
 std::optional<ast::Expression> Parser::parse_dict() {
-  ast::DictLiteral dict{cur(), {}};
-  while (!peek_is(TokenKind::RBRACE)) {
+  const Token token = cur();
+  ast::DictLiteral dict{token, {}};
+  if (peek_is(TokenKind::RBRACE)) {
     next_token();
-    std::optional<ast::Expression> key = parse_expression(Precedence::LOWEST);
-    if (!key || !expect_peek(TokenKind::COLON)) return std::nullopt;
+    return dict;
+  }
+  next_token();
+  std::optional<ast::Expression> key = parse_expression(Precedence::LOWEST);
+  if (!key) return std::nullopt;
+  if (!peek_is(TokenKind::COLON)) {
+    ast::SetLiteral set{token, {}};
+    set.elements.push_back(std::move(*key));
+    if (!parse_more_elements(set.elements, TokenKind::RBRACE) ||
+        !expect_peek(TokenKind::RBRACE)) {
+      return std::nullopt;
+    }
+    return set;
+  }
+  while (true) {
+    if (!expect_peek(TokenKind::COLON)) return std::nullopt;
     next_token();
     std::optional<ast::Expression> value = parse_expression(Precedence::LOWEST);
     if (!value) return std::nullopt;
     dict.pairs.push_back(ast::DictPair{std::move(*key), std::move(*value)});
     if (peek_is(TokenKind::RBRACE)) break;
     if (!expect_peek(TokenKind::COMMA)) return std::nullopt;
+    if (peek_is(TokenKind::RBRACE)) break;
+    next_token();
+    key = parse_expression(Precedence::LOWEST);
+    if (!key) return std::nullopt;
   }
   if (!expect_peek(TokenKind::RBRACE)) return std::nullopt;
   return dict;

@@ -188,7 +188,7 @@ void place_tokens(ast::Expression& expression, const SourcePosition& start) {
             place_tokens(*node.function, start);
             for (Expression& argument : node.arguments) place_tokens(argument, start);
           },
-          [&start](OneOf<ListLiteral, TupleLiteral> auto& node) {
+          [&start](OneOf<ListLiteral, TupleLiteral, SetLiteral> auto& node) {
             place(node.token, start);
             for (Expression& element : node.elements) place_tokens(element, start);
           },

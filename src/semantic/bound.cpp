@@ -100,7 +100,7 @@ class BoundWalk {
               reads(*node.function, bound);
               for (const ast::Expression& argument : node.arguments) reads(argument, bound);
             },
-            [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+            [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
               for (const ast::Expression& element : node.elements) reads(element, bound);
             },
             [&](const ast::DictLiteral& node) {

@@ -145,7 +145,7 @@ bool calls_main(const ast::Expression& expression) {
           [](const ast::InfixExpression& node) {
             return calls_main(*node.left) || calls_main(*node.right);
           },
-          [](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+          [](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
             return any_calls_main(node.elements);
           },
           [](const ast::DictLiteral& node) {

@@ -188,7 +188,7 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
             collect_reads(*node.function, reads);
             collect_reads(node.arguments, reads);
           },
-          [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+          [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
             collect_reads(node.elements, reads);
           },
           [&](const ast::DictLiteral& node) {

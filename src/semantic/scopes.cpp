@@ -154,7 +154,7 @@ class GlobalUses {
               this->expression(*node.function);
               for (const ast::Expression& argument : node.arguments) this->expression(argument);
             },
-            [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+            [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
               for (const ast::Expression& element : node.elements) this->expression(element);
             },
             [&](const ast::DictLiteral& node) {

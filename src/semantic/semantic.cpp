@@ -748,7 +748,7 @@ class Walk {
     return true;
   }
 
-  void on(const ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+  void on(const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
     for (const auto& element : node.elements) analyze(element);
   }
 

@@ -171,6 +171,7 @@ TEST_F(ExpressionTest, Containers) {
       {"[1, 2.5, \"a\", None, True]", "&[]any{int64(1), float64(2.5), \"a\", nil, true}"},
       {"[[x]]", "&[]any{&[]any{x}}"},
       {"{}", "runtime.NewDict()"},
+      {"{1, name}", "runtime.SetOf(int64(1), name)"},
       {"{\"a b\": x}", "runtime.DictOf(\"a b\", x)"},
       // Keys keep their kind; a name key reads the variable.
       {"{1: \"one\", name: 2, g: 3}",

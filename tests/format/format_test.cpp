@@ -46,6 +46,8 @@ TEST(Format, CanonicalLayout) {
       {"x = a if b is not None else c not in d\n", "x = a if b is not None else c not in d\n"},
       // Tuples: the comma of a one-element tuple keeps to its parenthesis.
       {"a = ( 1 , )\nb = ()\nreturn 1 ,2\n", "a = (1,)\nb = ()\nreturn 1, 2\n"},
+      // Sets as lists are: no space inside the braces, one after each comma.
+      {"s = { 1,2 ,(3, 4) }\ne = set( )\n", "s = {1, 2, (3, 4)}\ne = set()\n"},
       // A keyword after a dot names an attribute.
       {"m = re.match (p, s)\nk = m.case - 1\n", "m = re.match(p, s)\nk = m.case - 1\n"},
       // Annotations and the ellipsis.

@@ -275,7 +275,7 @@ class Program:
         if self.functions:
             choices += ["call", "task"]
         if in_function and depth < MAX_DEPTH:
-            choices += ["nested_def", "dict", "text_var", "file", "float_var", "enumerate",
+            choices += ["nested_def", "dict", "set", "text_var", "file", "float_var", "enumerate",
                         "kind_context", "import"]
             if self.classes:
                 choices.append("objects")
@@ -419,6 +419,16 @@ class Program:
             var = self.fresh("key")
             self.emit(indent, f"for {var} in {name}:")
             self.emit(indent + 1, f"print({var}, {name}[{var}])")
+            scope.values.append(name)
+        elif kind == "set":
+            name = self.fresh("members")
+            other = r.choice(["1.0", "True", "None", '"a"', "(1, 2)"])
+            self.emit(indent, f"{name} = {{{self.number(scope)}, {self.number(scope)}, {other}}}")
+            self.emit(indent, f"{name}.add({self.number(scope)})")
+            self.emit(indent, f"{name}.discard({self.number(scope)})")
+            self.emit(indent, f"print({name}, len({name}), {self.number(scope)} in {name}, "
+                      f"{name} - set({self.any_list(scope)}), {name}.union({self.any_list(scope)}), "
+                      f"{name} <= {name}.copy(), sorted(set({self.any_list(scope)})))")
             scope.values.append(name)
         elif kind == "text_var":
             name = self.variable_name(scope)
