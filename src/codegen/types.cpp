@@ -268,7 +268,7 @@ void InstanceTesters::emit(GoWriter& writer) const {
   static const std::unordered_map<std::string, std::vector<std::string>> VALUE_TYPES = {
       {"int", {"int64", "bool"}}, {"float", {"float64"}},         {"str", {"string"}},
       {"bool", {"bool"}},         {"list", {"*[]any", "[]any"}}, {"dict", {"*runtime.Dict"}},
-      {"tuple", {"*runtime.Tuple"}},
+      {"tuple", {"*runtime.Tuple"}}, {"set", {"*runtime.Set"}},
   };
   for (std::size_t number = 1; number <= tested_.size(); ++number) {
     const std::vector<std::string>& types = tested_[number - 1];

@@ -178,7 +178,8 @@ std::optional<ClassMethod> ClassDefinition::method_from(
 
 bool is_type_name(const Definitions& definitions, std::string_view name) {
   static constexpr std::string_view VALUE_TYPES[] = {"int",  "float", "str",   "bool",
-                                                     "list", "tuple", "dict",  "object"};
+                                                     "list", "tuple", "dict",  "set",
+                                                     "object"};
   if (std::find(std::begin(VALUE_TYPES), std::end(VALUE_TYPES), name) != std::end(VALUE_TYPES)) {
     return true;
   }

@@ -7,7 +7,7 @@ print(seen, more, set(), len(seen), 2 in seen, 9 in seen, type(seen).__name__)
 print(seen.union(more), seen.intersection(more), seen - more, seen.symmetric_difference(more))
 print(seen.issubset({1, 2, 3, 4}), seen.issuperset([1]), seen.isdisjoint(range(5, 9)))
 print({1} < seen, seen <= seen, seen < seen, {0, 9} <= seen, seen == {3, 2, 1}, seen == [1, 2, 3])
-print({1, 1.0, True}, {(1, 2), (1.0, 2)}, {None, 0} == {0, None})
+print({1, 1.0, True}, {(1, 2), (1.0, 2)}, {None, 0} == {0, None}, isinstance(seen, set), isinstance(seen, (list, dict)))
 
 words = set()
 for word in "the cat and the hat and the bat".split():
