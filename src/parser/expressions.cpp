@@ -49,11 +49,14 @@ Token end_of_line(const Token& last, const Token& newline) {
 
 }  // namespace
 
-void Parser::error_at(std::string text, const ast::NodeToken& token, DiagnosticKind kind) {
+bool Parser::error_at(std::string text, const ast::NodeToken& token, DiagnosticKind kind) {
   const SourcePosition position = token.position();
+  // One fault reports once: what goes wrong after it on its line follows from it.
+  if (!errors_.empty() && errors_.back().position.line == position.line) return false;
   text += " at ";
   text += position.text();
   errors_.push_back(Diagnostic{Phase::Parser, kind, std::move(text), position});
+  return true;
 }
 
 void Parser::note_lexer_error(const Token& token) {
@@ -83,8 +86,9 @@ void Parser::peek_error(TokenKind expected) {
   text += token_kind_display(peek().kind);
   text += " instead";
   if (expected == TokenKind::COLON && peek_is(TokenKind::NEWLINE)) {
-    error_at(std::move(text), end_of_line(cur(), peek()));
-    errors_.back().hint = "add ':' at the end of the header";
+    if (error_at(std::move(text), end_of_line(cur(), peek()))) {
+      errors_.back().hint = "add ':' at the end of the header";
+    }
     return;
   }
   error_at(std::move(text), peek());

@@ -53,6 +53,8 @@ Parser::Parser(Lexer lexer) : lexer_(std::move(lexer)) {
 }
 
 void Parser::next_token() {
+  const TokenKind left = cur().kind;
+  cur_starts_line_ = left == TokenKind::NEWLINE || left == TokenKind::INDENT || left == TokenKind::DEDENT;
   window_[cur_slot_] = lexer_.next_token();
   note_lexer_error(window_[cur_slot_]);
   cur_slot_ ^= 1;
@@ -62,7 +64,7 @@ ast::Program Parser::parse_program() {
   Gathering<ast::Statement> statements(open_statements_);
   while (!cur_is(TokenKind::EOF_)) {
     if (cur_is(TokenKind::NEWLINE)) {
-      line_failed_ = false;
+      end_line();
     } else if (!cur_is(TokenKind::DEDENT)) {
       if (std::optional<ast::Statement> statement = parse_line()) {
         statements.add(std::move(*statement));
@@ -73,8 +75,15 @@ ast::Program Parser::parse_program() {
   return ast::Program{statements.take()};
 }
 
+void Parser::end_line() {
+  follows_failed_line_ = line_failed_;
+  line_failed_ = false;
+}
+
 std::optional<ast::Statement> Parser::parse_line() {
+  if (std::exchange(follows_failed_line_, false) && cur_is(TokenKind::INDENT)) return std::nullopt;
   const std::size_t known_errors = errors_.size();
+  const std::uint64_t first_line = cur().line;
   std::optional<ast::Statement> statement = parse_statement();
   if (errors_.size() == known_errors && !line_failed_ && !ends_line(cur().kind) &&
       !ends_line(peek().kind)) {
@@ -86,9 +95,16 @@ std::optional<ast::Statement> Parser::parse_line() {
     // The rest of the line is junk, and is passed over so that it is reported once.
     while (!ends_line(peek().kind)) next_token();
   }
-  if (errors_.size() != known_errors) line_failed_ = true;
+  if (errors_.size() != known_errors) {
+    line_failed_ = true;
+    // Reading on from the middle of a failed statement would only find faults of the pieces; a
+    // statement that failed where a later line starts (a header without its body) stops there.
+    if (!ends_line(cur().kind) && !(cur_starts_line_ && cur().line != first_line)) {
+      while (!ends_line(peek().kind)) next_token();
+    }
+  }
   // A statement that ends on its line's NEWLINE, failed or not, leaves nothing of the line.
-  if (cur_is(TokenKind::NEWLINE)) line_failed_ = false;
+  if (cur_is(TokenKind::NEWLINE)) end_line();
   return statement;
 }
 
@@ -168,7 +184,7 @@ ast::BlockStatement Parser::parse_block() {
     next_token();
     while (!ends_block(cur().kind)) {
       if (cur_is(TokenKind::NEWLINE)) {
-        line_failed_ = false;
+        end_line();
       } else if (std::optional<ast::Statement> statement = parse_line()) {
         statements.add(std::move(*statement));
       }

@@ -50,8 +50,9 @@ class Parser {
   void reserved_word_error(const Token& word);
   // The current token cannot start an expression.
   void no_prefix_error();
-  // Records a message that names the token's position at its end.
-  void error_at(std::string text, const ast::NodeToken& token,
+  // Records a message that names the token's position at its end, unless the line already has
+  // one; tells whether it did.
+  bool error_at(std::string text, const ast::NodeToken& token,
                 DiagnosticKind kind = DiagnosticKind::Syntax);
   // Records the lexer's report on a token (a string left open), once, as the token comes in.
   void note_lexer_error(const Token& token);
@@ -92,6 +93,8 @@ class Parser {
   // Statements.
   // The statement at the current token, which must be the whole of its line.
   std::optional<ast::Statement> parse_line();
+  // Ends a line: whether it failed is kept for the start of the next one.
+  void end_line();
   std::optional<ast::Statement> parse_statement();
   ast::BlockStatement parse_block();
   ast::BlockStatement parse_body();
@@ -151,6 +154,8 @@ class Parser {
   // token being left and makes the other slot current, so each token is moved only once.
   Token window_[2];
   int cur_slot_ = 0;
+  // Whether the current token is the first of its line (it follows a NEWLINE, INDENT or DEDENT).
+  bool cur_starts_line_ = true;
   // The statements of the blocks being parsed, innermost last (see Gathering).
   std::vector<ast::Statement> open_statements_;
   // How many parse_expression calls (plus operators applied within them) and how many
@@ -162,6 +167,9 @@ class Parser {
   // messages, so that the messages after a mistake say what they always said about the rest of
   // its line instead of finding new faults in the pieces.
   bool line_failed_ = false;
+  // Set from the end of a failed line until the next line starts: an indented block there is
+  // the body of a header that failed, whose indentation is no fault of its own.
+  bool follows_failed_line_ = false;
 };
 
 struct ParseResult {

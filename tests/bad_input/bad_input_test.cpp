@@ -317,60 +317,15 @@ std::vector<BadInputCase> cases() {
        "        |\n" +
        "   1001 | ..." + std::string(60, ' ') + "if True:\n" +
        "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1001:4004\n" +
-       "       --> deep_blocks.orv:1001:4004\n" +
-       "        |\n" +
-       "   1001 | ..." + std::string(57, ' ') + "if True:\n" +
-       "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1001:4008\n" +
-       "       --> deep_blocks.orv:1001:4008\n" +
-       "        |\n" +
-       "   1001 | ..." + std::string(53, ' ') + "if True:\n" +
-       "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1002:1\n" +
-       "       --> deep_blocks.orv:1002:1\n" +
-       "        |\n" +
-       "   1002 | " + std::string(100, ' ') + "...\n" +
-       "        |" + std::string(1, ' ') + "^\n" +
        "  block nested too deeply at 1002:4005\n" +
        "       --> deep_blocks.orv:1002:4005\n" +
        "        |\n" +
        "   1002 | ..." + std::string(60, ' ') + "if True:\n" +
        "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1002:4008\n" +
-       "       --> deep_blocks.orv:1002:4008\n" +
-       "        |\n" +
-       "   1002 | ..." + std::string(57, ' ') + "if True:\n" +
-       "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1002:4012\n" +
-       "       --> deep_blocks.orv:1002:4012\n" +
-       "        |\n" +
-       "   1002 | ..." + std::string(53, ' ') + "if True:\n" +
-       "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1003:1\n" +
-       "       --> deep_blocks.orv:1003:1\n" +
-       "        |\n" +
-       "   1003 | " + std::string(100, ' ') + "...\n" +
-       "        |" + std::string(1, ' ') + "^\n" +
        "  block nested too deeply at 1003:4009\n" +
        "       --> deep_blocks.orv:1003:4009\n" +
        "        |\n" +
        "   1003 | ..." + std::string(60, ' ') + "print(1)\n" +
-       "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1003:4014\n" +
-       "       --> deep_blocks.orv:1003:4014\n" +
-       "        |\n" +
-       "   1003 | ..." + std::string(55, ' ') + "print(1)\n" +
-       "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1003:4015\n" +
-       "       --> deep_blocks.orv:1003:4015\n" +
-       "        |\n" +
-       "   1003 | ..." + std::string(54, ' ') + "print(1)\n" +
-       "        |" + std::string(64, ' ') + "^\n" +
-       "  block nested too deeply at 1003:4016\n" +
-       "       --> deep_blocks.orv:1003:4016\n" +
-       "        |\n" +
-       "   1003 | ..." + std::string(53, ' ') + "print(1)\n" +
        "        |" + std::string(64, ' ') + "^\n" +
        "Error: parsing failed\n",
        std::nullopt,
@@ -629,10 +584,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(cases()),
                            return std::string(info.param.name);
                          });
 
-// Past the nesting limit every closing parenthesis gives a message of its own: standard error
-// holds the first 50, each followed by the four lines of its place, and then how many more there
-// were.
-TEST(BadInputMessages, OneNestingMistakeGivesFiftyMessages) {
+// Past the nesting limit the line reports once: its closing parentheses follow from the one
+// fault, and a hundred thousand of them give no more messages.
+TEST(BadInputMessages, OneNestingMistakeGivesOneMessage) {
   if (!testing::go_toolchain_ready()) GTEST_SKIP() << "no Go toolchain or runtime module";
   TempDir dir;
   constexpr int DEPTH = 100000;
@@ -646,12 +600,9 @@ TEST(BadInputMessages, OneNestingMistakeGivesFiftyMessages) {
   std::vector<std::string> lines;
   std::istringstream text(compiled.stderr_text);
   for (std::string line; std::getline(text, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 3u + 50u * 5u) << compiled.stderr_text.substr(0, 2000);
+  ASSERT_EQ(lines.size(), 2u + 5u) << compiled.stderr_text.substr(0, 2000);
   EXPECT_EQ(lines.front(), "Parsing errors:");
   EXPECT_TRUE(lines[1].starts_with("  expression nested too deeply at 2:")) << lines[1];
-  EXPECT_TRUE(lines[6].starts_with("  expression nested too deeply at 2:")) << lines[6];
-  const std::string& more = lines[lines.size() - 2];
-  EXPECT_TRUE(more.starts_with("  ... and ") && more.ends_with(" more errors")) << more;
   EXPECT_EQ(lines.back(), "Error: parsing failed");
 }
 

@@ -13,7 +13,8 @@
 # expected beginning of standard error, and the lines of NAME.compile.err must appear in
 # standard error in their order with other lines (a source line, a caret) allowed between them;
 # without it both are compared whole. A corpus case whose expected output predates a mend of the
-# language has its new expectation in tests/corpus_overrides/NAME.out, used instead.
+# language has its new expectation in tests/corpus_overrides/NAME.out (or NAME.compile.err),
+# used instead.
 set -uo pipefail
 corpus=0
 if [ "$1" = --corpus ]; then corpus=1; shift; fi
@@ -24,13 +25,16 @@ name=$(basename "$program" .orv)
 expected_out="$dir/$name.out"
 override="$(cd "$(dirname "$0")/.." && pwd)/corpus_overrides/$name.out"
 if [ "$corpus" -eq 1 ] && [ -f "$override" ]; then expected_out=$override; fi
+expected_compile_err="$dir/$name.compile.err"
+override="${override%.out}.compile.err"
+if [ "$corpus" -eq 1 ] && [ -f "$override" ]; then expected_compile_err=$override; fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp "$program" "$scratch/"
 cd "$scratch"
 fail=0
 
-if [ -f "$dir/$name.compile.err" ]; then
+if [ -f "$expected_compile_err" ]; then
   NO_COLOR=1 "$compiler" compile "$name.orv" >compile.out 2>compile.err
   status=$?
   if [ "$status" -ne 1 ]; then echo "compile exit status $status, expected 1"; fail=1; fi
@@ -40,10 +44,10 @@ if [ -f "$dir/$name.compile.err" ]; then
               next_line <= count && $0 == expected[next_line] { next_line++ }
               BEGIN { next_line = 1 }
               END { if (next_line <= count) { print "missing, in order: " expected[next_line]; exit 1 } }' \
-        "$dir/$name.compile.err" compile.err; then
+        "$expected_compile_err" compile.err; then
       cat compile.err; fail=1
     fi
-  elif ! diff -u "$dir/$name.compile.err" compile.err; then
+  elif ! diff -u "$expected_compile_err" compile.err; then
     fail=1
   fi
   exit $fail

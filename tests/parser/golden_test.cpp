@@ -80,10 +80,14 @@ std::string parsing_errors_in(const std::string& compiler_output) {
 
 class CorpusParse : public testing::TestWithParam<std::string> {};
 
+// A corpus case whose messages predate a mend has its new expectation in tests/corpus_overrides.
+const fs::path CORPUS_OVERRIDES = fs::path(ORVALITE_SOURCE_DIR) / "tests" / "corpus_overrides";
+
 TEST_P(CorpusParse, MessagesAreExactlyTheExpectedOnes) {
   const fs::path base = CORPUS / GetParam();
   ParseResult result = parse_source(read_file(base.string() + ".orv"));
-  const fs::path compile_errors = base.string() + ".compile.err";
+  fs::path compile_errors = CORPUS_OVERRIDES / (GetParam() + ".compile.err");
+  if (!fs::exists(compile_errors)) compile_errors = base.string() + ".compile.err";
   std::string expected =
       fs::exists(compile_errors) ? parsing_errors_in(read_file(compile_errors)) : "";
   EXPECT_EQ(joined(messages_of(result.errors)), expected);

@@ -253,40 +253,36 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
       {"print(\"abc)\n", {"unterminated string starting at 1:7"}},
       {"s = f\"{x}\n", {"unterminated string starting at 1:5"}},
       {"s = \"\"\"never\nclosed\n", {"unterminated string starting at 1:5"}},
+      // Six mistakes give six messages: the rest of a failed line is passed over, and so is the
+      // indentation of a failed header's body.
+      {"def f(x)\n    return x\nprint \"x\"\nz = 1 +\nif z\n    z = 2\nfor in xs:\n    q = 1\n"
+       "w = ]\nok = 1\n",
+       {"expected next token to be :, got NEWLINE instead at 1:9",
+        "expected end of line after statement, got STRING at 3:7",
+        "no prefix parse function for NEWLINE found at 4:8",
+        "expected next token to be :, got NEWLINE instead at 5:5", "'in' is a reserved word at 7:5",
+        "no prefix parse function for ] found at 9:5"}},
       // A missing colon belongs at the end of its header's line.
       {"if True\n    x = 1\n",
-       {"expected next token to be :, got NEWLINE instead at 1:8",
-        "no prefix parse function for INDENT found at 2:1"}},
+       {"expected next token to be :, got NEWLINE instead at 1:8"}},
       {"while n > 0  # count down\n", {"expected next token to be :, got NEWLINE instead at 1:12"}},
-      // Reserved words named as such where a name belongs; the rest of the line is read token by
-      // token, as after any failed statement.
+      // Reserved words named as such where a name belongs; the rest of a failed line is passed
+      // over, and the next line read afresh.
       {"for fn in fs:\n    print(fn)\n",
-       {"'fn' is a reserved word at 1:5", "expected next token to be IDENT, got IN instead at 1:8",
-        "no prefix parse function for IN found at 1:8",
-        "expected next token to be =, got INDENT instead at 2:1",
-        "no prefix parse function for INDENT found at 2:1",
-        "no prefix parse function for FN found at 2:11", "no prefix parse function for ) found at 2:13"}},
-      {"match = 1\n", {"'match' is a reserved word at 1:1", "no prefix parse function for = found at 1:7"}},
-      {"print(struct)\n", {"'struct' is a reserved word at 1:7", "no prefix parse function for ) found at 1:13"}},
+       {"'fn' is a reserved word at 1:5", "'fn' is a reserved word at 2:11"}},
+      {"match = 1\n", {"'match' is a reserved word at 1:1"}},
+      {"print(struct)\n", {"'struct' is a reserved word at 1:7"}},
       {"def f(case):\n    return 1\n",
-       {"'case' is a reserved word at 1:7", "no prefix parse function for : found at 1:12",
-        "no prefix parse function for INDENT found at 2:1"}},
+       {"'case' is a reserved word at 1:7"}},
       {"class async:\n    def m(self):\n        return 1\n",
-       {"'async' is a reserved word at 1:7", "expected next token to be DEF, got : instead at 1:12",
-        "no prefix parse function for : found at 1:12",
-        "no prefix parse function for INDENT found at 2:1"}},
+       {"'async' is a reserved word at 1:7"}},
       {"import json as protocol\n",
-       {"'protocol' is a reserved word at 1:16",
-        "expected next token to be IDENT, got NEWLINE instead at 1:24"}},
+       {"'protocol' is a reserved word at 1:16"}},
       {"with open(p) as orv:\n    x = 1\n",
-       {"'orv' is a reserved word at 1:17", "expected next token to be IDENT, got : instead at 1:20",
-        "no prefix parse function for : found at 1:20",
-        "no prefix parse function for INDENT found at 2:1"}},
+       {"'orv' is a reserved word at 1:17"}},
       // Parameters.
       {"def f(a, a):\n    return a\n",
-       {"duplicate argument 'a' in function definition at 1:10",
-        "no prefix parse function for : found at 1:12",
-        "no prefix parse function for INDENT found at 2:1"}},
+       {"duplicate argument 'a' in function definition at 1:10"}},
       {"class C:\n    def m(self, x, self):\n        return x\n",
        {"duplicate argument 'self' in function definition at 2:20"}},
       // Integers: the smallest one is written as a negated literal; one beyond is refused where it
@@ -300,10 +296,7 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
        {}},
       {"def h(d: tuple[int, ...]) -> Callable[..., int]:\n    return d\n", {}},
       {"def h(d: tuple[int, . ..]):\n    return d\n",
-       {"expected '...' in a type at 1:23", "no prefix parse function for . found at 1:24",
-        "no prefix parse function for ] found at 1:25", "no prefix parse function for ) found at 1:26",
-        "no prefix parse function for : found at 1:27",
-        "no prefix parse function for INDENT found at 2:1"}},
+       {"expected '...' in a type at 1:23"}},
       // A task of a method of self.
       {"class C:\n    def m(self):\n        return await orv self.n(1)\n", {}},
   };
