@@ -261,9 +261,9 @@ class Program:
 
     def statement(self, scope, indent, depth, in_loop, in_function):
         r = self.rng
-        choices = ["assign", "assign", "print", "print", "list", "append"]
+        choices = ["assign", "assign", "print", "print", "list", "append", "pass", "assert"]
         if depth < MAX_DEPTH:
-            choices += ["if", "for", "while", "try", "match", "with_context"]
+            choices += ["if", "for", "while", "try", "match", "match_list", "with_context"]
             if self.classes:
                 choices.append("object")
         if in_loop:
@@ -276,7 +276,7 @@ class Program:
             choices += ["call", "task"]
         if in_function and depth < MAX_DEPTH:
             choices += ["nested_def", "dict", "set", "text_var", "file", "float_var", "enumerate",
-                        "kind_context", "import"]
+                        "kind_context", "import", "global", "nonlocal"]
             if self.classes:
                 choices.append("objects")
         kind = r.choice(choices)
@@ -319,6 +319,7 @@ class Program:
             inner.numbers.append(var)
             inner.values.append(var)
             self.block(inner, indent + 1, depth + 1, True, in_function)
+            self.loop_else(scope, indent, depth, in_loop, in_function)
         elif kind == "while":
             counter = self.fresh("w")
             self.emit(indent, f"{counter} = 0")
@@ -327,6 +328,7 @@ class Program:
             self.emit(indent, f"while {counter} < {r.randint(1, 4)}:")
             self.emit(indent + 1, f"{counter} = {counter} + 1")
             self.block(scope, indent + 1, depth + 1, True, in_function)
+            self.loop_else(scope, indent, depth, in_loop, in_function)
         elif kind == "try":
             self.emit(indent, "try:")
             self.block(scope, indent + 1, depth + 1, in_loop, in_function)
@@ -353,11 +355,20 @@ class Program:
                 self.block(scope, indent + 1, depth + 1, in_loop, in_function)
         elif kind == "match":
             self.emit(indent, f"match {self.number(scope)}:")
-            for literal in r.sample(["0", "1", "2", "-1", "42"], r.randint(1, 3)):
+            for literal in r.sample(["0", "1", "2", "-1", "42", "3 | 4", "5 | -5 | 6"],
+                                    r.randint(1, 3)):
                 self.emit(indent + 1, f"case {literal}:")
                 self.block(Scope(scope), indent + 2, depth + 1, in_loop, in_function)
+            if self.chance(0.3):
+                guarded = Scope(scope)
+                name = self.fresh("m")
+                guarded.numbers.append(name)
+                guarded.values.append(name)
+                self.emit(indent + 1, f"case {name} if {self.condition(guarded, 1)}:")
+                self.block(guarded, indent + 2, depth + 1, in_loop, in_function)
             if self.chance(0.5):
-                self.emit(indent + 1, "case _:")
+                guard = f" if {self.condition(scope, 1)}" if self.chance(0.3) else ""
+                self.emit(indent + 1, f"case _{guard}:")
                 self.block(Scope(scope), indent + 2, depth + 1, in_loop, in_function)
             elif self.chance(0.5):
                 captured = Scope(scope)
@@ -365,6 +376,38 @@ class Program:
                 captured.values.append(name)
                 self.emit(indent + 1, f"case {name}:")
                 self.block(captured, indent + 2, depth + 1, in_loop, in_function)
+        elif kind == "match_list":
+            self.match_list(scope, indent, depth, in_loop, in_function)
+        elif kind == "pass":
+            self.emit(indent, "pass")
+        elif kind == "assert":
+            message = f", {self.text(scope)}" if self.chance(0.6) else ""
+            if self.chance(0.5):
+                self.emit(indent, f"assert {self.condition(scope)}{message}")
+            else:
+                caught = self.fresh("failed")
+                self.emit(indent, "try:")
+                self.emit(indent + 1, f"assert {self.condition(scope)}{message}")
+                self.emit(indent, f"except AssertionError as {caught}:")
+                self.emit(indent + 1, f"print({caught})")
+        elif kind == "global":
+            # A top-level variable that only this function binds.
+            name = self.fresh("shared")
+            self.emit(indent, f"global {name}")
+            self.emit(indent, f"{name} = {self.number(scope)}")
+            scope.numbers.append(name)
+            scope.values.append(name)
+        elif kind == "nonlocal":
+            # A nested function that changes a variable of the function around it.
+            total, name = self.fresh("total"), self.fresh("add")
+            self.emit(indent, f"{total} = {self.number(scope)}")
+            self.emit(indent, f"def {name}(q):")
+            self.emit(indent + 1, f"nonlocal {total}")
+            self.emit(indent + 1, f"{total} = {total} + q")
+            self.emit(indent, f"{name}({self.number(scope)})")
+            self.emit(indent, f"print({total})")
+            scope.numbers.append(total)
+            scope.values.append(total)
         elif kind == "with_context":
             self.emit(indent, f"$ {self.text(scope, MAX_DEPTH)}")
             self.statement(scope, indent, MAX_DEPTH, in_loop, in_function)
@@ -482,6 +525,61 @@ class Program:
             self.emit(indent, "continue")
         elif kind == "return":
             self.emit(indent, f"return {self.number(scope)}" if self.chance(0.8) else "return")
+
+    def loop_else(self, scope, indent, depth, in_loop, in_function):
+        """Sometimes an else block after a loop; it is not inside the loop."""
+        if self.chance(0.3):
+            self.emit(indent, "else:")
+            self.block(scope, indent + 1, depth + 1, in_loop, in_function)
+
+    def match_list(self, scope, indent, depth, in_loop, in_function):
+        """A match of a list of integers by sequence patterns, or of an object by a class
+        pattern."""
+        r = self.rng
+        objects = scope.all("objects")
+        if objects and self.chance(0.3):
+            obj, cls = r.choice(objects)
+            fields = self.class_named(cls)[2]
+            self.emit(indent, f"match {obj}:")
+            captured = Scope(scope)
+            name = self.fresh("m")
+            captured.values.append(name)
+            if len(fields) > 1:
+                tested, bound = r.sample(fields, 2)
+                attributes = f"{tested}=0 | 1, {bound}={name}"
+            else:
+                attributes = f"{fields[0]}={name}"
+            self.emit(indent + 1, f"case {cls}({attributes}):")
+            self.block(captured, indent + 2, depth + 1, in_loop, in_function)
+            self.emit(indent + 1, f"case {cls}():")
+            self.block(Scope(scope), indent + 2, depth + 1, in_loop, in_function)
+            return
+        self.emit(indent, f"match {self.any_list(scope)}:")
+        forms = r.sample(["empty", "one", "pair", "star", "as"], r.randint(1, 3))
+        for form in forms:
+            inner = Scope(scope)
+            first, second = self.fresh("m"), self.fresh("m")
+            if form == "empty":
+                self.emit(indent + 1, "case []:")
+            elif form == "one":
+                self.emit(indent + 1, f"case [{first}]:")
+                inner.numbers.append(first)
+            elif form == "pair":
+                self.emit(indent + 1, f"case [{first}, {second}] if {first} < {second}:")
+                inner.numbers += [first, second]
+            elif form == "star":
+                self.emit(indent + 1, f"case [{first}, *{second}]:")
+                inner.numbers.append(first)
+                inner.lists.append(second)
+                inner.values.append(second)
+            else:
+                self.emit(indent + 1, f"case [0 | 1, *_] as {first}:")
+                inner.lists.append(first)
+            inner.values += [name for name in inner.numbers]
+            self.block(inner, indent + 2, depth + 1, in_loop, in_function)
+        if self.chance(0.5):
+            self.emit(indent + 1, "case _:")
+            self.block(Scope(scope), indent + 2, depth + 1, in_loop, in_function)
 
     # Declarations ------------------------------------------------------------------------
 
