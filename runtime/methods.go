@@ -318,6 +318,25 @@ func dictMethod(d *Dict, name string, args []any) (any, error) {
 	return nil, noAttribute(d, sourceMethodName(name))
 }
 
+// DictFromkeys is dict.fromkeys(keys) and dict.fromkeys(keys, value): a new dict of the keys,
+// in their order, each with value (None).
+func DictFromkeys(args ...any) (any, error) {
+	if err := arity("fromkeys", args, 1, 2); err != nil {
+		return nil, err
+	}
+	keys, err := iterate(args[0])
+	if err != nil {
+		return nil, err
+	}
+	d := newDictSized(len(keys))
+	for _, key := range keys {
+		if err := d.Store(key, optArg(args, 1)); err != nil {
+			return nil, err
+		}
+	}
+	return d, nil
+}
+
 // dictFrom reads a dict, or an iterable of key and value pairs, as a fresh dict.
 func dictFrom(v any) (*Dict, error) {
 	if d, ok := dictOf(v); ok {

@@ -120,6 +120,23 @@ func TestDictMethods(t *testing.T) {
 	}
 }
 
+func TestDictFromkeys(t *testing.T) {
+	for _, c := range []struct {
+		args []any
+		want string
+	}{
+		{[]any{"aba"}, "{'a': None, 'b': None}"},
+		{[]any{NewList(int64(2), 2.0, "x"), int64(0)}, "{2: 0, 'x': 0}"},
+		{[]any{NewList(NewList())}, "TypeError: unhashable type: 'list'"},
+		{[]any{int64(1)}, "TypeError: 'int' object is not iterable"},
+		{nil, "TypeError: fromkeys expected at least 1 argument, got 0"},
+	} {
+		if got := outcome(DictFromkeys(c.args...)); got != c.want {
+			t.Errorf("fromkeys%s: %s, want %s", reprOf(NewList(c.args...)), got, c.want)
+		}
+	}
+}
+
 func TestIndexing(t *testing.T) {
 	list := NewList(int64(10), int64(20), int64(30))
 	d := DictOf("k", int64(1), "1", "one")

@@ -239,6 +239,15 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
       return {TargetKind::SelfMethod, go_method_name(name)};
     }
   }
+  // `dict.fromkeys(keys, value)`, the one class method of a built-in type, where no name of the
+  // program stands for dict.
+  if (const auto* type = std::get_if<ast::Identifier>(&object->node);
+      type != nullptr && type->value == "dict" && name == "fromkeys" &&
+      !names_variable(generator, type->value, in_main) &&
+      !generator.info.functions.contains(type->value) &&
+      !generator.info.classes.contains(type->value)) {
+    return {TargetKind::Converting, "DictFromkeys"};
+  }
   // A module's function, through a name that only the import of that module binds.
   if (const auto* module = std::get_if<ast::Identifier>(&object->node);
       module != nullptr && call.arguments.size() == 1) {

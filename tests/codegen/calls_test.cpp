@@ -69,6 +69,7 @@ TEST_F(ExpressionTest, BuiltinFunctions) {
       {"list(xs)", checked("runtime.ToList(xs)")},
       {"dict(d)", checked("runtime.ToDict(d)")},
       {"set(xs)", checked("runtime.ToSet(xs)")},
+      {"dict.fromkeys(xs, 0)", checked("runtime.DictFromkeys(xs, int64(0))")},
       {"type(x)", checked("runtime.TypeName(x)")},
       {"sorted(xs)", "runtime.Sorted(xs)", IN_FUNCTION, ORV},
       {"range(1, n, 2)", "runtime.Range(int64(1), n, int64(2))"},
