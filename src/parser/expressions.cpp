@@ -91,7 +91,10 @@ void Parser::peek_error(TokenKind expected) {
     }
     return;
   }
-  error_at(std::move(text), peek());
+  if (error_at(std::move(text), peek()) && expected == TokenKind::COLON &&
+      cur_is(TokenKind::ELSE) && peek_is(TokenKind::IF)) {
+    errors_.back().hint = "write 'elif' for 'else if'";
+  }
 }
 
 bool Parser::expect_peek(TokenKind kind) {

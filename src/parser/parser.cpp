@@ -43,6 +43,29 @@ std::optional<ast::Statement> as_statement(std::optional<ast::FunctionStatement>
   return ast::Statement(std::move(*function));
 }
 
+// What to write instead of a statement of another Python that runs on into a second one: a
+// print without parentheses, a generator's yield. Empty when nothing better is known.
+std::string python_form_hint(const std::optional<ast::Statement>& statement, const Token& next) {
+  if (!statement) return "";
+  const auto* expression = std::get_if<ast::ExpressionStatement>(&statement->node);
+  if (expression == nullptr) return "";
+  const auto* name = std::get_if<ast::Identifier>(&expression->expression.node);
+  if (name == nullptr) return "";
+  if (name->value == "print") {
+    std::string argument(next.literal);
+    if (next.kind == TokenKind::STRING) {
+      // A text that would need escapes to be written again is not shown.
+      argument = argument.find_first_of("\"\\\n\t") == std::string::npos ? "\"" + argument + "\""
+                                                                         : "...";
+    }
+    return "call print with parentheses: print(" + argument + ")";
+  }
+  if (name->value == "yield") {
+    return "there are no generators: append the values to a list and return it";
+  }
+  return "";
+}
+
 }  // namespace
 
 Parser::Parser(Lexer lexer) : lexer_(std::move(lexer)) {
@@ -87,10 +110,11 @@ std::optional<ast::Statement> Parser::parse_line() {
   std::optional<ast::Statement> statement = parse_statement();
   if (errors_.size() == known_errors && !line_failed_ && !ends_line(cur().kind) &&
       !ends_line(peek().kind)) {
-    if (!is_unterminated_string(peek())) {
-      error_at("expected end of line after statement, got " +
-                   std::string(token_kind_display(peek().kind)),
-               peek());
+    if (!is_unterminated_string(peek()) &&
+        error_at("expected end of line after statement, got " +
+                     std::string(token_kind_display(peek().kind)),
+                 peek())) {
+      errors_.back().hint = python_form_hint(statement, peek());
     }
     // The rest of the line is junk, and is passed over so that it is reported once.
     while (!ends_line(peek().kind)) next_token();

@@ -57,6 +57,34 @@ const Mistake MISTAKES[] = {
      "   1 | while True  # forever\n"
      "     |           ^ add ':' at the end of the header\n"
      "Error: parsing failed\n"},
+    // What another Python writes is answered with this one's form.
+    {"PrintWithoutParentheses",
+     "print \"x\"\n",
+     "Parsing errors:\n"
+     "  expected end of line after statement, got STRING at 1:7\n"
+     "    --> prog.orv:1:7\n"
+     "     |\n"
+     "   1 | print \"x\"\n"
+     "     |       ^ call print with parentheses: print(\"x\")\n"
+     "Error: parsing failed\n"},
+    {"ElseIf",
+     "x = 1\nif x:\n    x = 2\nelse if x > 1:\n    x = 3\n",
+     "Parsing errors:\n"
+     "  expected next token to be :, got IF instead at 4:6\n"
+     "    --> prog.orv:4:6\n"
+     "     |\n"
+     "   4 | else if x > 1:\n"
+     "     |      ^ write 'elif' for 'else if'\n"
+     "Error: parsing failed\n"},
+    {"Yield",
+     "def g():\n    yield 1\n",
+     "Parsing errors:\n"
+     "  expected end of line after statement, got NUMBER at 2:11\n"
+     "    --> prog.orv:2:11\n"
+     "     |\n"
+     "   2 |     yield 1\n"
+     "     |           ^ there are no generators: append the values to a list and return it\n"
+     "Error: parsing failed\n"},
     {"UndefinedName",
      "height = 3\nprint(hieght)\n",
      "Semantic errors:\n"
