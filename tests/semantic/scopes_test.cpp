@@ -55,6 +55,14 @@ TEST(ModelScopes, FactsOfTheTopLevelAndOfFunctions) {
       {"x = 1\ndef f():\n    x = x + 2\n    print(x)\nf()\n", true, {}},
       // A parameter hides the built-in `len`, so its calls give no int.
       {"def f(len):\n    k = len(3)\n    return k\n", true, {}},
+      // A name declared global is the top-level variable, never a hidden one nor an int local
+      // of the function, even where the function assigns it first; a loop of it sets it too.
+      {"x = 0\ndef f():\n    global x\n    x = 5\n    for x in range(2):\n        pass\n",
+       true, {}},
+      // A variable that a nested function changes through nonlocal stays a plain value.
+      {"def f():\n    n = 0\n    def g():\n        nonlocal n\n        n = n + 1\n    g()\n"
+       "    return n\n",
+       true, {}},
   };
   for (const ScopeCase& c : cases) {
     const ParseResult parsed = parse_source(c.source);
@@ -98,6 +106,16 @@ TEST(ModelScopes, TopLevelReadsThatMayFindTheirVariableUnbound) {
   };
   EXPECT_TRUE(unbound.needs_check("v", read_of(1)));
   EXPECT_FALSE(unbound.needs_check("v", read_of(3)));
+}
+
+// A variable that only a function binds, through global, is a top-level variable that the
+// top-level code may read before anything bound it.
+TEST(ModelScopes, VariableThatOnlyAFunctionBindsThroughGlobal) {
+  const ParseResult parsed = parse_source("def f():\n    global g\n    g = 1\nf()\nprint(g)\n");
+  ASSERT_TRUE(parsed.errors.empty());
+  const Analysis analysis = analyze(parsed.program);
+  EXPECT_TRUE(analysis.model.top_level.variables.contains("g"));
+  EXPECT_EQ(names(analysis.model.top_level.unbound.checked), Names{"g"});
 }
 
 TEST(ModelScopes, EveryWrittenFunctionAndMethodHasAScope) {

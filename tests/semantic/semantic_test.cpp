@@ -244,6 +244,77 @@ INSTANTIATE_TEST_SUITE_P(
              {}}),
     case_name);
 
+// global and nonlocal with Python's refusals; a name a function declares global is known
+// everywhere.
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, Analyze,
+    testing::Values(
+        Case{"global_binds_a_new_top_level_variable",
+             "def setup():\n    global config\n    config = 1\nsetup()\nprint(config)\n", {}},
+        Case{"global_twice_is_one_declaration",
+             "def f():\n    global a\n    global a\n    a = 1\n", {}},
+        Case{"assigned_before_global",
+             "def f():\n    a = 1\n    global a\n",
+             {"name 'a' is assigned to before global declaration"}},
+        Case{"used_before_global",
+             "a = 1\ndef f():\n    print(a)\n    global a\n",
+             {"name 'a' is used prior to global declaration"}},
+        Case{"parameter_and_global", "def f(a):\n    global a\n",
+             {"name 'a' is parameter and global"}},
+        Case{"global_at_the_top_level_means_nothing", "global a\na = 1\n", {}},
+        Case{"nonlocal_of_a_later_binding",
+             "def f():\n    def g():\n        nonlocal n\n        n = 2\n    n = 1\n    g()\n",
+             {}},
+        Case{"nonlocal_of_a_parameter_two_levels_out",
+             "def f(n):\n    def g():\n        def h():\n            nonlocal n\n"
+             "            n = 2\n        h()\n    g()\n",
+             {}},
+        Case{"nonlocal_without_binding",
+             "def f():\n    def g():\n        nonlocal n\n        n = 2\n",
+             {"no binding for nonlocal 'n' found"}},
+        Case{"nonlocal_of_a_top_level_variable",
+             "n = 1\ndef f():\n    nonlocal n\n", {"no binding for nonlocal 'n' found"}},
+        Case{"nonlocal_of_an_enclosing_global",
+             "def f():\n    global n\n    n = 1\n    def g():\n        nonlocal n\n",
+             {"no binding for nonlocal 'n' found"}},
+        Case{"nonlocal_and_global",
+             "def f():\n    n = 1\n    def g():\n        global n\n        nonlocal n\n",
+             {"name 'n' is nonlocal and global"}},
+        Case{"nonlocal_at_the_top_level", "nonlocal n\n",
+             {"nonlocal declaration not allowed at module level"}}),
+    case_name);
+
+// The names of a pattern are known in its guard and body only; Python's refusals of patterns.
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, Analyze,
+    testing::Values(
+        Case{"captures_in_guard_and_body",
+             "match v:\n    case [a, *rest] as whole if a > len(rest):\n"
+             "        print(a, rest, whole)\n    case [b] | (b, _):\n        print(b)\n"
+             "print(a)\n",
+             {undefined("v"), undefined("a")}},
+        Case{"values_are_read", "match 1:\n    case Color.RED | 2:\n        pass\n",
+             {undefined("Color")}},
+        Case{"alternatives_bind_different_names",
+             "match 1:\n    case [a] | [b]:\n        pass\n",
+             {"alternative patterns bind different names"}},
+        Case{"capture_before_another_alternative",
+             "match 1:\n    case x | 0:\n        pass\n",
+             {"name capture 'x' makes remaining patterns unreachable"}},
+        Case{"wildcard_before_another_alternative",
+             "match 1:\n    case _ | 0:\n        pass\n",
+             {"wildcard makes remaining patterns unreachable"}},
+        Case{"name_bound_twice",
+             "match 1:\n    case [a, [a]]:\n        pass\n",
+             {"multiple assignments to name 'a' in pattern"}},
+        Case{"class_pattern_of_no_class",
+             "match 1:\n    case Missing(x=0):\n        pass\n",
+             {"a class pattern matches instances of a class of the program, and 'Missing' is "
+              "none"}},
+        Case{"class_pattern_of_a_class",
+             "class P:\n    pass\nmatch 1:\n    case P(x=[0, y]):\n        print(y)\n", {}}),
+    case_name);
+
 INSTANTIATE_TEST_SUITE_P(
     Placeholders, Analyze,
     testing::Values(
