@@ -203,6 +203,7 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
     {"ZeroDivisionError", Kind::ErrorKind, {}, "ArithmeticError"},
     {"AttributeError", Kind::ErrorKind, {}, "Exception"},
     {"RuntimeError", Kind::ErrorKind, {}, "Exception"},
+    {"AssertionError", Kind::ErrorKind, {}, "Exception"},
     {"OverflowError", Kind::ErrorKind, {}, "ArithmeticError"},
     {"EOFError", Kind::ErrorKind, {}, "Exception"},
     {"FileNotFoundError", Kind::ErrorKind, {}, "OSError"},
@@ -213,7 +214,6 @@ inline constexpr auto TABLE = std::to_array<Builtin>({
     {"SystemExit", Kind::ErrorKind, {}, "BaseException"},
 
     {"ArithmeticError", Kind::ExceptOnlyKind, {}, "Exception"},
-    {"AssertionError", Kind::ExceptOnlyKind, {}, "Exception"},
     {"BaseException", Kind::ExceptOnlyKind},
     {"BlockingIOError", Kind::ExceptOnlyKind, {}, "OSError"},
     {"BrokenPipeError", Kind::ExceptOnlyKind, {}, "ConnectionError"},

@@ -91,3 +91,13 @@ try:
     assert [], message()
 except AssertionError as error:
     print("caught", error, len(calls))
+
+
+class CheckFailed(AssertionError):
+    pass
+
+
+try:
+    raise CheckFailed("raised by hand")
+except AssertionError as error:
+    print("caught", error)
