@@ -100,6 +100,9 @@ func Len(args ...any) (int64, error) {
 	if d, ok := dictOf(args[0]); ok {
 		return int64(d.Len()), nil
 	}
+	if n, hooked := hookedLen(args[0]); hooked {
+		return n, nil
+	}
 	return 0, typeError("object of type '%s' has no len()", typeNameOf(args[0]))
 }
 

@@ -48,10 +48,20 @@ func equalValues(a, b any) bool {
 			return x == y
 		}
 	case string:
-		y, ok := b.(string)
-		return ok && x == y
+		if y, ok := b.(string); ok {
+			return x == y
+		}
 	case nil:
-		return b == nil
+		if b == nil {
+			return true
+		}
+	}
+	if equal, hooked := hookedEqual(a, b); hooked {
+		return equal
+	}
+	switch a.(type) {
+	case string, nil:
+		return false
 	}
 	if b == nil {
 		return false
@@ -267,6 +277,9 @@ func compareOrder(a, b any, op string) (int, error) {
 			}
 		}
 	}
+	if order, hooked := hookedOrder(a, b, op); hooked {
+		return order, nil
+	}
 	return 0, typeError("'%s' not supported between instances of '%s' and '%s'", op, typeNameOf(a), typeNameOf(b))
 }
 
@@ -369,6 +382,9 @@ func IsTruthy(v any) bool {
 	case floatNumber:
 		return f != 0
 	}
+	if truth, hooked := hookedTruth(v); hooked {
+		return truth
+	}
 	rv := reflect.ValueOf(v)
 	switch rv.Kind() {
 	case reflect.Slice, reflect.Map, reflect.Array:
@@ -412,6 +428,9 @@ func Contains(container, item any) bool {
 	}
 	if d, ok := dictOf(container); ok {
 		return dictContains(d, item)
+	}
+	if found, hooked := hookedContains(container, item); hooked {
+		return found
 	}
 	panic(typeError("argument of type '%s' is not iterable", typeNameOf(container)))
 }

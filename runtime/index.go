@@ -71,6 +71,9 @@ func IndexList(obj, index any) (any, error) {
 	if d, ok := dictOf(obj); ok {
 		return d.Item(index)
 	}
+	if item, hooked := hookedItem(obj, index); hooked {
+		return item, nil
+	}
 	return nil, typeError("'%s' object is not subscriptable", typeNameOf(obj))
 }
 
@@ -97,6 +100,9 @@ func GetDict(obj any, key string) (any, error) {
 		return nil, noAttribute(o, key)
 	}
 	if c, ok := instanceClass(obj); ok {
+		if c.hooks.getitem != nil {
+			return callHook(obj, c.hooks.getitem, key), nil
+		}
 		if v, ok := c.attribute(obj, key); ok {
 			return v, nil
 		}

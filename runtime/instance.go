@@ -78,9 +78,10 @@ type classInfo struct {
 	isError    bool
 	argsOffset uintptr
 	// The methods that the language's operations call, found once: str() calls __str__ (or
-	// the class's str), repr() __repr__.
+	// the class's str), repr() __repr__, and the rest as hooks says.
 	strHook  *methodInfo
 	reprHook *methodInfo
+	hooks    classHooks
 }
 
 // slot is where an instance keeps one attribute: the field at offset, present once bit `bit` of
@@ -169,6 +170,7 @@ func buildClass(t reflect.Type, typ unsafe.Pointer) *classInfo {
 		c.strHook = c.methods["Str"]
 	}
 	c.reprHook = c.methods[methodMark+"__repr__"]
+	c.hooks = findHooks(c.methods)
 	return c
 }
 
@@ -254,7 +256,7 @@ func (c *classInfo) setAttribute(obj any, name string, value any) {
 // instanceClass gives the class of a class instance.
 func instanceClass(v any) (*classInfo, bool) {
 	switch v.(type) {
-	case nil, int64, float64, string, bool, *[]any, []any, *Dict, *PError:
+	case nil, int64, float64, string, bool, *[]any, []any, *Dict, *PError, *Tuple:
 		return nil, false
 	}
 	c := classOf(v)

@@ -192,6 +192,9 @@ func iterate(v any) ([]any, error) {
 	if d, ok := dictOf(v); ok {
 		return iterate(d)
 	}
+	if elems, hooked, err := hookedIteration(v); hooked {
+		return elems, err
+	}
 	return nil, typeError("'%s' object is not iterable", typeNameOf(v))
 }
 
