@@ -619,17 +619,37 @@ class Program:
     def klass(self):
         r = self.rng
         name = "C" + self.fresh("lass")
-        fields = [f"field{i}" for i in range(r.randint(1, 3))]
+        # Sometimes a class inherits from an earlier one: its fields and methods, and a
+        # constructor that runs the base's through super().
+        base = r.choice(self.classes) if self.classes and self.chance(0.4) else None
+        own_fields = [f"field{i}" for i in range(r.randint(1, 3))]
+        if base:
+            own_fields = [f"{name.lower()}_{field}" for field in own_fields]
+        fields = (base[2] if base else []) + own_fields
         count = r.randint(0, 2)
         params = ["self"] + [f"a{i}" for i in range(count)]
-        self.emit(0, f"class {name}:")
-        self.emit(1, f"def init({', '.join(params)}):")
+        self.emit(0, f"class {name}({base[0]}):" if base else f"class {name}:")
+        self.emit(1, f"def {r.choice(['init', '__init__'])}({', '.join(params)}):")
         init_scope = Scope(self.globals)
         init_scope.numbers.extend(params[1:])
         init_scope.values.extend(params[1:])
-        for field in fields:
+        if base:
+            base_args = ", ".join(self.number(init_scope) for _ in range(base[1]))
+            self.emit(2, f"super().{r.choice(['init', '__init__'])}({base_args})")
+        for field in own_fields:
             self.emit(2, f"self.{field} = {self.number(init_scope)}")
         methods = []
+        if base:
+            for method, method_count in base[3]:
+                if not self.chance(0.5):
+                    methods.append((method, method_count))
+                    continue
+                # An override that adds to what the base's method gives.
+                args = [f"b{i}" for i in range(method_count)]
+                self.emit(0, "")
+                self.emit(1, f"def {method}({', '.join(['self'] + args)}):")
+                self.emit(2, f"return super().{method}({', '.join(args)}) + self.{r.choice(fields)}")
+                methods.append((method, method_count))
         for _ in range(r.randint(0, 2)):
             method = self.fresh("m")
             method_count = r.randint(0, 2)
@@ -652,8 +672,16 @@ class Program:
             methods.append((method, method_count))
         if self.chance(0.4):
             self.emit(0, "")
-            self.emit(1, "def str(self):")
+            self.emit(1, f"def {r.choice(['str', '__str__', '__repr__'])}(self):")
             self.emit(2, f'return f"<{name} {{self.{fields[0]}}}>"')
+        if self.chance(0.3):
+            self.emit(0, "")
+            self.emit(1, "def __eq__(self, other):")
+            self.emit(2, f"return isinstance(other, {name}) and self.{fields[0]} == other.{fields[0]}")
+        if self.chance(0.3):
+            self.emit(0, "")
+            self.emit(1, "def __len__(self):")
+            self.emit(2, f"return abs(self.{fields[0]}) % 5")
         self.emit(0, "")
         self.classes.append((name, count, fields, methods))
 
