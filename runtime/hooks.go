@@ -5,6 +5,14 @@ package runtime
 // them on instances. Each operation tries its own values first, so that a hook costs nothing to
 // the values that have none.
 
+// hooksInUse tells that some class of the program defines a hook of an operation: until one
+// does, the operations do not look for hooks, so that `obj == None` and `if obj:` cost what
+// they cost without them. Set by UseHooks before anything else runs, and only read afterwards.
+var hooksInUse bool
+
+// UseHooks is called by the generated init function of each class that defines a hook.
+func UseHooks() { hooksInUse = true }
+
 // classHooks are the hook methods of a class, nil where the class has none.
 type classHooks struct {
 	eq, lt, le, gt, ge *methodInfo
@@ -25,6 +33,9 @@ func findHooks(methods map[string]*methodInfo) classHooks {
 
 // hooksOf gives the hooks of a class instance; false for any other value.
 func hooksOf(v any) (*classHooks, bool) {
+	if !hooksInUse {
+		return nil, false
+	}
 	c, ok := instanceClass(v)
 	if !ok {
 		return nil, false

@@ -34,6 +34,7 @@ func (self *testHooked) Mꞏ__iter__(ctx *Ctx) (any, error) {
 func (self *testHooked) Mꞏ__repr__(ctx *Ctx) (any, error) { return "H(" + textOf(self.a_n) + ")", nil }
 
 func TestHooksOfTheOperations(t *testing.T) {
+	UseHooks()
 	one, two := hooked(1), hooked(2)
 	checks := []struct {
 		name string

@@ -100,8 +100,8 @@ func GetDict(obj any, key string) (any, error) {
 		return nil, noAttribute(o, key)
 	}
 	if c, ok := instanceClass(obj); ok {
-		if c.hooks.getitem != nil {
-			return callHook(obj, c.hooks.getitem, key), nil
+		if item, hooked := hookedItem(obj, key); hooked {
+			return item, nil
 		}
 		if v, ok := c.attribute(obj, key); ok {
 			return v, nil

@@ -164,6 +164,18 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
     writer.emit_line("");
   }
 
+  // The runtime looks for the methods that operations call only in a program that has some.
+  static constexpr std::string_view OPERATION_METHODS[] = {
+      "__eq__",  "__lt__",  "__le__",          "__gt__",          "__ge__",
+      "__len__", "__bool__", "__getitem__", "__contains__", "__iter__"};
+  const bool has_operation_methods =
+      std::any_of(described.resolved_methods.begin(), described.resolved_methods.end(),
+                  [](const semantic::ClassMethod& method) {
+                    return std::find(std::begin(OPERATION_METHODS), std::end(OPERATION_METHODS),
+                                     method.name) != std::end(OPERATION_METHODS);
+                  });
+  if (has_operation_methods) writer.emit_line_then_blank("func init() { runtime.UseHooks() }");
+
   writer.emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *",
                      GoName{name}, " {");
   writer.indent();
