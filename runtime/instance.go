@@ -256,7 +256,7 @@ func (c *classInfo) setAttribute(obj any, name string, value any) {
 // instanceClass gives the class of a class instance.
 func instanceClass(v any) (*classInfo, bool) {
 	switch v.(type) {
-	case nil, int64, float64, string, bool, *[]any, []any, *Dict, *PError, *Tuple:
+	case nil, int64, float64, string, bool, *[]any, []any, *Dict, *PError, *Tuple, *Set:
 		return nil, false
 	}
 	c := classOf(v)

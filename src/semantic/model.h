@@ -203,7 +203,7 @@ using PlaceholderReads =
 
 // What the calls of the built-ins isinstance and issubclass test, decided from the types they
 // name: each a class of the program, a built-in error kind, or int, float, str, bool, list,
-// tuple, dict or object.
+// tuple, dict, set or object.
 struct TypeTests {
   // Of each call of isinstance, the types its second argument names: one, or those of a tuple.
   std::unordered_map<const ast::CallExpression*, std::vector<std::string>> instance_types;

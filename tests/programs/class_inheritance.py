@@ -121,3 +121,4 @@ for value in [3, True, 2.5, "s", [1], {"k": 1}, None, acct, (1, 2)]:
     print(isinstance(value, (int, str)), isinstance(value, (Shape, (Account, list))), isinstance(value, ()))
 print(issubclass(bool, int), issubclass(int, bool), issubclass(KeyError, LookupError), issubclass(Savings, object))
 print(issubclass(Cube, (Account, Shape)), issubclass(Cube, (Account, Both)), issubclass(tuple, object))
+print(isinstance({1, 2}, set), isinstance({1: 2}, set), isinstance(set(), (list, set)))
