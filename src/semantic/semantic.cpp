@@ -74,6 +74,7 @@ class Walk {
     // known everywhere, as the function may run before any other code reads it.
     for (const auto& statement : program.statements) declare_globals(statement);
     for (const auto& statement : program.statements) analyze(statement);
+    check_self_calls();
     return std::move(errors_);
   }
 
@@ -329,6 +330,7 @@ class Walk {
   void on(const ast::AttributeAssignStatement& node) {
     analyze(*node.object);
     analyze(node.value);
+    assigned_attributes_.insert(node.attribute.value);
   }
 
   void on(const ast::ReturnStatement& node) {
@@ -460,8 +462,40 @@ class Walk {
   void on(const ast::ClassStatement& node) {
     declare(node.name.value);
     ++class_depth_;
+    open_classes_.push_back(&node);
     for (const auto& method : node.methods) analyze_function(method, true);
+    open_classes_.pop_back();
     --class_depth_;
+  }
+
+  // A method called on self that the class neither defines nor inherits, and that no field of
+  // it holds, would fail when it runs: refused, with the closest method's name. A class that
+  // inherits from anything but the program's classes is left to the run, and so is a name that
+  // the program assigns as an attribute anywhere.
+  void check_self_calls() {
+    for (const SelfCall& call : self_calls_) {
+      const auto found = definitions_.classes.find(call.owner->name.value);
+      if (found == definitions_.classes.end() || assigned_attributes_.contains(call.name->value)) {
+        continue;
+      }
+      const semantic::ClassDefinition& definition = found->second;
+      const bool only_program_classes =
+          std::all_of(definition.mro.begin(), definition.mro.end(),
+                      [this](const std::string& base) { return definitions_.classes.contains(base); });
+      if (!only_program_classes || definition.methods.contains(call.name->value) ||
+          definition.slot_index.contains(call.name->value)) {
+        continue;
+      }
+      report(DiagnosticKind::Undefined,
+             "'" + call.owner->name.value + "' object has no attribute '" + call.name->value +
+                 "' at " + call.name->token.position().text(),
+             call.name->token);
+      std::vector<std::string_view> methods(definition.methods.begin(), definition.methods.end());
+      std::sort(methods.begin(), methods.end());
+      if (auto meant = semantic::closest_name(call.name->value, methods)) {
+        errors_.back().hint = "did you mean '" + *meant + "'?";
+      }
+    }
   }
 
   // The names a case's pattern binds are known in its guard and its body.
@@ -660,6 +694,10 @@ class Walk {
     // The call of super that `super().name(...)` calls a method of.
     if (const auto* method = std::get_if<ast::MemberExpression>(&node.function->node)) {
       called_super_ = std::get_if<ast::CallExpression>(&method->object->node);
+      if (method_depth_ > 0 && !open_classes_.empty() &&
+          std::holds_alternative<ast::SelfExpression>(method->object->node)) {
+        self_calls_.push_back({open_classes_.back(), &method->property});
+      }
     }
     analyze(*node.function);
     for (const auto& argument : node.arguments) analyze(argument);
@@ -873,6 +911,15 @@ class Walk {
   // How many of the open function bodies are methods, and how many class definitions are open.
   std::size_t method_depth_ = 0;
   std::size_t class_depth_ = 0;
+  // The classes whose methods are being read, innermost last.
+  std::vector<const ast::ClassStatement*> open_classes_;
+  // The calls of a method on self, checked once every attribute assignment is known.
+  struct SelfCall {
+    const ast::ClassStatement* owner;
+    const ast::Identifier* name;
+  };
+  std::vector<SelfCall> self_calls_;
+  std::unordered_set<std::string> assigned_attributes_;
   // The loops open in the innermost function body (or at the top level).
   std::size_t loop_depth_ = 0;
   std::vector<Misplaced> misplaced_;

@@ -124,6 +124,15 @@ const Mistake MISTAKES[] = {
      "   1 | import maths\n"
      "     | ^ did you mean 'math'?\n"
      "Error: semantic analysis failed\n"},
+    {"MethodTheClassLacks",
+     "class C:\n    def total(self):\n        return 1\n    def m(self):\n        return self.totl()\n",
+     "Semantic errors:\n"
+     "  'C' object has no attribute 'totl' at 5:21\n"
+     "    --> prog.orv:5:21\n"
+     "     |\n"
+     "   5 |         return self.totl()\n"
+     "     |                     ^ did you mean 'total'?\n"
+     "Error: semantic analysis failed\n"},
     {"ConstantAssignedAgain",
      "LIMIT = 3\ndef f():\n    LIMIT = 4\n",
      "Semantic errors:\n"

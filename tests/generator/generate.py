@@ -517,8 +517,17 @@ class Program:
             self.statement(scope, indent, MAX_DEPTH, in_loop, in_function)
         elif kind == "import":
             module = self.fresh("module")
-            self.emit(indent, r.choice([f"import {module}", f"import {module} as alias_{module}",
-                                        f"from {module} import a_{module}, b_{module}"]))
+            if self.chance(0.5):
+                # A module that does not exist may be imported only where a try catches the
+                # failure, as a program testing for an optional module does.
+                self.emit(indent, "try:")
+                self.emit(indent + 1, r.choice([f"import {module}", f"import {module} as alias_{module}",
+                                                f"from {module} import a_{module}, b_{module}"]))
+                self.emit(indent, f"except {r.choice(['ImportError', 'ModuleNotFoundError', 'Exception'])}:")
+                self.emit(indent + 1, "pass")
+            else:
+                real = r.choice(["math", "random", "string", "textwrap", "re", "json", "os", "sys"])
+                self.emit(indent, r.choice([f"import {real}", f"import {real} as alias_{module}"]))
         elif kind == "break":
             self.emit(indent, "break")
         elif kind == "continue":

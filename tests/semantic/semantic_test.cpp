@@ -213,6 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
              "try:\n    import ini\nexcept ValueError:\n    pass_ = 3\n",
              {"no module named 'maths' at 1:1", "no module named 'nosuch' at 2:1",
               "no module named 'ini' at 12:5"}},
+        // A method called on self must be one the class has, own or inherited, or a field; a
+        // name assigned as an attribute anywhere, or a class with a base that is not the
+        // program's, is left to the run.
+        Case{"self_calls_of_methods_the_class_lacks",
+             "class A:\n    def total(self):\n        return 1\n"
+             "class B(A):\n    def init(self, f):\n        self.f = f\n"
+             "    def m(self):\n        return self.total() + self.f() + self.hook() + self.totl()\n"
+             "class E(ValueError):\n    def m(self):\n        return self.anything()\n"
+             "b = B(len)\nb.hook = len\n",
+             {"'B' object has no attribute 'totl' at 8:61"}},
         Case{"import_in_function_is_local",
              "def f():\n    import json\n    return json\nprint(json)\n",
              {undefined("json")}}),
