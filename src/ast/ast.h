@@ -363,9 +363,11 @@ struct KeywordPattern {
 };
 
 // `Point(x=0, y=yv)`: an instance of the class whose named attributes fit their patterns.
+// `int(n)`: a value of a built-in type, which its one positional pattern fits too.
 struct ClassPattern {
   NodeToken token;
   Identifier class_name;
+  std::vector<Pattern> positional;
   std::vector<KeywordPattern> attributes;
 };
 

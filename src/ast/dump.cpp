@@ -571,6 +571,7 @@ class Dumper {
                      open("class", node.token);
                      text(" ");
                      text(node.class_name.value);
+                     patterns(node.positional);
                      for (const KeywordPattern& attribute : node.attributes) {
                        text(" (");
                        text(attribute.attribute.value);

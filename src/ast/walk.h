@@ -154,6 +154,9 @@ void for_each_pattern_part(const Pattern& pattern, Bind&& bind, Value&& value) {
                    }
                  },
                  [&](const ClassPattern& node) {
+                   for (const Pattern& positional : node.positional) {
+                     for_each_pattern_part(positional, bind, value);
+                   }
                    for (const KeywordPattern& attribute : node.attributes) {
                      for_each_pattern_part(*attribute.pattern, bind, value);
                    }

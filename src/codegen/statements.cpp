@@ -641,6 +641,9 @@ class StatementWriter {
               // An instance as isinstance finds one: of the class or of a class inheriting it.
               fail_unless(g_.instance_testers.function_for({node.class_name.value}) + "(" +
                           subject + ")");
+              for (const ast::Pattern& positional : node.positional) {
+                pattern_test(positional, subject);
+              }
               for (const ast::KeywordPattern& attribute : node.attributes) {
                 const std::string value = "_match" + std::to_string(++g_.label_count);
                 line(value, ", found := runtime.MatchAttribute(", subject, ", ",

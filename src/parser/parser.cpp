@@ -670,17 +670,23 @@ std::optional<ast::Pattern> Parser::parse_closed_pattern() {
   return ast::LiteralPattern{std::move(*value)};
 }
 
-// `Name(attribute=pattern, ...)`, on the name.
+// `Name(pattern, ..., attribute=pattern, ...)`, on the name.
 std::optional<ast::Pattern> Parser::parse_class_pattern() {
-  ast::ClassPattern pattern{cur(), ast::Identifier{cur(), std::string(cur().literal)}, {}};
+  ast::ClassPattern pattern{cur(), ast::Identifier{cur(), std::string(cur().literal)}, {}, {}};
   next_token();
   while (!peek_is(TokenKind::RPAREN)) {
     next_token();
     if (!cur_is(TokenKind::IDENT) || !peek_is(TokenKind::ASSIGN)) {
-      error_at("a class pattern names the attributes it matches, as in " +
-                   pattern.class_name.value + "(x=0)",
-               cur());
-      return std::nullopt;
+      if (!pattern.attributes.empty()) {
+        error_at("positional patterns follow keyword patterns", cur());
+        return std::nullopt;
+      }
+      std::optional<ast::Pattern> positional = parse_pattern(false);
+      if (!positional) return std::nullopt;
+      pattern.positional.push_back(std::move(*positional));
+      if (!peek_is(TokenKind::COMMA)) break;
+      next_token();
+      continue;
     }
     ast::Identifier attribute{cur(), std::string(cur().literal)};
     for (const ast::KeywordPattern& earlier : pattern.attributes) {

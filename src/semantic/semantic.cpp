@@ -543,6 +543,9 @@ class Walk {
                      for (const ast::Pattern& element : node.elements) bind_pattern(element, names);
                    },
                    [&](const ast::ClassPattern& node) {
+                     for (const ast::Pattern& positional : node.positional) {
+                       bind_pattern(positional, names);
+                     }
                      for (const ast::KeywordPattern& attribute : node.attributes) {
                        bind_pattern(*attribute.pattern, names);
                      }
@@ -587,12 +590,25 @@ class Walk {
               for (const ast::Pattern& element : node.elements) check_pattern(element);
             },
             [&](const ast::ClassPattern& node) {
-              if (!program_classes_.contains(node.class_name.value)) {
+              const std::string& name = node.class_name.value;
+              const bool built_in = is_pattern_type(name);
+              if (!built_in && !program_classes_.contains(name)) {
                 report(DiagnosticKind::Unsupported,
-                       "a class pattern matches instances of a class of the program, and '" +
-                           node.class_name.value + "' is none",
+                       "a class pattern matches instances of a class of the program or of int, "
+                       "float, str, bool, list, dict, tuple or set, and '" +
+                           name + "' is none",
                        node.class_name.token);
+              } else if (const std::size_t accepted = built_in ? 1 : 0;
+                         node.positional.size() > accepted) {
+                // A class of the program names no attributes for positions (Python's
+                // __match_args__); a built-in type's one position is the value itself.
+                report(DiagnosticKind::Unsupported,
+                       name + "() accepts " + std::to_string(accepted) + " positional sub-pattern" +
+                           (accepted == 1 ? "" : "s") + " (" +
+                           std::to_string(node.positional.size()) + " given)",
+                       node.token);
               }
+              for (const ast::Pattern& positional : node.positional) check_pattern(positional);
               for (const ast::KeywordPattern& attribute : node.attributes) {
                 check_pattern(*attribute.pattern);
               }
@@ -852,6 +868,14 @@ class Walk {
   void on(const ast::StringLiteral&) {}
   void on(const ast::BooleanLiteral&) {}
   void on(const ast::NoneLiteral&) {}
+
+  // The built-in types a class pattern may name, whose one positional pattern fits the value.
+  static bool is_pattern_type(std::string_view name) {
+    for (std::string_view type : {"int", "float", "str", "bool", "list", "dict", "tuple", "set"}) {
+      if (name == type) return true;
+    }
+    return false;
+  }
 
   static bool is_parameter(const ast::FunctionStatement& function, std::string_view name) {
     return std::any_of(function.parameters.begin(), function.parameters.end(),

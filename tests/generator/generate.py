@@ -364,7 +364,8 @@ class Program:
                 name = self.fresh("m")
                 guarded.numbers.append(name)
                 guarded.values.append(name)
-                self.emit(indent + 1, f"case {name} if {self.condition(guarded, 1)}:")
+                pattern = f"int({name})" if self.chance(0.5) else name
+                self.emit(indent + 1, f"case {pattern} if {self.condition(guarded, 1)}:")
                 self.block(guarded, indent + 2, depth + 1, in_loop, in_function)
             if self.chance(0.5):
                 guard = f" if {self.condition(scope, 1)}" if self.chance(0.3) else ""

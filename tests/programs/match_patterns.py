@@ -41,6 +41,10 @@ def describe(value):
             return f"far right at {across}"
         case Point():
             return "some other point"
+        case str(text) if len(text) > 3:
+            return f"a long text {text}"
+        case bool() | float():
+            return "a bool or a float"
         case n if n > 100:
             return f"big {n}"
         case _:
@@ -49,7 +53,7 @@ def describe(value):
 
 samples = ["quit", "exit", 2, 3.0, None, True, 1, [], [7], [0, 9], ["go", "north", "east"]]
 samples = samples + [["go"], [1, 2, 3, 4], point(0, 0), point(0, 5), point(11, 1)]
-samples = samples + [point(1, 1), 500, 50, [1, 2]]
+samples = samples + [point(1, 1), 500, 50, [1, 2], "long text", False, 2.5]
 for sample in samples:
     print(describe(sample))
 

@@ -319,8 +319,13 @@ INSTANTIATE_TEST_SUITE_P(
              {"multiple assignments to name 'a' in pattern"}},
         Case{"class_pattern_of_no_class",
              "match 1:\n    case Missing(x=0):\n        pass\n",
-             {"a class pattern matches instances of a class of the program, and 'Missing' is "
-              "none"}},
+             {"a class pattern matches instances of a class of the program or of int, float, "
+              "str, bool, list, dict, tuple or set, and 'Missing' is none"}},
+        Case{"positions_of_a_class_and_of_a_built_in_type",
+             "class P:\n    pass\nmatch 1:\n    case P(0):\n        pass\n"
+             "    case int(a, b):\n        pass\n    case str(s) | int(s):\n        print(s)\n",
+             {"P() accepts 0 positional sub-patterns (1 given)",
+              "int() accepts 1 positional sub-pattern (2 given)"}},
         Case{"class_pattern_of_a_class",
              "class P:\n    pass\nmatch 1:\n    case P(x=[0, y]):\n        print(y)\n", {}}),
     case_name);
