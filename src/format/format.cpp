@@ -34,10 +34,16 @@ std::string_view between(std::string_view text, const std::vector<std::size_t>& 
   return text.substr(from, to > from ? to - from : 0);
 }
 
-// A token with the text it was written as.
+// A token with the text it was written as, and the source line it starts on.
 struct Written {
   TokenKind kind;
   std::string_view text;
+  std::uint64_t line = 0;
+
+  // The source line it ends on: a triple-quoted string may span lines.
+  std::uint64_t end_line() const {
+    return line + static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  }
 };
 
 // One logical line: its tokens, the block depth it stands at, and the source lines it spans.
@@ -129,29 +135,6 @@ bool space_between(const Before& before, const Written& right, bool in_brackets)
   return true;
 }
 
-std::string render(const std::vector<Written>& tokens) {
-  std::string out;
-  Before before;
-  // For each bracket open here, whether it is an index's (a `[` right after a value), whose
-  // colons are a slice's.
-  std::vector<bool> indexes;
-  for (const Written& token : tokens) {
-    if (before.token != nullptr && space_between(before, token, !indexes.empty())) out += ' ';
-    out += token.text;
-    if (is_opening(token.kind)) {
-      indexes.push_back(token.kind == TokenKind::LBRACKET && before.ends_value);
-    } else if (is_closing(token.kind) && !indexes.empty()) {
-      indexes.pop_back();
-    }
-    const bool attribute =
-        before.token != nullptr && before.token->kind == TokenKind::DOT && !is_opening(token.kind);
-    before = Before{&token, is_atom(token.kind) || is_closing(token.kind) || attribute,
-                    is_unary_sign(token.kind, before),
-                    token.kind == TokenKind::COLON && !indexes.empty() && indexes.back()};
-  }
-  return out;
-}
-
 bool is_definition(const Line& line) {
   if (line.tokens.empty()) return false;
   switch (line.tokens.front().kind) {
@@ -177,21 +160,14 @@ std::string_view trimmed_end(std::string_view text) {
 // Lines and comments in source order, laid out one after the other.
 class Layout {
  public:
-  // A code line, after the comments that stand before it.
-  void line(const Line& line, std::string_view trailing_comment,
-            const std::vector<Comment>& comments, std::size_t& next_comment) {
+  // A code line, after the comments that stand before it, with the comments within its lines.
+  void line(const Line& line, const std::vector<Comment>& comments, std::size_t& next_comment) {
     if (widths_.size() <= line.depth) widths_.resize(line.depth + 1);
     widths_[line.depth] = line.width;
     const bool apart = line.depth == 0 && (is_definition(line) || after_definition_);
     comments_before(line.first_line, line.depth, apart, comments, next_comment);
     separate(line.first_line, line.depth, apart);
-    out_ += std::string(line.depth * INDENT_WIDTH, ' ');
-    out_ += render(line.tokens);
-    if (!trailing_comment.empty()) {
-      out_ += "  ";
-      out_ += trimmed_end(trailing_comment);
-    }
-    out_ += '\n';
+    code(line, comments, next_comment);
     last_line_ = line.last_line;
     depth_ = line.depth;
     if (line.depth == 0) after_definition_ = is_definition(line);
@@ -229,6 +205,60 @@ class Layout {
     }
   }
 
+  // The tokens of a line, one space apart where spacing asks for one. Where the source broke the
+  // line inside brackets it stays broken, each piece indented one level per bracket open at its
+  // start (a piece that starts by closing one stands at that bracket's level), and a comment
+  // that ended a piece, or stood alone between pieces, stays there. A line joined by a backslash
+  // is written as one.
+  void code(const Line& line, const std::vector<Comment>& comments, std::size_t& next_comment) {
+    const std::string margin(line.depth * INDENT_WIDTH, ' ');
+    const auto comment_on = [&](std::uint64_t source_line) {
+      return next_comment < comments.size() && comments[next_comment].line == source_line;
+    };
+    out_ += margin;
+    Before before;
+    // For each bracket open here, whether it is an index's (a `[` right after a value), whose
+    // colons are a slice's.
+    std::vector<bool> indexes;
+    std::uint64_t piece_end = line.first_line;
+    for (const Written& token : line.tokens) {
+      const std::size_t open = indexes.size();
+      if (token.line > piece_end && open > 0) {
+        if (comment_on(piece_end)) trailing(comments[next_comment++]);
+        out_ += '\n';
+        const std::string indent =
+            margin + std::string((open - (is_closing(token.kind) ? 1 : 0)) * INDENT_WIDTH, ' ');
+        while (next_comment < comments.size() && comments[next_comment].line < token.line) {
+          out_ += indent;
+          out_ += trimmed_end(comments[next_comment++].text);
+          out_ += '\n';
+        }
+        out_ += indent;
+      } else if (before.token != nullptr && space_between(before, token, open > 0)) {
+        out_ += ' ';
+      }
+      out_ += token.text;
+      if (is_opening(token.kind)) {
+        indexes.push_back(token.kind == TokenKind::LBRACKET && before.ends_value);
+      } else if (is_closing(token.kind) && !indexes.empty()) {
+        indexes.pop_back();
+      }
+      const bool attribute = before.token != nullptr && before.token->kind == TokenKind::DOT &&
+                             !is_opening(token.kind);
+      before = Before{&token, is_atom(token.kind) || is_closing(token.kind) || attribute,
+                      is_unary_sign(token.kind, before),
+                      token.kind == TokenKind::COLON && !indexes.empty() && indexes.back()};
+      piece_end = token.end_line();
+    }
+    if (comment_on(piece_end)) trailing(comments[next_comment++]);
+    out_ += '\n';
+  }
+
+  void trailing(const Comment& comment) {
+    out_ += "  ";
+    out_ += trimmed_end(comment.text);
+  }
+
   // One blank line where the source had one or more, and one before the first top-level piece
   // (comment or line) of a top-level definition and of what follows one; none at the start.
   void separate(std::uint64_t line, std::size_t depth, bool apart) {
@@ -262,7 +292,8 @@ std::vector<Written> tokens_of(std::string_view text) {
     if (token.kind != TokenKind::INDENT && token.kind != TokenKind::DEDENT) {
       line_has_tokens = token.kind != TokenKind::NEWLINE;
     }
-    tokens.push_back(Written{token.kind, between(text, starts, token.offset, lexer.end_offset())});
+    tokens.push_back(
+        Written{token.kind, between(text, starts, token.offset, lexer.end_offset()), token.line});
   }
   // The end of the text ends its last line with or without a newline.
   while (!tokens.empty() &&
@@ -310,29 +341,15 @@ std::variant<std::string, std::vector<Diagnostic>, FormatFault> format_source(
       current.width = token.column - 1;
     }
     current.tokens.push_back(
-        Written{token.kind, between(source, starts, token.offset, lexer.end_offset())});
+        Written{token.kind, between(source, starts, token.offset, lexer.end_offset()), token.line});
     // A line that ends the file without a newline ends where its last token does.
-    current.last_line = token.line + static_cast<std::uint64_t>(std::count(
-                                         current.tokens.back().text.begin(),
-                                         current.tokens.back().text.end(), '\n'));
+    current.last_line = current.tokens.back().end_line();
   }
 
   const std::vector<Comment>& comments = lexer.comments();
   std::size_t next_comment = 0;
   Layout layout;
-  for (const Line& line : lines) {
-    // A comment on the line where a code line ends follows it there.
-    std::string_view trailing;
-    std::size_t before_trailing = next_comment;
-    while (before_trailing < comments.size() && comments[before_trailing].line < line.first_line) {
-      ++before_trailing;
-    }
-    if (before_trailing < comments.size() && comments[before_trailing].line == line.last_line) {
-      trailing = comments[before_trailing].text;
-    }
-    layout.line(line, trailing, comments, next_comment);
-    if (!trailing.empty()) ++next_comment;
-  }
+  for (const Line& line : lines) layout.line(line, comments, next_comment);
   std::string formatted = layout.finish(comments, next_comment);
 
   // The promise of the layout: the same tokens, in the same order, with the same texts.

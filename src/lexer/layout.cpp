@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "lexer/char_classes.h"
 #include "lexer/lexer.h"
@@ -75,6 +76,14 @@ std::optional<Token> Lexer::line_start() {
 // Every call at the end closes one more level; a level closed while others stay open owes as
 // many DEDENTs as levels remain, which the parser absorbs.
 Token Lexer::end_of_input(Mark at) {
+  // The innermost bracket left open is reported, once, before the levels are closed.
+  if (!open_brackets_.empty()) {
+    const auto [open, faults_before] = open_brackets_.back();
+    open_brackets_.clear();
+    if (faults_before != faults_) return end_of_input(at);
+    return fault("'" + std::string(open.literal) + std::string(NEVER_CLOSED), open.line,
+                 open.column, open.offset);
+  }
   if (indent_stack_.size() > 1) {
     indent_stack_.pop_back();
     if (indent_stack_.size() > 1) {

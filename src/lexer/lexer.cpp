@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -127,7 +128,8 @@ Token Lexer::next_token() {
       return std::move(*token);
     }
   }
-  // A comment yields no token: the newline that ends it does.
+  // A comment yields no token: the newline that ends it does. Inside brackets a line break
+  // yields none either, and a backslash joins its line with the next.
   for (;;) {
     if (has_class(ch_, BLANK)) {
       std::uint64_t end = next_byte_;
@@ -136,10 +138,15 @@ Token Lexer::next_token() {
       }
       advance_on_line(end, end - byte_);
     }
-    if (ch_ != '#') {
+    if (ch_ == '#') {
+      skip_to_line_end();
+    } else if (ch_ == '\n' && !open_brackets_.empty()) {
+      read_char();
+    } else if (ch_ == '\\') {
+      if (std::optional<Token> misplaced = line_continuation(mark())) return std::move(*misplaced);
+    } else {
       break;
     }
-    skip_to_line_end();
   }
 
   const Mark at = mark();
@@ -189,20 +196,171 @@ Token Lexer::identifier(Mark at) {
   return Token{lookup_identifier(text), text, at.line, at.column, at.offset};
 }
 
-Token Lexer::number(Mark at) {
-  std::uint64_t end = next_byte_;
-  while (has_class(source_[end], DIGIT)) {
+namespace {
+
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) {
+  return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
+bool is_binary_digit(char c) { return c == '0' || c == '1'; }
+
+// The keywords that may follow a number with nothing between: `1if x else 2`, `1or 2`.
+constexpr std::string_view WORDS_AFTER_NUMBER[] = {"and", "else", "for", "if", "in", "is", "not",
+                                                   "or"};
+
+}  // namespace
+
+std::uint64_t Lexer::digits_end(std::uint64_t from, bool (*is_digit)(char), bool& malformed) const {
+  std::uint64_t end = from;
+  while (is_digit(source_[end])) {
     ++end;
-  }
-  if (source_[end] == '.' && has_class(source_[end + 1], DIGIT)) {
-    end += 2;
-    while (has_class(source_[end], DIGIT)) {
+    if (source_[end] == '_') {
+      if (!is_digit(source_[end + 1])) {
+        malformed = true;
+        return end;
+      }
       ++end;
     }
+  }
+  return end;
+}
+
+Token Lexer::number(Mark at) {
+  const char after_zero = static_cast<char>(peek_byte());
+  if (ch_ == '0' && std::string_view("xXoObB").find(after_zero) != std::string_view::npos) {
+    return prefixed_number(at);
+  }
+  bool malformed = false;
+  std::uint64_t end = digits_end(byte_, is_decimal_digit, malformed);
+  const std::string_view whole = text_between(byte_, end);
+  bool is_float = false;
+  if (!malformed && source_[end] == '.' && is_decimal_digit(source_[end + 1])) {
+    end = digits_end(end + 1, is_decimal_digit, malformed);
+    is_float = true;
+  }
+  if (!malformed && (source_[end] == 'e' || source_[end] == 'E')) {
+    std::uint64_t exponent = end + 1;
+    if (source_[exponent] == '+' || source_[exponent] == '-') ++exponent;
+    // Without digits the `e` is left to the check of what follows the number (`1else`).
+    if (is_decimal_digit(source_[exponent])) {
+      end = digits_end(exponent, is_decimal_digit, malformed);
+      is_float = true;
+    }
+  }
+  if (malformed) return malformed_number(at, end, "decimal");
+  // `0_0` is zero, but `012` would read as octal in other languages.
+  if (!is_float && whole.starts_with('0') &&
+      whole.find_first_not_of("0_") != std::string_view::npos) {
+    return number_fault(
+        at, end,
+        "leading zeros in decimal integer literals are not permitted; use an 0o prefix for octal "
+        "integers");
+  }
+  return finish_number(at, end, "decimal");
+}
+
+Token Lexer::prefixed_number(Mark at) {
+  const char prefix = static_cast<char>(peek_byte() | 0x20);
+  bool (*is_digit)(char) = prefix == 'x'   ? is_hex_digit
+                           : prefix == 'o' ? is_octal_digit
+                                           : is_binary_digit;
+  const std::string_view base = prefix == 'x'   ? "hexadecimal"
+                                : prefix == 'o' ? "octal"
+                                                : "binary";
+  // An underscore may stand between the prefix and the first digit: `0x_ff`.
+  const std::uint64_t first = source_[byte_ + 2] == '_' ? byte_ + 3 : byte_ + 2;
+  bool malformed = false;
+  const std::uint64_t end = digits_end(first, is_digit, malformed);
+  if (!malformed && is_decimal_digit(source_[end])) {
+    std::string message = "invalid digit '";
+    message += source_[end];
+    message += "' in ";
+    message += base;
+    message += " literal";
+    return number_fault(at, end, std::move(message));
+  }
+  if (malformed || end == first) return malformed_number(at, end, base);
+  return finish_number(at, end, base);
+}
+
+std::uint64_t Lexer::word_end(std::uint64_t from) const {
+  while (has_class(source_[from], IDENT_PART)) {
+    ++from;
+  }
+  return from;
+}
+
+Token Lexer::finish_number(Mark at, std::uint64_t end, std::string_view base) {
+  const std::string_view word = text_between(end, word_end(end));
+  if (!word.empty() &&
+      std::ranges::find(WORDS_AFTER_NUMBER, word) == std::end(WORDS_AFTER_NUMBER)) {
+    return malformed_number(at, end, base);
   }
   const std::string_view text = text_between(byte_, end);
   advance_on_line(end, end - byte_);
   return Token{TokenKind::NUMBER, text, at.line, at.column, at.offset};
+}
+
+Token Lexer::malformed_number(Mark at, std::uint64_t end, std::string_view base) {
+  return number_fault(at, end, "invalid " + std::string(base) + " literal");
+}
+
+Token Lexer::number_fault(Mark at, std::uint64_t end, std::string message) {
+  // The number and the name joined to it are passed over as one.
+  const std::uint64_t past = word_end(end);
+  advance_on_line(past, past - byte_);
+  return fault(std::move(message), at.line, at.column, at.offset);
+}
+
+Token Lexer::fault(std::string message, std::uint64_t line, std::uint64_t column,
+                   std::uint64_t offset) {
+  message += " at ";
+  message += SourcePosition{line, column}.text();
+  ++faults_;
+  return Token{TokenKind::ILLEGAL, keep(std::move(message)), line, column, offset, true};
+}
+
+std::optional<Token> Lexer::line_continuation(Mark at) {
+  const char32_t next = peek_byte();
+  read_char();
+  if (next == '\n' || (next == '\r' && peek_byte() == '\n')) {
+    if (next == '\r') read_char();
+    read_char();
+    return std::nullopt;
+  }
+  if (next == 0) return fault("unexpected EOF while parsing", at.line, at.column, at.offset);
+  return fault("unexpected character after line continuation character", at.line, at.column,
+               at.offset);
+}
+
+Token Lexer::bracket(Token token) {
+  const auto opener_of = [](TokenKind closer) {
+    switch (closer) {
+      case TokenKind::RPAREN:
+        return TokenKind::LPAREN;
+      case TokenKind::RBRACKET:
+        return TokenKind::LBRACKET;
+      default:
+        return TokenKind::LBRACE;
+    }
+  };
+  if (token.kind == TokenKind::LPAREN || token.kind == TokenKind::LBRACKET ||
+      token.kind == TokenKind::LBRACE) {
+    open_brackets_.push_back(OpenBracket{token, faults_});
+    return token;
+  }
+  if (open_brackets_.empty()) {
+    return fault("unmatched '" + std::string(token.literal) + "'", token.line, token.column,
+                 token.offset);
+  }
+  const Token open = open_brackets_.back().token;
+  open_brackets_.pop_back();
+  if (open.kind == opener_of(token.kind)) return token;
+  std::string message = "closing parenthesis '" + std::string(token.literal) +
+                        "' does not match opening parenthesis '" + std::string(open.literal) + "'";
+  if (open.line != token.line) message += " on line " + std::to_string(open.line);
+  return fault(std::move(message), token.line, token.column, token.offset);
 }
 
 // An operator's display name is its text. Two-character operators are tried before one-character
@@ -222,7 +380,17 @@ Token Lexer::operator_or_illegal(Mark at) {
   const TokenKind kind = ONE_CHAR_KINDS[ch_];
   const std::string_view literal = text_between(byte_, next_byte_);
   read_char();
-  return Token{kind, literal, at.line, at.column, at.offset};
+  switch (kind) {
+    case TokenKind::LPAREN:
+    case TokenKind::RPAREN:
+    case TokenKind::LBRACKET:
+    case TokenKind::RBRACKET:
+    case TokenKind::LBRACE:
+    case TokenKind::RBRACE:
+      return bracket(Token{kind, literal, at.line, at.column, at.offset});
+    default:
+      return Token{kind, literal, at.line, at.column, at.offset};
+  }
 }
 
 }  // namespace orvalite

@@ -72,6 +72,22 @@ class Lexer {
   Token end_of_input(Mark at);
   Token identifier(Mark at);
   Token number(Mark at);
+  // A number in base 16, 8 or 2, at its `0x`, `0o` or `0b`.
+  Token prefixed_number(Mark at);
+  // The end of the digits from byte `from`, single underscores between them allowed; `from`
+  // itself when no digit stands there. `malformed` is set when an underscore is not followed by
+  // a digit.
+  std::uint64_t digits_end(std::uint64_t from, bool (*is_digit)(char), bool& malformed) const;
+  // A number token ending at byte `end`, or the fault of what follows it: a name joined to it
+  // (`1abc`) makes the number malformed, but for a keyword that may follow a number.
+  Token finish_number(Mark at, std::uint64_t end, std::string_view base);
+  // The fault `invalid <base> literal` of a number that goes wrong at byte `end`.
+  Token malformed_number(Mark at, std::uint64_t end, std::string_view base);
+  // The fault `message` of a number, passing over the number and a name joined to it, which
+  // end at or after byte `end`.
+  Token number_fault(Mark at, std::uint64_t end, std::string message);
+  // The end of the run of name characters from byte `from`.
+  std::uint64_t word_end(std::uint64_t from) const;
   // Read up to the current character being the (first) closing quote; false when the line (for
   // a one-line string) or the input ends first.
   bool read_to_closing_quote(char32_t quote);
@@ -83,7 +99,15 @@ class Lexer {
   Token raw_string(Mark at);
   std::optional<std::string_view> triple_quoted_text(char32_t quote);
   Token operator_or_illegal(Mark at);
+  // Opening and closing brackets are kept in step, so that a line break inside them continues
+  // the line and a bracket out of step is reported where it stands.
+  Token bracket(Token token);
+  // A backslash: joined with the line break after it, the two are passed over.
+  std::optional<Token> line_continuation(Mark at);
   Token unterminated_string(Mark at);
+  // A fault token whose literal is `message` followed by " at " and the place.
+  Token fault(std::string message, std::uint64_t line, std::uint64_t column,
+              std::uint64_t offset);
 
   // Well-formed UTF-8 followed by a few zero bytes, so that scans and peeks stop at the end
   // without a bounds check.
@@ -104,6 +128,16 @@ class Lexer {
   // Open indentation widths, strictly increasing; the bottom 0 is never removed.
   std::vector<std::uint64_t> indent_stack_{0};
   std::uint64_t pending_dedents_ = 0;
+  // The opening brackets not yet closed, innermost last, each with the count of faults before
+  // it; while any is open, a line break continues the line.
+  struct OpenBracket {
+    Token token;
+    std::uint64_t faults_before = 0;
+  };
+  std::vector<OpenBracket> open_brackets_;
+  // The fault tokens made so far: a bracket left open after another fault is not reported, as
+  // that fault may be what left it open (a string left open, `print("abc)`).
+  std::uint64_t faults_ = 0;
   bool at_line_start_ = false;
   bool keep_comments_ = false;
   std::vector<Comment> comments_;
@@ -114,8 +148,13 @@ class Lexer {
 // after the byte can be silently dropped.
 std::optional<Diagnostic> find_nul_byte(std::string_view source);
 
-// The report on a token that stands for a fault of the text: a string left open.
+// The report on a token that stands for a fault of the text: a string or a bracket left open, a
+// bracket closed that is not open, a malformed number.
 std::optional<Diagnostic> token_diagnostic(const Token& token);
+
+// The message of a bracket left open ends with this; the parser's own reports after such a
+// bracket come from reading the rest of the text as its contents.
+inline constexpr std::string_view NEVER_CLOSED = "' was never closed";
 
 // What a backslash followed by `next` stands for in a quoted string, or 0 when the pair is no
 // escape (both characters then stay in the text).
@@ -136,12 +175,9 @@ std::optional<std::size_t> placeholder_close(std::string_view text, std::size_t 
 // `.`, `[`, `!` or `:` ({}, {0}, {:.2f}, {!r}), or a count such as {2,5}.
 bool is_format_field(std::string_view inside);
 
-// The literal of the ILLEGAL token of a string whose closing quote is missing starts with this,
-// followed by the line and column of the opening quote (or of the `f`).
-inline constexpr std::string_view UNTERMINATED_STRING = "unterminated string starting at ";
-
-inline bool is_unterminated_string(const Token& token) {
-  return token.kind == TokenKind::ILLEGAL && token.literal.starts_with(UNTERMINATED_STRING);
+// Whether the token is a fault of the text, which the lexer's message already reports.
+inline bool is_lexer_fault(const Token& token) {
+  return token.kind == TokenKind::ILLEGAL && token.fault;
 }
 
 }  // namespace orvalite

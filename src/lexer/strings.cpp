@@ -15,6 +15,10 @@ namespace orvalite {
 
 namespace {
 
+// The message of a string whose closing quote is missing: this, followed by the line and column
+// of the opening quote (or of the `f`).
+constexpr std::string_view UNTERMINATED_STRING = "unterminated string starting at ";
+
 // A plain string is interpolated when it holds a placeholder to fill in: a `{` not doubled into
 // `{{`, closed by its `}`, around text that is no field of str.format.
 bool has_interpolated_placeholder(std::string_view raw) {
@@ -256,11 +260,12 @@ Token Lexer::raw_string(Mark at) {
 Token Lexer::unterminated_string(Mark at) {
   std::string message(UNTERMINATED_STRING);
   message += std::to_string(at.line) + ":" + std::to_string(at.column);
-  return Token{TokenKind::ILLEGAL, keep(std::move(message)), at.line, at.column, at.offset};
+  ++faults_;
+  return Token{TokenKind::ILLEGAL, keep(std::move(message)), at.line, at.column, at.offset, true};
 }
 
 std::optional<Diagnostic> token_diagnostic(const Token& token) {
-  if (!is_unterminated_string(token)) return std::nullopt;
+  if (!is_lexer_fault(token)) return std::nullopt;
   return Diagnostic{Phase::Lexer, DiagnosticKind::Syntax, std::string(token.literal),
                     SourcePosition{token.line, token.column}};
 }

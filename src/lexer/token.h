@@ -66,6 +66,9 @@ struct Token {
   std::uint64_t line = 0;
   std::uint64_t column = 0;
   std::uint64_t offset = 0;
+  // Set on an ILLEGAL token that stands for a fault of the text (a string or a bracket left
+  // open, a malformed number): its literal is then the message, with the place it names.
+  bool fault = false;
 };
 
 // The exact text a kind prints as in messages ("IDENT", "->", "=").

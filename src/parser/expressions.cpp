@@ -4,11 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "parser/depth_guard.h"
 #include "parser/fstring.h"
@@ -20,7 +23,45 @@ namespace {
 
 constexpr std::size_t index_of(TokenKind kind) { return static_cast<std::size_t>(kind); }
 
-constexpr std::string_view MINIMUM_INTEGER_MAGNITUDE = "9223372036854775808";
+constexpr std::uint64_t MINIMUM_INTEGER_MAGNITUDE = std::uint64_t{1} << 63;
+
+// What a number literal stands for: a float, or the magnitude of a whole number, which may be
+// beyond the largest int; nothing for a whole number beyond any uint64 or a float beyond any
+// double.
+using NumberValue = std::variant<std::uint64_t, double>;
+
+// The lexer has checked the form: digits of the base with single underscores between them,
+// after a prefix, or a decimal with a fraction or an exponent.
+std::optional<NumberValue> number_value(std::string_view literal) {
+  std::string digits;
+  digits.reserve(literal.size());
+  for (const char c : literal) {
+    if (c != '_') digits.push_back(c);
+  }
+  int base = 10;
+  const char prefix = digits.size() > 2 && digits[0] == '0' ? static_cast<char>(digits[1] | 0x20) : 0;
+  if (prefix == 'x' || prefix == 'o' || prefix == 'b') {
+    base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : 2;
+    digits.erase(0, 2);
+  } else if (digits.find_first_of(".eE") != std::string::npos) {
+    double value = 0.0;
+    const auto [stop, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (problem == std::errc::result_out_of_range) {
+      // Out of range covers both directions: a value too small is read as the nearest double,
+      // one too large for any double is no number.
+      value = std::strtod(digits.c_str(), nullptr);
+      if (std::isinf(value)) return std::nullopt;
+    } else if (problem != std::errc{} || stop != digits.data() + digits.size()) {
+      return std::nullopt;
+    }
+    return value;
+  }
+  std::uint64_t magnitude = 0;
+  const auto [stop, problem] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (problem != std::errc{} || stop != digits.data() + digits.size()) return std::nullopt;
+  return magnitude;
+}
 
 // Where the last token of a line ends: just after its last character. The line's NEWLINE
 // stands after the blanks and the comment that end the line, which is not where a missing `:`
@@ -60,13 +101,23 @@ bool Parser::error_at(std::string text, const ast::NodeToken& token, DiagnosticK
 }
 
 void Parser::note_lexer_error(const Token& token) {
-  if (std::optional<Diagnostic> diagnostic = token_diagnostic(token)) {
-    errors_.push_back(std::move(*diagnostic));
+  std::optional<Diagnostic> diagnostic = token_diagnostic(token);
+  if (!diagnostic) return;
+  if (token.literal.find(NEVER_CLOSED) != std::string_view::npos) {
+    // Everything after a bracket left open was read as its contents: what the parser found
+    // wrong there follows from the bracket, which is the fault to report.
+    const auto after_bracket = [&](const Diagnostic& error) {
+      const SourcePosition at = error.position;
+      return error.phase == Phase::Parser &&
+             (at.line > token.line || (at.line == token.line && at.column >= token.column));
+    };
+    std::erase_if(errors_, after_bracket);
   }
+  errors_.push_back(std::move(*diagnostic));
 }
 
 void Parser::no_prefix_error() {
-  if (is_unterminated_string(cur())) return;
+  if (is_lexer_fault(cur())) return;
   std::string text = "no prefix parse function for ";
   text += token_kind_display(cur().kind);
   text += " found";
@@ -79,7 +130,7 @@ void Parser::reserved_word_error(const Token& word) {
 
 void Parser::peek_error(TokenKind expected) {
   // The lexer's own message already said what is wrong there.
-  if (is_unterminated_string(peek())) return;
+  if (is_lexer_fault(peek())) return;
   std::string text = "expected next token to be ";
   text += token_kind_display(expected);
   text += ", got ";
@@ -210,6 +261,8 @@ std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenK
     elements.push_back(std::move(*element));
     if (!peek_is(TokenKind::COMMA)) break;
     next_token();
+    // A comma may end the list, as it does when each element stands on a line of its own.
+    if (peek_is(end)) break;
     next_token();
   }
   if (!expect_peek(end)) return std::nullopt;
@@ -222,34 +275,21 @@ std::optional<ast::Expression> Parser::parse_identifier() {
 
 std::optional<ast::Expression> Parser::parse_number() {
   const std::string_view literal = cur().literal;
-  const char* begin = literal.data();
-  const char* end = begin + literal.size();
-  if (literal.find('.') != std::string::npos) {
-    double value = 0.0;
-    auto [stop, problem] = std::from_chars(begin, end, value);
-    if (problem == std::errc::result_out_of_range) {
-      // Out of range covers both directions: a value too small is read as the nearest double,
-      // one too large for any double is an error.
-      value = std::strtod(std::string(literal).c_str(), nullptr);
-      if (std::isinf(value))
-        problem = std::errc::invalid_argument;
-      else
-        problem = std::errc{};
-      stop = end;
-    }
-    if (problem != std::errc{} || stop != end) {
-      error_at("could not parse \"" + std::string(literal) + "\" as float", cur());
-      return std::nullopt;
-    }
-    return ast::FloatLiteral{cur(), value};
-  }
-  std::int64_t value = 0;
-  auto [stop, problem] = std::from_chars(begin, end, value);
-  if (problem != std::errc{} || stop != end) {
-    error_at("could not parse \"" + std::string(literal) + "\" as integer", cur());
+  const std::optional<NumberValue> number = number_value(literal);
+  const double* real = number ? std::get_if<double>(&*number) : nullptr;
+  if (real != nullptr) return ast::FloatLiteral{cur(), *real};
+  const std::uint64_t* whole = number ? std::get_if<std::uint64_t>(&*number) : nullptr;
+  if (whole == nullptr ||
+      *whole > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    // Integers are 64 bits: a literal beyond them is refused, not made a float.
+    const bool written_as_float = !literal.starts_with("0x") && !literal.starts_with("0X") &&
+                                  literal.find_first_of(".eE") != std::string_view::npos;
+    error_at("could not parse \"" + std::string(literal) + "\" as " +
+                 (written_as_float ? "float" : "integer"),
+             cur());
     return std::nullopt;
   }
-  return ast::IntegerLiteral{cur(), value};
+  return ast::IntegerLiteral{cur(), static_cast<std::int64_t>(*whole)};
 }
 
 std::optional<ast::Expression> Parser::parse_string() {
@@ -275,7 +315,7 @@ std::optional<ast::Expression> Parser::parse_sign() {
   next_token();
   // The smallest integer is written as the negation of a number one beyond the largest.
   if (token.kind == TokenKind::MINUS && cur_is(TokenKind::NUMBER) &&
-      cur().literal == MINIMUM_INTEGER_MAGNITUDE) {
+      number_value(cur().literal) == NumberValue{MINIMUM_INTEGER_MAGNITUDE}) {
     return ast::IntegerLiteral{token, std::numeric_limits<std::int64_t>::min()};
   }
   std::optional<ast::Expression> right = parse_expression(Precedence::PREFIX);

@@ -110,7 +110,7 @@ std::optional<ast::Statement> Parser::parse_line() {
   std::optional<ast::Statement> statement = parse_statement();
   if (errors_.size() == known_errors && !line_failed_ && !ends_line(cur().kind) &&
       !ends_line(peek().kind)) {
-    if (!is_unterminated_string(peek()) &&
+    if (!is_lexer_fault(peek()) &&
         error_at("expected end of line after statement, got " +
                      std::string(token_kind_display(peek().kind)),
                  peek())) {

@@ -40,7 +40,9 @@ TEST(Diagnostics, EachPhaseGivesThePositionOfItsFirstFault) {
       // The quote that opens the string.
       {"x = 1\ny = 'open\n", Phase::Lexer, Syntax, {2, 5}},
       {std::string_view("ab\0c", 4), Phase::Lexer, Syntax, {1, 3}},
-      {"x = (1 +\n", Phase::Parser, Syntax, {1, 9}},
+      {"x = (1 +)\n", Phase::Parser, Syntax, {1, 9}},
+      // The bracket left open.
+      {"x = (1 +\n", Phase::Lexer, Syntax, {1, 5}},
       {"def f(a, a):\n    return a\n", Phase::Parser, Duplicate, {1, 10}},
       // The line ends where the colon should be.
       {"try:\n    x = 1\nexcept ValueError\n    x = 2\n", Phase::Parser, Syntax, {3, 18}},

@@ -78,6 +78,14 @@ TEST(Format, CanonicalLayout) {
       // Tabs and carriage returns inside lines are only spacing; the file ends with a newline.
       {"x\t=\t1\r\ny = 2", "x = 1\ny = 2\n"},
       {"\xEF\xBB\xBFx = 1\n", "x = 1\n"},
+      // Inside brackets the source's line breaks stay, each piece one level in per bracket open
+      // at its start, the comments that end a piece or stand between pieces with it, blank
+      // lines gone; a closing bracket that starts a piece stands at its bracket's level.
+      {"if x:\n  y = f(1,  # one\n\n     # two\n       [2,\n  3\n  ])\n  z = -(a\n    - b)\n",
+       "if x:\n    y = f(1,  # one\n        # two\n        [2,\n            3\n        ])\n"
+       "    z = -(a\n        - b)\n"},
+      // A line joined by a backslash is one line.
+      {"x = 1 + \\\n    2  # sum\n", "x = 1 + 2  # sum\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatted(c.source), c.expected) << c.source;

@@ -96,7 +96,9 @@ class Program:
                 choices.append("field")
         kind = r.choice(choices)
         if kind == "literal":
-            return str(r.choice([0, 1, 2, 3, 7, 10, 42, 255, 1000, 9_000_000_000]))
+            return r.choice(["0", "1", "2", "3", "7", "10", "42", "255", "1000", "9000000000",
+                             "0xff", "0XA", "0o17", "0b101", "0B1_1", "1_000", "9_000_000_000",
+                             "0x_7fff_ffff"])
         if kind == "variable":
             return r.choice(scope.all("numbers"))
         if kind == "constant":
@@ -227,7 +229,8 @@ class Program:
         if kind == "list":
             return self.any_list(scope, depth)
         if kind == "float":
-            return r.choice(["0.5", "2.25", "1000.0", "3.0", "-0.125"])
+            return r.choice(["0.5", "2.25", "1000.0", "3.0", "-0.125", "1e-3", "2.5E2", "1_0.5",
+                             "6.02e+23", "1E5"])
         if kind == "none":
             return "None"
         if kind == "variable":
@@ -284,13 +287,23 @@ class Program:
             name = r.choice(scope.all("numbers")) if scope.all("numbers") and self.chance(0.4) \
                 else self.variable_name(scope)
             written = ": int" if self.chance(0.2) else ""
-            self.emit(indent, f"{name}{written} = {self.number(scope)}")
+            value = self.number(scope)
+            if self.chance(0.1):
+                # A backslash joins the line with the next.
+                value = f"{self.number(scope)} + \\\n{'    ' * (indent + 1)}{value}"
+            self.emit(indent, f"{name}{written} = {value}")
             if name not in scope.all("numbers"):
                 scope.numbers.append(name)
                 scope.values.append(name)
         elif kind == "print":
-            args = ", ".join(self.value(scope) for _ in range(r.randint(0, 3)))
-            self.emit(indent, f"print({args})")
+            args = [self.value(scope) for _ in range(r.randint(0, 3))]
+            if len(args) > 1 and self.chance(0.3):
+                # Inside the brackets the arguments go on over lines, with a comment and a blank
+                # line between them.
+                gap = r.choice([",\n", ",  # next\n", ",\n\n"])
+                self.emit(indent, "print(" + (gap + "    " * indent + "      ").join(args) + ")")
+            else:
+                self.emit(indent, f"print({', '.join(args)})")
         elif kind == "list":
             name = self.fresh("items")
             self.emit(indent, f"{name} = {self.any_list(scope)}")

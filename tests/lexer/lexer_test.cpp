@@ -416,8 +416,12 @@ INSTANTIATE_TEST_SUITE_P(Strings, LexesTo, testing::ValuesIn(STRINGS), case_name
 
 const LexCase NUMBERS[] = {
     {"IntegersAndDecimals",
-     "42 3.14 007",
-     {{NUMBER, "42", 1, 1}, {NUMBER, "3.14", 1, 4}, {NUMBER, "007", 1, 9}, {EOF_, "", 1, 12}}},
+     "42 3.14 0 00",
+     {{NUMBER, "42", 1, 1},
+      {NUMBER, "3.14", 1, 4},
+      {NUMBER, "0", 1, 9},
+      {NUMBER, "00", 1, 11},
+      {EOF_, "", 1, 13}}},
     {"DotNeedsDigitsOnBothSides",
      "1. .5 1.2.3",
      {{NUMBER, "1", 1, 1},
@@ -428,20 +432,71 @@ const LexCase NUMBERS[] = {
       {DOT, ".", 1, 10},
       {NUMBER, "3", 1, 11},
       {EOF_, "", 1, 12}}},
-    {"NoExponentSeparatorOrSign",
-     "1e5 1_0 -2",
+    // The literal is the text as written; the parser reads its value.
+    {"ExponentsPrefixesAndUnderscores",
+     "1e5 6.02E+23 1e-5 0xFF 0o17 0B101 0x_f 1_000 1_0.5_0 0_0 09.5 0e0",
+     {{NUMBER, "1e5", 1, 1},
+      {NUMBER, "6.02E+23", 1, 5},
+      {NUMBER, "1e-5", 1, 14},
+      {NUMBER, "0xFF", 1, 19},
+      {NUMBER, "0o17", 1, 24},
+      {NUMBER, "0B101", 1, 29},
+      {NUMBER, "0x_f", 1, 35},
+      {NUMBER, "1_000", 1, 40},
+      {NUMBER, "1_0.5_0", 1, 46},
+      {NUMBER, "0_0", 1, 54},
+      {NUMBER, "09.5", 1, 58},
+      {NUMBER, "0e0", 1, 63},
+      {EOF_, "", 1, 66}}},
+    // A keyword may follow a number with nothing between, as an `e` without digits may.
+    {"KeywordJoinedToNumber",
+     "1or 2 1else 0b1if",
      {{NUMBER, "1", 1, 1},
-      {IDENT, "e5", 1, 2},
-      {NUMBER, "1", 1, 5},
-      {IDENT, "_0", 1, 6},
-      {MINUS, "-", 1, 9},
-      {NUMBER, "2", 1, 10},
-      {EOF_, "", 1, 11}}},
+      {OR, "or", 1, 2},
+      {NUMBER, "2", 1, 5},
+      {NUMBER, "1", 1, 7},
+      {ELSE, "else", 1, 8},
+      {NUMBER, "0b1", 1, 13},
+      {IF, "if", 1, 16},
+      {EOF_, "", 1, 18}}},
+    {"SignIsAnOperator",
+     "-2",
+     {{MINUS, "-", 1, 1}, {NUMBER, "2", 1, 2}, {EOF_, "", 1, 3}}},
     {"MethodOnNumber",
      "1.x",
      {{NUMBER, "1", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "x", 1, 3}, {EOF_, "", 1, 4}}},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, LexesTo, testing::ValuesIn(NUMBERS), case_name);
+
+// A malformed number is one fault, with Python's message, passing over the name joined to it.
+const LexCase MALFORMED_NUMBERS[] = {
+    {"TrailingUnderscore", "1_ x", {{ILLEGAL, "invalid decimal literal at 1:1", 1, 1}, {IDENT, "x", 1, 4}, {EOF_, "", 1, 5}}},
+    {"DoubleUnderscore", "1__0", {{ILLEGAL, "invalid decimal literal at 1:1", 1, 1}, {EOF_, "", 1, 5}}},
+    {"UnderscoreBeforeExponent", "1_e5", {{ILLEGAL, "invalid decimal literal at 1:1", 1, 1}, {EOF_, "", 1, 5}}},
+    {"UnderscoreInExponent", "1e_5", {{ILLEGAL, "invalid decimal literal at 1:1", 1, 1}, {EOF_, "", 1, 5}}},
+    {"ExponentWithoutDigits", "1e+", {{ILLEGAL, "invalid decimal literal at 1:1", 1, 1}, {PLUS, "+", 1, 3}, {EOF_, "", 1, 4}}},
+    {"NameJoined", "12abc", {{ILLEGAL, "invalid decimal literal at 1:1", 1, 1}, {EOF_, "", 1, 6}}},
+    {"LeadingZero",
+     "012",
+     {{ILLEGAL,
+       "leading zeros in decimal integer literals are not permitted; use an 0o prefix for octal "
+       "integers at 1:1",
+       1, 1},
+      {EOF_, "", 1, 4}}},
+    {"LeadingZeroAfterUnderscore",
+     "0_7",
+     {{ILLEGAL,
+       "leading zeros in decimal integer literals are not permitted; use an 0o prefix for octal "
+       "integers at 1:1",
+       1, 1},
+      {EOF_, "", 1, 4}}},
+    {"PrefixWithoutDigits", "0x", {{ILLEGAL, "invalid hexadecimal literal at 1:1", 1, 1}, {EOF_, "", 1, 3}}},
+    {"PrefixThenUnderscore", "0b_", {{ILLEGAL, "invalid binary literal at 1:1", 1, 1}, {EOF_, "", 1, 4}}},
+    {"NotAHexDigit", "0x1g", {{ILLEGAL, "invalid hexadecimal literal at 1:1", 1, 1}, {EOF_, "", 1, 5}}},
+    {"NotABinaryDigit", "0b102", {{ILLEGAL, "invalid digit '2' in binary literal at 1:1", 1, 1}, {EOF_, "", 1, 6}}},
+    {"NotAnOctalDigit", "0o8", {{ILLEGAL, "invalid digit '8' in octal literal at 1:1", 1, 1}, {EOF_, "", 1, 4}}},
+};
+INSTANTIATE_TEST_SUITE_P(MalformedNumbers, LexesTo, testing::ValuesIn(MALFORMED_NUMBERS), case_name);
 
 const LexCase OPERATORS[] = {
     {"Arrow",
@@ -474,17 +529,95 @@ const LexCase OPERATORS[] = {
       {GT_EQ, ">=", 1, 13},
       {GT, ">", 1, 15},
       {EOF_, "", 1, 16}}},
-    {"NewlineInsideBrackets",
-     "f(\n  1)",
-     {{IDENT, "f", 1, 1},
-      {LPAREN, "(", 1, 2},
-      {NEWLINE, "\n", 1, 3},
-      {INDENT, "", 2, 1},
-      {NUMBER, "1", 2, 3},
-      {RPAREN, ")", 2, 4},
-      {EOF_, "", 2, 5}}},
 };
 INSTANTIATE_TEST_SUITE_P(Operators, LexesTo, testing::ValuesIn(OPERATORS), case_name);
+
+// Inside brackets a line ends no line: no NEWLINE, INDENT or DEDENT, and blank lines and comments
+// pass unseen; a backslash before a line break joins the two lines anywhere.
+const LexCase CONTINUED_LINES[] = {
+    {"LineBreakInsideBrackets",
+     "f(\n  1)",
+     {{IDENT, "f", 1, 1}, {LPAREN, "(", 1, 2}, {NUMBER, "1", 2, 3}, {RPAREN, ")", 2, 4}, {EOF_, "", 2, 5}}},
+    {"NestedBracketsWithCommentsAndBlankLines",
+     "if x:\n    y = [{  # open\n\n  1: (2,\n)}]\n    z\n",
+     {{IF, "if", 1, 1},
+      {IDENT, "x", 1, 4},
+      {COLON, ":", 1, 5},
+      {NEWLINE, "\n", 1, 6},
+      {INDENT, "", 2, 1},
+      {IDENT, "y", 2, 5},
+      {ASSIGN, "=", 2, 7},
+      {LBRACKET, "[", 2, 9},
+      {LBRACE, "{", 2, 10},
+      {NUMBER, "1", 4, 3},
+      {COLON, ":", 4, 4},
+      {LPAREN, "(", 4, 6},
+      {NUMBER, "2", 4, 7},
+      {COMMA, ",", 4, 8},
+      {RPAREN, ")", 5, 1},
+      {RBRACE, "}", 5, 2},
+      {RBRACKET, "]", 5, 3},
+      {NEWLINE, "\n", 5, 4},
+      {IDENT, "z", 6, 5},
+      {NEWLINE, "\n", 6, 6},
+      {EOF_, "", 7, 1}}},
+    {"BackslashJoinsLines",
+     "x = 1 + \\\n2\ny",
+     {{IDENT, "x", 1, 1},
+      {ASSIGN, "=", 1, 3},
+      {NUMBER, "1", 1, 5},
+      {PLUS, "+", 1, 7},
+      {NUMBER, "2", 2, 1},
+      {NEWLINE, "\n", 2, 2},
+      {IDENT, "y", 3, 1},
+      {EOF_, "", 3, 2}}},
+    {"BackslashBeforeCrLf",
+     "a \\\r\nb",
+     {{IDENT, "a", 1, 1}, {IDENT, "b", 2, 1}, {EOF_, "", 2, 2}}},
+    {"BackslashBeforeOtherText",
+     "a \\ b",
+     {{IDENT, "a", 1, 1},
+      {ILLEGAL, "unexpected character after line continuation character at 1:3", 1, 3},
+      {IDENT, "b", 1, 5},
+      {EOF_, "", 1, 6}}},
+    {"BackslashAtTheEnd",
+     "a \\",
+     {{IDENT, "a", 1, 1}, {ILLEGAL, "unexpected EOF while parsing at 1:3", 1, 3}, {EOF_, "", 1, 4}}},
+};
+INSTANTIATE_TEST_SUITE_P(ContinuedLines, LexesTo, testing::ValuesIn(CONTINUED_LINES), case_name);
+
+// A bracket out of step is a fault where Python reports it: the innermost bracket left open at
+// the end, a closing bracket with none open, or one that closes another kind.
+const LexCase BRACKETS_OUT_OF_STEP[] = {
+    {"NeverClosed",
+     "f([1,\n2]\n",
+     {{IDENT, "f", 1, 1},
+      {LPAREN, "(", 1, 2},
+      {LBRACKET, "[", 1, 3},
+      {NUMBER, "1", 1, 4},
+      {COMMA, ",", 1, 5},
+      {NUMBER, "2", 2, 1},
+      {RBRACKET, "]", 2, 2},
+      {ILLEGAL, "'(' was never closed at 1:2", 1, 2},
+      {EOF_, "", 3, 1}}},
+    {"Unmatched",
+     "x)\n",
+     {{IDENT, "x", 1, 1}, {ILLEGAL, "unmatched ')' at 1:2", 1, 2}, {NEWLINE, "\n", 1, 3}, {EOF_, "", 2, 1}}},
+    {"OtherKindOnTheSameLine",
+     "(1]",
+     {{LPAREN, "(", 1, 1},
+      {NUMBER, "1", 1, 2},
+      {ILLEGAL, "closing parenthesis ']' does not match opening parenthesis '(' at 1:3", 1, 3},
+      {EOF_, "", 1, 4}}},
+    {"OtherKindOnALaterLine",
+     "{1,\n)",
+     {{LBRACE, "{", 1, 1},
+      {NUMBER, "1", 1, 2},
+      {COMMA, ",", 1, 3},
+      {ILLEGAL, "closing parenthesis ')' does not match opening parenthesis '{' on line 1 at 2:1", 2, 1},
+      {EOF_, "", 2, 2}}},
+};
+INSTANTIATE_TEST_SUITE_P(BracketsOutOfStep, LexesTo, testing::ValuesIn(BRACKETS_OUT_OF_STEP), case_name);
 
 const LexCase ILLEGAL_CHARACTERS[] = {
     {"BangAlone",
@@ -495,16 +628,15 @@ const LexCase ILLEGAL_CHARACTERS[] = {
       {IDENT, "y", 1, 7},
       {EOF_, "", 1, 8}}},
     {"AsciiPunctuation",
-     "&|^~;?\\`",
+     "&|^~;?`",
      {{ILLEGAL, "&", 1, 1},
       {PIPE, "|", 1, 2},
       {ILLEGAL, "^", 1, 3},
       {ILLEGAL, "~", 1, 4},
       {ILLEGAL, ";", 1, 5},
       {ILLEGAL, "?", 1, 6},
-      {ILLEGAL, "\\", 1, 7},
-      {ILLEGAL, "`", 1, 8},
-      {EOF_, "", 1, 9}}},
+      {ILLEGAL, "`", 1, 7},
+      {EOF_, "", 1, 8}}},
     {"ControlCharacters",
      "\x01\x0b\x0c",
      {{ILLEGAL, "\x01", 1, 1}, {ILLEGAL, "\x0b", 1, 2}, {ILLEGAL, "\x0c", 1, 3}, {EOF_, "", 1, 4}}},
@@ -516,10 +648,10 @@ const LexCase ILLEGAL_CHARACTERS[] = {
       {EOF_, "", 1, 5}}},
     // Bytes that are not UTF-8 become U+FFFD, one per maximal ill-formed piece.
     {"InvalidUtf8",
-     "\xFF\xC3(\xE2\x82\xED\xA0\xC0\xAF",
+     "\xFF\xC3.\xE2\x82\xED\xA0\xC0\xAF",
      {{ILLEGAL, "\xEF\xBF\xBD", 1, 1},
       {ILLEGAL, "\xEF\xBF\xBD", 1, 2},
-      {LPAREN, "(", 1, 3},
+      {DOT, ".", 1, 3},
       {ILLEGAL, "\xEF\xBF\xBD", 1, 4},
       {ILLEGAL, "\xEF\xBF\xBD", 1, 5},
       {ILLEGAL, "\xEF\xBF\xBD", 1, 6},
@@ -582,12 +714,13 @@ TEST(Lexer, OffsetsIndexCharacters) {
   }
 }
 
-// Every operator's display name is its text and lexes back to the same kind.
+// Every operator's display name is its text and lexes back to the same kind; a bracket alone is
+// out of step, and the brackets are lexed in step in ContinuedLines.
 TEST(Tokens, OperatorDisplayNamesLexToTheirKind) {
   for (TokenKind kind :
        {ARROW, ASSIGN, PLUS,   MINUS,  ASTERISK, SLASH,    FLOOR_DIV, PERCENT, POWER,
         EQ,    NOT_EQ, LT,     LT_EQ,  GT,       GT_EQ,    DOLLAR,    AT,      COMMA,
-        COLON, DOT,    LPAREN, RPAREN, LBRACKET, RBRACKET, LBRACE,    RBRACE,  PIPE}) {
+        COLON, DOT,    PIPE}) {
     const std::string text(token_kind_display(kind));
     SCOPED_TRACE(text);
     const std::vector<Tok> expected = {{kind, text, 1, 1}, {EOF_, "", 1, 1 + text.size()}};

@@ -330,7 +330,7 @@ TEST(ParseFString, ReportsBadPlaceholdersAsParseErrors) {
                                invalid("2:9", "total +"),
                                invalid("3:9", "x y"),
                                invalid("3:20", "w +"),
-                               "no prefix parse function for ) found at 4:5",
+                               "unmatched ')' at 4:5",
                            }));
   ASSERT_EQ(result.errors.size(), 4u);
   EXPECT_EQ(result.errors[1].phase, Phase::Parser);

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NestingCase>& info) { return info.param.name; });
 
 TEST(NestingRecovery, ParsingGoesOnAfterTheDeepLine) {
-  ParseResult result = parse_source(repeated("(", HUGE_DEPTH) + "\ny = 1\n");
+  ParseResult result =
+      parse_source(repeated("(", HUGE_DEPTH) + repeated(")", HUGE_DEPTH) + "\ny = 1\n");
   ASSERT_FALSE(result.program.statements.empty());
   EXPECT_EQ(ast::dump(result.program.statements.back()), "(assign 2:1 y (int 2:5 1))");
 }
@@ -289,6 +290,19 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
       // stands.
       {"x = -9223372036854775808\n", {}},
       {"x = 9223372036854775808\n", {"could not parse \"9223372036854775808\" as integer at 1:5"}},
+      {"x = -0x8000000000000000\n", {}},
+      {"x = 0x8000000000000000\n", {"could not parse \"0x8000000000000000\" as integer at 1:5"}},
+      {"x = 0b1_0000000000000000000000000000000000000000000000000000000000000000\n",
+       {"could not parse \"0b1_0000000000000000000000000000000000000000000000000000000000000000\" as "
+        "integer at 1:5"}},
+      {"x = 1e309\n", {"could not parse \"1e309\" as float at 1:5"}},
+      // A bracket left open takes the rest of the text in: that is the fault reported, and what
+      // the parser finds wrong after it is not. The faults before it stay.
+      {"x = 1 +\nxs = [1, 2\nprint(xs)\nif y\n", {"no prefix parse function for NEWLINE found at 1:8",
+                                                   "'[' was never closed at 2:6"}},
+      {"x = [1,\n2)\n",
+       {"closing parenthesis ')' does not match opening parenthesis '[' on line 1 at 2:2"}},
+      {"x = 1)\n", {"unmatched ')' at 1:6"}},
       // Annotations are read as Python writes them.
       {"def f(x: int | None, g: Callable[[int], str], h: typing.Any) -> dict[str, list[int]] | None:\n"
        "    y: \"Point\" | None = None\n"

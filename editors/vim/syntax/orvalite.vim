@@ -28,8 +28,9 @@ syntax keyword orvaliteTodo TODO FIXME XXX NOTE contained
 " `$ message` or `$(kind, message)` before a statement.
 syntax match orvaliteErrorContext '\$'
 
-" The lexer reads digits, optionally a dot and more digits; nothing else is a number.
-syntax match orvaliteNumber '\<\d\+\%(\.\d\+\)\=\>'
+" As the lexer reads numbers: 0x, 0o or 0b digits, or digits with an optional fraction and
+" exponent; single underscores between digits.
+syntax match orvaliteNumber '\<\%(0[xX]\%(_\=\x\)\+\|0[oO]\%(_\=\o\)\+\|0[bB]\%(_\=[01]\)\+\|\d\%(_\=\d\)*\%(\.\d\%(_\=\d\)*\)\=\%([eE][-+]\=\d\%(_\=\d\)*\)\=\)\>'
 
 " Characters the lexer turns into ILLEGAL tokens; a tab at the start of a line too.
 syntax match orvaliteIllegal '[;&?~^`\\@]\|!\%(=\)\@!'
