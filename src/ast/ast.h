@@ -195,7 +195,7 @@ struct NoneLiteral {
 
 struct PrefixExpression {
   NodeToken token;
-  std::string op;  // "-", "+" or "not"
+  std::string op;  // "-", "+", "~" or "not"
   Box<Expression> right;
 };
 
@@ -281,12 +281,29 @@ struct ConditionalExpression {
   Box<Expression> alternative;
 };
 
+// One comparison of a chain after its first operand: the operator ("<", "==", "in", "not in",
+// "is", "is not", ...) and the operand on its right.
+struct ComparisonLink {
+  NodeToken token;  // the operator
+  std::string op;
+  Box<Expression> right;
+};
+
+// Two or more comparisons in a row, `a < b <= c`: as `a < b and b <= c`, each operand read once,
+// in order, and the comparisons made from the left until one is false (the operands after it
+// are not read). A single comparison is an InfixExpression.
+struct ComparisonChain {
+  NodeToken token;  // the first operator
+  Box<Expression> first;
+  std::vector<ComparisonLink> links;
+};
+
 using ExpressionNode =
     std::variant<Identifier, IntegerLiteral, FloatLiteral, StringLiteral, FStringLiteral,
                  BooleanLiteral, NoneLiteral, PrefixExpression, InfixExpression, CallExpression,
                  ListLiteral, TupleLiteral, SetLiteral, DictLiteral, IndexExpression, OrvExpression,
                  AwaitExpression, MemberExpression, SelfExpression, SliceExpression,
-                 ConditionalExpression>;
+                 ConditionalExpression, ComparisonChain>;
 
 struct Expression {
   ExpressionNode node;

@@ -369,6 +369,17 @@ class Dumper {
                        }
                      }
                    },
+                   [&](const ComparisonChain& node) {
+                     open("chain", node.token);
+                     text(" ");
+                     expression(*node.first);
+                     for (const ComparisonLink& link : node.links) {
+                       text(" ");
+                       text(link.op);
+                       text(" ");
+                       expression(*link.right);
+                     }
+                   },
                    [&](const ConditionalExpression& node) {
                      open("conditional", node.token);
                      text(" ");

@@ -112,8 +112,9 @@ void for_each_placeholder_expression(const FStringLiteral& literal, Visit&& visi
   }
 }
 
-// Calls visit(operand) for each operand of a slice or a conditional expression, in the order the
-// program evaluates them (a conditional's condition first; only one branch runs). The node may
+// Calls visit(operand) for each operand of a slice, a conditional expression or a chain of
+// comparisons, in the order the program evaluates them (a conditional's condition first; only
+// one branch runs). The node may
 // be const or not; the operands are handed as the node is.
 template <typename Node, typename Visit>
 requires OneOf<Node, SliceExpression>
@@ -199,6 +200,13 @@ inline bool is_irrefutable(const Pattern& pattern) {
 // Whether a case fits every value: its pattern does and it has no guard.
 inline bool is_irrefutable(const MatchCase& match_case) {
   return !match_case.guard && is_irrefutable(match_case.pattern);
+// The operands of a chain of comparisons, from the left (the later ones are read only while the
+// comparisons hold).
+template <typename Node, typename Visit>
+requires OneOf<Node, ComparisonChain>
+void for_each_operand(Node& chain, Visit&& visit) {
+  visit(*chain.first);
+  for (auto& link : chain.links) visit(*link.right);
 }
 
 }  // namespace orvalite::ast

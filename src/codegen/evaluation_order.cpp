@@ -71,7 +71,7 @@ class EarlyReads {
               visit(*node.left);
               visit(*node.index);
             },
-            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
               ast::for_each_operand(node, [&](const ast::Expression& operand) { visit(operand); });
             },
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
@@ -117,7 +117,7 @@ bool may_run_code(const ast::Expression& expression) {
             return may_run_code(*node.left) || may_run_code(*node.index);
           },
           [](const ast::MemberExpression& node) { return may_run_code(*node.object); },
-          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
             bool runs = false;
             ast::for_each_operand(
                 node, [&](const ast::Expression& operand) { runs = runs || may_run_code(operand); });

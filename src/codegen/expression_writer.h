@@ -114,6 +114,9 @@ class ExpressionWriter {
   void slice(const ast::SliceExpression& slice);
   // expressions.cpp
   void conditional(const ast::ConditionalExpression& conditional);
+  // A chain of comparisons, as a Go bool: each operand read once, and no further than the first
+  // comparison that fails.
+  void comparison_chain(const ast::ComparisonChain& chain);
 
   CodeGenerator& generator_;
   bool in_main_;

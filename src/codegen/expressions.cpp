@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ast/overloaded.h"
 #include "codegen/expression_writer.h"
@@ -24,7 +25,7 @@ struct BinaryOperator {
 };
 
 // The operators that map to one runtime function of two operands; the comparisons come last.
-constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
+constexpr std::array<BinaryOperator, 18> BINARY_OPERATORS = {{
     {"+", "Add"},
     {"-", "Sub"},
     {"*", "Mul"},
@@ -32,6 +33,11 @@ constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
     {"//", "FloorDiv"},
     {"%", "Mod"},
     {"**", "Pow"},
+    {"&", "BitAnd"},
+    {"|", "BitOr"},
+    {"^", "BitXor"},
+    {"<<", "LeftShift"},
+    {">>", "RightShift"},
     {"==", "Equal"},
     {"!=", "NotEqual"},
     {"<", "Less"},
@@ -41,12 +47,17 @@ constexpr std::array<BinaryOperator, 13> BINARY_OPERATORS = {{
 }};
 
 // The int operations of int arithmetic, with their runtime functions on two int64s.
-constexpr std::array<BinaryOperator, 5> INT_OPERATORS = {{
+constexpr std::array<BinaryOperator, 10> INT_OPERATORS = {{
     {"+", "AddInt"},
     {"-", "SubInt"},
     {"*", "MulInt"},
     {"//", "FloorDivInt"},
     {"%", "ModInt"},
+    {"&", "AndInt"},
+    {"|", "OrInt"},
+    {"^", "XorInt"},
+    {"<<", "LeftShiftInt"},
+    {">>", "RightShiftInt"},
 }};
 
 const BinaryOperator* int_operator(std::string_view op) {
@@ -60,6 +71,13 @@ const BinaryOperator* int_operator(std::string_view op) {
 constexpr std::span<const BinaryOperator> COMPARISONS{BINARY_OPERATORS.end() - 6,
                                                       BINARY_OPERATORS.end()};
 static_assert(COMPARISONS.front().op == "==" && COMPARISONS.back().op == ">=");
+
+const BinaryOperator* ordering_comparison(std::string_view op) {
+  for (const auto& comparison : COMPARISONS) {
+    if (comparison.op == op) return &comparison;
+  }
+  return nullptr;
+}
 
 // The arithmetic operators whose int results are handed unboxed to the next operation when one
 // is the operand of another, with the runtime functions that do so.
@@ -151,6 +169,11 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                  [&](const ast::SelfExpression& node) { self(node); },
                  [&](const ast::SliceExpression& node) { slice(node); },
                  [&](const ast::ConditionalExpression& node) { conditional(node); },
+                 [&](const ast::ComparisonChain& node) {
+                   out_ += "any(";
+                   comparison_chain(node);
+                   out_ += ')';
+                 },
              },
              expression.node);
 }
@@ -160,6 +183,10 @@ void ExpressionWriter::condition(const ast::Expression& value) {
       prefix != nullptr && prefix->op == "not") {
     out_ += '!';
     condition(*prefix->right);
+    return;
+  }
+  if (const auto* chain = std::get_if<ast::ComparisonChain>(&value.node)) {
+    comparison_chain(*chain);
     return;
   }
   const auto* infix = std::get_if<ast::InfixExpression>(&value.node);
@@ -260,8 +287,7 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
             return true;
           },
           [&](const ast::PrefixExpression& node) {
-            return (node.op == "-" || node.op == "+") &&
-                   is_int_arithmetic(*node.right, reads_local);
+            return node.op != "not" && is_int_arithmetic(*node.right, reads_local);
           },
           // len() gives a Go int64 of its own.
           [&](const ast::CallExpression& node) {
@@ -277,7 +303,7 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
                               ast::TupleLiteral, ast::SetLiteral, ast::DictLiteral, ast::IndexExpression,
                               ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
                               ast::SelfExpression, ast::SliceExpression,
-                              ast::ConditionalExpression> auto&) {
+                              ast::ConditionalExpression, ast::ComparisonChain> auto&) {
             return false;
           },
       },
@@ -304,8 +330,8 @@ void ExpressionWriter::int_value(const ast::Expression& expression) {
       out_ += "int64(-";
       out_ += std::to_string(literal->value);
       out_ += ')';
-    } else if (prefix->op == "-") {
-      out_ += "runtime.NegInt(";
+    } else if (prefix->op == "-" || prefix->op == "~") {
+      out_ += prefix->op == "-" ? "runtime.NegInt(" : "runtime.InvertInt(";
       int_value(*prefix->right);
       out_ += ')';
     } else {
@@ -399,12 +425,18 @@ void ExpressionWriter::prefix(const ast::PrefixExpression& prefix) {
     condition(*prefix.right);
     return;
   }
-  if (prefix.op != "-" && prefix.op != "+") {
+  const std::string_view function = prefix.op == "-"   ? "Negate"
+                                    : prefix.op == "+" ? "Positive"
+                                    : prefix.op == "~" ? "Invert"
+                                                       : "";
+  if (function.empty()) {
     generator_.fail_at(DiagnosticKind::Unsupported, "unsupported operator '" + prefix.op + "'",
                        prefix.token);
     return;
   }
-  out_ += prefix.op == "-" ? "runtime.Must(runtime.Negate(" : "runtime.Must(runtime.Positive(";
+  out_ += "runtime.Must(runtime.";
+  out_ += function;
+  out_ += '(';
   expression(*prefix.right);
   out_ += END_CHECKED;
 }
@@ -486,6 +518,56 @@ void ExpressionWriter::infix(const ast::InfixExpression& infix) {
   }
   out_ += ')';
   out_ += CHECKED_RESULT;
+}
+
+void ExpressionWriter::comparison_chain(const ast::ComparisonChain& chain) {
+  std::vector<const ast::Expression*> operands{&*chain.first};
+  for (const ast::ComparisonLink& link : chain.links) operands.push_back(&*link.right);
+  // Ints compared by order or equality are compared as Go compares two int64s.
+  bool reads_local = false;
+  const bool ints =
+      std::all_of(chain.links.begin(), chain.links.end(),
+                  [](const ast::ComparisonLink& link) {
+                    return ordering_comparison(link.op) != nullptr;
+                  }) &&
+      std::all_of(operands.begin(), operands.end(), [&](const ast::Expression* operand) {
+        return is_int_arithmetic(*operand, reads_local);
+      }) &&
+      reads_local;
+  // Each operand is read once, into a variable of its own, just before the comparison that
+  // needs it; the first comparison that fails ends the chain.
+  const auto operand_name = [](std::size_t i) { return "_cmp" + std::to_string(i); };
+  out_ += "func() bool { ";
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    out_ += operand_name(i);
+    // A value is held as any: `nil` alone has no Go type to declare a variable with.
+    out_ += ints ? " := " : " := any(";
+    if (ints) {
+      int_value(*operands[i]);
+    } else {
+      expression(*operands[i]);
+      out_ += ')';
+    }
+    out_ += "; ";
+    if (i == 0) continue;
+    const std::string left = operand_name(i - 1);
+    const std::string right = operand_name(i);
+    const std::string& op = chain.links[i - 1].op;
+    const bool last = i + 1 == operands.size();
+    out_ += last ? "return " : "if !(";
+    if (ints) {
+      out_ += left + ' ' + op + ' ' + right;
+    } else if (op == "is" || op == "is not") {
+      out_ += (op == "is" ? "runtime.Is(" : "!runtime.Is(") + left + ", " + right + ')';
+    } else if (op == "in" || op == "not in") {
+      out_ += (op == "in" ? "runtime.Contains(" : "!runtime.Contains(") + right + ", " + left + ')';
+    } else {
+      out_ += "runtime.MustBool(runtime.";
+      out_ += ordering_comparison(op)->function;
+      out_ += '(' + left + ", " + right + "))";
+    }
+    out_ += last ? " }()" : ") { return false }; ";
+  }
 }
 
 void ExpressionWriter::conditional(const ast::ConditionalExpression& conditional) {

@@ -99,7 +99,9 @@ bool append_constant(std::string& text, std::size_t& values, const ast::Expressi
                               ast::InfixExpression, ast::CallExpression, ast::IndexExpression,
                               ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
                               ast::SelfExpression, ast::SliceExpression,
-                              ast::ConditionalExpression> auto&) { return false; },
+                              ast::ConditionalExpression, ast::ComparisonChain> auto&) {
+            return false;
+          },
       },
       written->node);
 }

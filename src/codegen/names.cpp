@@ -50,10 +50,10 @@ bool is_reserved_go_name(std::string_view name) {
 }
 
 // The numbered temporaries of the control-code closures, loop labels, method dispatchers and
-// attribute accessors and type tests (`_res1`, `_loop2`, `_call3`, `_arg1`, `_get4`, `_set5`,
-// `_is6`).
+// attribute accessors and type tests, and the operands of chained comparisons (`_res1`,
+// `_loop2`, `_call3`, `_arg1`, `_get4`, `_set5`, `_is6`, `_cmp7`).
 bool is_numbered_temporary(std::string_view name) {
-  for (std::string_view prefix : {"_res", "_err", "_ctl", "_loop", "_call", "_arg", "_get", "_set", "_is"}) {
+  for (std::string_view prefix : {"_res", "_err", "_ctl", "_loop", "_call", "_arg", "_get", "_set", "_is", "_cmp"}) {
     if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
         name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos) {
       return true;

@@ -93,10 +93,11 @@ struct Before {
   bool slice_colon = false;
 };
 
-// A + or - that starts an operand, or a * that takes the rest of a sequence (`[first, *rest]`):
-// after nothing, an operator, an opening bracket, a separator or a keyword, rather than after a
-// value.
+// A ~, a + or - that starts an operand, or a * that takes the rest of a sequence
+// (`[first, *rest]`): after nothing, an operator, an opening bracket, a separator or a keyword,
+// rather than after a value.
 bool is_unary_sign(TokenKind kind, const Before& before) {
+  if (kind == TokenKind::TILDE) return true;
   if (kind != TokenKind::MINUS && kind != TokenKind::PLUS && kind != TokenKind::ASTERISK) {
     return false;
   }

@@ -61,13 +61,15 @@ constexpr Operator OPERATORS[] = {
 #include "lexer/tokens.def"
 };
 
-constexpr bool is_one_or_two_ascii_characters(std::string_view text) {
+constexpr std::size_t LONGEST_OPERATOR = 3;
+
+constexpr bool is_short_ascii_text(std::string_view text) {
   const auto is_ascii = [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; };
-  return (text.size() == 1 || text.size() == 2) && std::ranges::all_of(text, is_ascii);
+  return !text.empty() && text.size() <= LONGEST_OPERATOR && std::ranges::all_of(text, is_ascii);
 }
 
-static_assert(std::ranges::all_of(OPERATORS, is_one_or_two_ascii_characters, &Operator::text),
-              "an operator is one or two ASCII characters");
+static_assert(std::ranges::all_of(OPERATORS, is_short_ascii_text, &Operator::text),
+              "an operator is one to LONGEST_OPERATOR ASCII characters");
 
 // Kind of each ASCII character that is a one-character operator, ILLEGAL for the rest.
 constexpr std::array<TokenKind, 128> ONE_CHAR_KINDS = [] {
@@ -79,32 +81,31 @@ constexpr std::array<TokenKind, 128> ONE_CHAR_KINDS = [] {
   return kinds;
 }();
 
-// For each ASCII character, the two-character operator it starts, if any. No two of them share a
-// first character.
-struct PairOperator {
-  char second = 0;
-  TokenKind kind = TokenKind::ILLEGAL;
+// For each ASCII character, the operators of more than one character that start with it, longest
+// first, so that the first whose text follows is the longest one there (`<<` before `<`, and
+// `<=` and `<<` apart).
+constexpr std::size_t MOST_SHARING_A_FIRST_CHARACTER = 4;
+
+struct LongOperators {
+  std::array<Operator, MOST_SHARING_A_FIRST_CHARACTER> operators{};
+  std::size_t count = 0;
 };
 
-constexpr std::array<PairOperator, 128> PAIR_OPERATORS = [] {
-  std::array<PairOperator, 128> pairs{};
+constexpr std::array<LongOperators, 128> LONG_OPERATORS = [] {
+  std::array<LongOperators, 128> table{};
   for (const Operator& op : OPERATORS) {
-    if (op.text.size() == 2) {
-      pairs[static_cast<unsigned char>(op.text[0])] = PairOperator{op.text[1], op.kind};
+    if (op.text.size() < 2) continue;
+    LongOperators& entry = table[static_cast<unsigned char>(op.text[0])];
+    // Not a constant, so the table fails to compile when it overflows.
+    if (entry.count == MOST_SHARING_A_FIRST_CHARACTER) throw "too many operators share a first character";
+    std::size_t at = entry.count++;
+    for (; at > 0 && entry.operators[at - 1].text.size() < op.text.size(); --at) {
+      entry.operators[at] = entry.operators[at - 1];
     }
+    entry.operators[at] = op;
   }
-  return pairs;
+  return table;
 }();
-
-constexpr bool two_char_operators_start_apart() {
-  for (const Operator& op : OPERATORS) {
-    const auto first = static_cast<unsigned char>(op.text[0]);
-    if (op.text.size() == 2 && PAIR_OPERATORS[first].kind != op.kind) return false;
-  }
-  return true;
-}
-static_assert(two_char_operators_start_apart(),
-              "two two-character operators start with the same character");
 
 }  // namespace
 
@@ -363,19 +364,25 @@ Token Lexer::bracket(Token token) {
   return fault(std::move(message), token.line, token.column, token.offset);
 }
 
-// An operator's display name is its text. Two-character operators are tried before one-character
-// ones.
+// An operator's display name is its text. The longest operator that the text starts with is
+// read.
 Token Lexer::operator_or_illegal(Mark at) {
   if (ch_ >= 0x80) {
     const std::string_view literal = text_between(byte_, next_byte_);
     read_char();
     return Token{TokenKind::ILLEGAL, literal, at.line, at.column, at.offset};
   }
-  if (const PairOperator pair = PAIR_OPERATORS[ch_];
-      pair.kind != TokenKind::ILLEGAL && peek_byte() == static_cast<unsigned char>(pair.second)) {
-    read_char();
-    read_char();
-    return Token{pair.kind, token_kind_display(pair.kind), at.line, at.column, at.offset};
+  const LongOperators& candidates = LONG_OPERATORS[ch_];
+  for (std::size_t i = 0; i < candidates.count; ++i) {
+    const std::string_view text = candidates.operators[i].text;
+    // The padding after the text lets the peeks run past its end.
+    if (peek_byte(0) != static_cast<unsigned char>(text[1]) ||
+        (text.size() == 3 && peek_byte(1) != static_cast<unsigned char>(text[2]))) {
+      continue;
+    }
+    for (std::size_t read = 0; read < text.size(); ++read) read_char();
+    const TokenKind kind = candidates.operators[i].kind;
+    return Token{kind, token_kind_display(kind), at.line, at.column, at.offset};
   }
   const TokenKind kind = ONE_CHAR_KINDS[ch_];
   const std::string_view literal = text_between(byte_, next_byte_);

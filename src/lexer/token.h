@@ -22,20 +22,23 @@ inline constexpr int TOKEN_KIND_COUNT = 0
 #include "lexer/tokens.def"
     ;
 
-// How tightly a token binds the expression on its left to what follows, weakest first. NOT and
-// PREFIX are the levels of the operands of `not` and of a sign, which no token continues with
-// (`not` continues one only as `not in`, at the level of `in`). CONDITIONAL is `if` after a
-// value (`a if c else b`): an operand parsed above it stops before such an `if`, as the
-// iterable of a comprehension's clause does.
+// How tightly a token binds the expression on its left to what follows, weakest first, as in
+// Python. NOT and PREFIX are the levels of the operands of `not` and of a sign or `~`, which no
+// token continues with (`not` continues one only as `not in`, a comparison). CONDITIONAL is `if`
+// after a value (`a if c else b`): an operand parsed above it stops before such an `if`, as the
+// iterable of a comprehension's clause does. Every comparison (`<`, `==`, `in`, `is`, ...) is
+// of one level, so that they chain: `a < b <= c`.
 enum class Precedence : std::uint8_t {
   LOWEST,
   CONDITIONAL,
   OR,
   AND,
   NOT,
-  EQUALS,
-  LESSGREATER,
-  IN,
+  COMPARISON,
+  BITWISE_OR,
+  BITWISE_XOR,
+  BITWISE_AND,
+  SHIFT,
   SUM,
   PRODUCT,
   POWER,

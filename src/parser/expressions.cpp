@@ -179,6 +179,7 @@ Parser::PrefixParser Parser::prefix_parser(TokenKind kind) {
     parsers[index_of(TokenKind::SELF)] = &Parser::parse_self;
     parsers[index_of(TokenKind::MINUS)] = &Parser::parse_sign;
     parsers[index_of(TokenKind::PLUS)] = &Parser::parse_sign;
+    parsers[index_of(TokenKind::TILDE)] = &Parser::parse_sign;
     parsers[index_of(TokenKind::NOT)] = &Parser::parse_not;
     parsers[index_of(TokenKind::ORV)] = &Parser::parse_orv;
     parsers[index_of(TokenKind::AWAIT)] = &Parser::parse_await;
@@ -444,24 +445,48 @@ std::optional<ast::Expression> Parser::parse_dict() {
   return dict;
 }
 
+std::optional<std::string> Parser::infix_operator() {
+  // Two words make one operator: `is not`, and `not in`, the only `not` after a value.
+  if (cur_is(TokenKind::IS) && peek_is(TokenKind::NOT)) {
+    next_token();
+    return "is not";
+  }
+  if (cur_is(TokenKind::NOT)) {
+    if (!expect_peek(TokenKind::IN)) return std::nullopt;
+    return "not in";
+  }
+  return std::string(cur().literal);
+}
+
 std::optional<ast::Expression> Parser::parse_infix(ast::Expression&& left) {
   Token token = cur();
   // The right operand binds at the operator's own level, so every operator, ** included, groups
   // to the left.
   const Precedence own = precedence_of(token.kind);
-  std::string op(token.literal);
-  // Two words make one operator: `is not`, and `not in`, the only `not` after a value.
-  if (token.kind == TokenKind::IS && peek_is(TokenKind::NOT)) {
-    next_token();
-    op = "is not";
-  } else if (token.kind == TokenKind::NOT) {
-    if (!expect_peek(TokenKind::IN)) return std::nullopt;
-    op = "not in";
-  }
+  std::optional<std::string> op = infix_operator();
+  if (!op) return std::nullopt;
   next_token();
   std::optional<ast::Expression> right = parse_expression(own);
   if (!right) return std::nullopt;
-  return ast::InfixExpression{std::move(token), std::move(left), std::move(op), std::move(*right)};
+  if (own != Precedence::COMPARISON || precedence_of(peek().kind) != Precedence::COMPARISON) {
+    return ast::InfixExpression{std::move(token), std::move(left), std::move(*op),
+                                std::move(*right)};
+  }
+  // Comparisons in a row chain, `a < b < c`, rather than compare the truth of the first.
+  ast::ComparisonChain chain{token, std::move(left), {}};
+  chain.links.push_back(ast::ComparisonLink{std::move(token), std::move(*op), std::move(*right)});
+  while (precedence_of(peek().kind) == Precedence::COMPARISON) {
+    next_token();
+    Token link_token = cur();
+    std::optional<std::string> link_op = infix_operator();
+    if (!link_op) return std::nullopt;
+    next_token();
+    std::optional<ast::Expression> operand = parse_expression(Precedence::COMPARISON);
+    if (!operand) return std::nullopt;
+    chain.links.push_back(
+        ast::ComparisonLink{std::move(link_token), std::move(*link_op), std::move(*operand)});
+  }
+  return chain;
 }
 
 std::optional<ast::Expression> Parser::parse_member(ast::Expression&& left) {

@@ -217,6 +217,14 @@ void place_tokens(ast::Expression& expression, const SourcePosition& start) {
             place(node.token, start);
             for_each_operand(node, [&start](Expression& operand) { place_tokens(operand, start); });
           },
+          [&start](ComparisonChain& node) {
+            place(node.token, start);
+            place_tokens(*node.first, start);
+            for (ComparisonLink& link : node.links) {
+              place(link.token, start);
+              place_tokens(*link.right, start);
+            }
+          },
       },
       expression.node);
 }

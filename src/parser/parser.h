@@ -82,6 +82,9 @@ class Parser {
   std::optional<ast::Expression> parse_list();
   std::optional<ast::Expression> parse_dict();
   std::optional<ast::Expression> parse_infix(ast::Expression&& left);
+  // The text of the binary operator at the current token, passing over the `not` of `is not`
+  // and the `in` of `not in`.
+  std::optional<std::string> infix_operator();
   std::optional<ast::Expression> parse_member(ast::Expression&& left);
   std::optional<ast::Expression> parse_call(ast::Expression&& left);
   std::optional<ast::Expression> parse_index(ast::Expression&& left);

@@ -117,7 +117,7 @@ class BoundWalk {
               reads(*node.expression, bound);
             },
             [&](const ast::MemberExpression& node) { reads(*node.object, bound); },
-            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
               ast::for_each_operand(
                   node, [&](const ast::Expression& operand) { reads(operand, bound); });
             },

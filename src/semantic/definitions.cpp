@@ -161,7 +161,7 @@ bool calls_main(const ast::Expression& expression) {
             return calls_main(*node.expression);
           },
           [](const ast::MemberExpression& node) { return calls_main(*node.object); },
-          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
             bool found = false;
             ast::for_each_operand(
                 node, [&](const ast::Expression& operand) { found = found || calls_main(operand); });

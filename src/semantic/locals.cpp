@@ -23,7 +23,7 @@ namespace orvalite::semantic {
 namespace {
 
 // The arithmetic operators of int_arithmetic: on two ints each gives an int or raises.
-constexpr std::string_view INT_OPERATORS[] = {"+", "-", "*", "//", "%"};
+constexpr std::string_view INT_OPERATORS[] = {"+", "-", "*", "//", "%", "&", "|", "^", "<<", ">>"};
 
 bool is_int_operator(std::string_view op) {
   return std::find(std::begin(INT_OPERATORS), std::end(INT_OPERATORS), op) !=
@@ -206,7 +206,7 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
             collect_reads(*node.expression, reads);
           },
           [&](const ast::MemberExpression& node) { collect_reads(*node.object, reads); },
-          [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+          [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
             ast::for_each_operand(
                 node, [&](const ast::Expression& operand) { collect_reads(operand, reads); });
           },
@@ -458,8 +458,7 @@ class LocalsScan {
              ((*found)->bound_by_loop || (*found)->first_statement < statement);
     }
     if (const auto* prefix = std::get_if<ast::PrefixExpression>(&expression.node)) {
-      return (prefix->op == "-" || prefix->op == "+") &&
-             int_arithmetic(*prefix->right, statement, candidates, dropped);
+      return prefix->op != "not" && int_arithmetic(*prefix->right, statement, candidates, dropped);
     }
     if (const auto* infix = std::get_if<ast::InfixExpression>(&expression.node)) {
       return is_int_operator(infix->op) &&

@@ -171,7 +171,7 @@ class GlobalUses {
               this->expression(*node.expression);
             },
             [&](const ast::MemberExpression& node) { this->expression(*node.object); },
-            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
               ast::for_each_operand(
                   node, [&](const ast::Expression& operand) { this->expression(operand); });
             },

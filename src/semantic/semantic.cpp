@@ -824,7 +824,7 @@ class Walk {
   // The member name after the dot is the object's business, never a variable.
   void on(const ast::MemberExpression& node) { analyze(*node.object); }
 
-  void on(const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression> auto& node) {
+  void on(const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
     ast::for_each_operand(node, [this](const ast::Expression& operand) { analyze(operand); });
   }
 

@@ -92,6 +92,22 @@ TEST_F(ExpressionTest, Operators) {
       {"a > b", checked("runtime.Greater(a, b)")},
       {"a <= b", checked("runtime.LessEqual(a, b)")},
       {"a >= b", checked("runtime.GreaterEqual(a, b)")},
+      {"~x", checked("runtime.Invert(x)")},
+      {"a & b", checked("runtime.BitAnd(a, b)")},
+      {"a | b", checked("runtime.BitOr(a, b)")},
+      {"a ^ b", checked("runtime.BitXor(a, b)")},
+      {"a << b", checked("runtime.LeftShift(a, b)")},
+      {"a >> b", checked("runtime.RightShift(a, b)")},
+      // A chain of comparisons reads each operand once, into a variable, and stops at the first
+      // comparison that fails.
+      {"a < b == c",
+       "any(func() bool { _cmp0 := any(a); _cmp1 := any(b); if !(runtime.MustBool(runtime.Less("
+       "_cmp0, _cmp1))) { return false }; _cmp2 := any(c); return "
+       "runtime.MustBool(runtime.Equal(_cmp1, _cmp2)) }())"},
+      {"a in b is not None not in c",
+       "any(func() bool { _cmp0 := any(a); _cmp1 := any(b); if !(runtime.Contains(_cmp1, _cmp0)) "
+       "{ return false }; _cmp2 := any(nil); if !(!runtime.Is(_cmp1, _cmp2)) { return false }; "
+       "_cmp3 := any(c); return !runtime.Contains(_cmp3, _cmp2) }())"},
       // Arithmetic on arithmetic keeps the ints in between unboxed; other operators, and an
       // operation with an awaited operand, end the chain.
       {"a + b * c",

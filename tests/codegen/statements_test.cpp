@@ -307,6 +307,31 @@ def run(n):
     runtime.Print(runtime.Int(runtime.ModInt(seed, int64(10))), runtime.Int(total), runtime.CheckLocal(kept, "kept"), runtime.IntText(total), runtime.IndexInt(&[]any{int64(1), int64(2)}, runtime.ModInt(seed, int64(2))))
     return runtime.Must(runtime.Add(runtime.CheckLocal(late, "late"), ratio)), nil
 )"},
+    // The bitwise operators and `~` keep ints Go int64s; a chain of comparisons of ints reads
+    // each operand once, as an int64, and compares no further than the first that fails.
+    {"IntLocalsThroughBitwiseAndChains", R"(
+def run(n):
+    mask = 7
+    for i in range(n):
+        mask = (mask << 1 ^ ~mask >> 2) & 255 | i
+        if 0 < mask <= len(n) < 9:
+            print(mask)
+    return mask
+)",
+     "func run(", R"(
+    var i int64
+    _ = i
+    var mask int64 = int64(7)
+    _ = mask
+    for _loop1 := runtime.IterateRange(n); _loop1.NextInt(); {
+        i = _loop1.Int
+        mask = runtime.OrInt(runtime.AndInt(runtime.XorInt(runtime.LeftShiftInt(mask, int64(1)), runtime.RightShiftInt(runtime.InvertInt(mask), int64(2))), int64(255)), i)
+        if func() bool { _cmp0 := int64(0); _cmp1 := mask; if !(_cmp0 < _cmp1) { return false }; _cmp2 := runtime.MustInt(runtime.Len(n)); if !(_cmp1 <= _cmp2) { return false }; _cmp3 := int64(9); return _cmp2 < _cmp3 }() {
+            runtime.Print(runtime.Int(mask))
+        }
+    }
+    return runtime.Int(mask), nil
+)"},
     {"IfElifElseAndWhileWithBreakContinue", R"(
 def run(a, b):
     while a and a != b:

@@ -234,6 +234,9 @@ CASES = [
     ("x = 1e-5", "1e-5", 1, "constant.numeric", "orvaliteNumber"),
     ("name2 = 1", "2", 1, "", ""),
     ("x = a; b", ";", 1, "invalid.illegal", "orvaliteIllegal"),
+    # Vim leaves operator characters plain; they are no longer marked illegal.
+    ("x = a & ~b ^ c << 2", "~", 1, "keyword.operator", ""),
+    ("x = a \\ b", "\\", 1, "invalid.illegal", "orvaliteIllegal"),
     ("x = a != b", "!=", 1, "keyword.operator", ""),
     ("def area(w: float, h: list[int] | None) -> float:", "area", 1, "entity.name.function", "orvaliteFunction"),
     ("def area(w: float, h: list[int] | None) -> float:", "w", 1, "variable.parameter", ""),

@@ -104,13 +104,16 @@ class Program:
         if kind == "constant":
             return r.choice(self.constants)
         if kind == "binary":
-            op = r.choice(["+", "-", "*", "//", "%", "+", "-"])
+            op = r.choice(["+", "-", "*", "//", "%", "+", "-", "&", "|", "^", "<<", ">>"])
             right = self.number(scope, depth + 1)
             if op in ("//", "%"):
                 right = f"({right} * 0 + {r.randint(1, 9)})"
+            elif op in ("<<", ">>"):
+                # A small count, never negative.
+                right = f"({right} * 0 + {r.randint(0, 5)})"
             return f"{self.number(scope, depth + 1)} {op} {right}"
         if kind == "negate":
-            return f"-{self.number(scope, depth + 1)}"
+            return f"{r.choice(['-', '-', '~'])}{self.number(scope, depth + 1)}"
         if kind == "grouped":
             return f"({self.number(scope, depth + 1)})"
         if kind == "conditional":
@@ -174,8 +177,12 @@ class Program:
         if depth >= MAX_DEPTH:
             kind = "compare"
         if kind == "compare":
-            op = r.choice(["==", "!=", "<", "<=", ">", ">="])
-            return f"{self.number(scope, depth + 1)} {op} {self.number(scope, depth + 1)}"
+            text = self.number(scope, depth + 1)
+            # Sometimes a chain: `a < b <= c`.
+            for _ in range(1 if self.chance(0.7) else r.randint(2, 3)):
+                op = r.choice(["==", "!=", "<", "<=", ">", ">="])
+                text += f" {op} {self.number(scope, depth + 1)}"
+            return text
         if kind == "bool":
             return r.choice(["True", "False"])
         if kind == "and":

@@ -516,6 +516,17 @@ const LexCase OPERATORS[] = {
       {MINUS, "-", 1, 4},
       {ASSIGN, "=", 1, 5},
       {EOF_, "", 1, 6}}},
+    // The longest operator the text starts with is read, whatever others share its first
+    // character.
+    {"ShiftsAndComparisons",
+     "<<<=<>>>=>",
+     {{LEFT_SHIFT, "<<", 1, 1},
+      {LT_EQ, "<=", 1, 3},
+      {LT, "<", 1, 5},
+      {RIGHT_SHIFT, ">>", 1, 6},
+      {GT_EQ, ">=", 1, 8},
+      {GT, ">", 1, 10},
+      {EOF_, "", 1, 11}}},
     {"LongestPairFirst",
      "***///===<==>=>",
      {{POWER, "**", 1, 1},
@@ -628,15 +639,8 @@ const LexCase ILLEGAL_CHARACTERS[] = {
       {IDENT, "y", 1, 7},
       {EOF_, "", 1, 8}}},
     {"AsciiPunctuation",
-     "&|^~;?`",
-     {{ILLEGAL, "&", 1, 1},
-      {PIPE, "|", 1, 2},
-      {ILLEGAL, "^", 1, 3},
-      {ILLEGAL, "~", 1, 4},
-      {ILLEGAL, ";", 1, 5},
-      {ILLEGAL, "?", 1, 6},
-      {ILLEGAL, "`", 1, 7},
-      {EOF_, "", 1, 8}}},
+     ";?`",
+     {{ILLEGAL, ";", 1, 1}, {ILLEGAL, "?", 1, 2}, {ILLEGAL, "`", 1, 3}, {EOF_, "", 1, 4}}},
     {"ControlCharacters",
      "\x01\x0b\x0c",
      {{ILLEGAL, "\x01", 1, 1}, {ILLEGAL, "\x0b", 1, 2}, {ILLEGAL, "\x0c", 1, 3}, {EOF_, "", 1, 4}}},
@@ -720,7 +724,7 @@ TEST(Tokens, OperatorDisplayNamesLexToTheirKind) {
   for (TokenKind kind :
        {ARROW, ASSIGN, PLUS,   MINUS,  ASTERISK, SLASH,    FLOOR_DIV, PERCENT, POWER,
         EQ,    NOT_EQ, LT,     LT_EQ,  GT,       GT_EQ,    DOLLAR,    AT,      COMMA,
-        COLON, DOT,    PIPE}) {
+        COLON, DOT,    PIPE,   AMPERSAND, CARET, TILDE, LEFT_SHIFT, RIGHT_SHIFT}) {
     const std::string text(token_kind_display(kind));
     SCOPED_TRACE(text);
     const std::vector<Tok> expected = {{kind, text, 1, 1}, {EOF_, "", 1, 1 + text.size()}};

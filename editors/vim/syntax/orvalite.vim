@@ -33,7 +33,7 @@ syntax match orvaliteErrorContext '\$'
 syntax match orvaliteNumber '\<\%(0[xX]\%(_\=\x\)\+\|0[oO]\%(_\=\o\)\+\|0[bB]\%(_\=[01]\)\+\|\d\%(_\=\d\)*\%(\.\d\%(_\=\d\)*\)\=\%([eE][-+]\=\d\%(_\=\d\)*\)\=\)\>'
 
 " Characters the lexer turns into ILLEGAL tokens; a tab at the start of a line too.
-syntax match orvaliteIllegal '[;&?~^`\\@]\|!\%(=\)\@!'
+syntax match orvaliteIllegal '[;?`@]\|\\\%(\s*$\)\@!\|!\%(=\)\@!'
 syntax match orvaliteIllegal '^\s*\t'
 
 " Quoted strings end on their line; a backslash keeps the next character from ending one.
