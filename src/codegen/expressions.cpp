@@ -534,6 +534,61 @@ void ExpressionWriter::comparison_chain(const ast::ComparisonChain& chain) {
         return is_int_arithmetic(*operand, reads_local);
       }) &&
       reads_local;
+  // A constant, or a variable of a function, between two comparisons reads the same twice:
+  // nothing a comparison runs can bind a function's variable. The comparisons are then joined
+  // by Go's &&, which makes them in order and stops at the first that fails.
+  const bool plain_middles =
+      std::all_of(operands.begin() + 1, operands.end() - 1, [&](const ast::Expression* operand) {
+        return std::visit(
+            Overloaded{
+                [&](const ast::Identifier& name) {
+                  return !in_main_ && generator_.context.declares(name.value);
+                },
+                [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
+                                    ast::BooleanLiteral, ast::NoneLiteral> auto&) { return true; },
+                [](const ast::OneOf<ast::FStringLiteral, ast::PrefixExpression,
+                                    ast::InfixExpression, ast::CallExpression, ast::ListLiteral,
+                                    ast::DictLiteral, ast::IndexExpression, ast::OrvExpression,
+                                    ast::AwaitExpression, ast::MemberExpression,
+                                    ast::SelfExpression, ast::SliceExpression,
+                                    ast::ConditionalExpression, ast::ComparisonChain> auto&) {
+                  return false;
+                },
+            },
+            operand->node);
+      });
+  if (plain_middles) {
+    out_ += '(';
+    for (std::size_t i = 1; i < operands.size(); ++i) {
+      if (i > 1) out_ += " && ";
+      const ast::Expression& left = *operands[i - 1];
+      const ast::Expression& right = *operands[i];
+      const std::string& op = chain.links[i - 1].op;
+      if (ints) {
+        out_ += '(';
+        int_value(left);
+        out_ += ' ' + op + ' ';
+        int_value(right);
+        out_ += ')';
+      } else if (op == "is" || op == "is not") {
+        out_ += op == "is" ? "runtime.Is(" : "!runtime.Is(";
+        expression(left);
+        out_ += ", ";
+        expression(right);
+        out_ += ')';
+      } else if (op == "in" || op == "not in") {
+        out_ += op == "in" ? "runtime.In(" : "!runtime.In(";
+        expression(left);
+        out_ += ", ";
+        expression(right);
+        out_ += ')';
+      } else {
+        checked_operation("runtime.MustBool", ordering_comparison(op)->function, left, right);
+      }
+    }
+    out_ += ')';
+    return;
+  }
   // Each operand is read once, into a variable of its own, just before the comparison that
   // needs it; the first comparison that fails ends the chain.
   const auto operand_name = [](std::size_t i) { return "_cmp" + std::to_string(i); };

@@ -98,16 +98,16 @@ TEST_F(ExpressionTest, Operators) {
       {"a ^ b", checked("runtime.BitXor(a, b)")},
       {"a << b", checked("runtime.LeftShift(a, b)")},
       {"a >> b", checked("runtime.RightShift(a, b)")},
-      // A chain of comparisons reads each operand once, into a variable, and stops at the first
-      // comparison that fails.
+      // A chain of comparisons stops at the first comparison that fails; a variable or a
+      // constant between two of them is read twice, anything else once, into a variable.
       {"a < b == c",
-       "any(func() bool { _cmp0 := any(a); _cmp1 := any(b); if !(runtime.MustBool(runtime.Less("
-       "_cmp0, _cmp1))) { return false }; _cmp2 := any(c); return "
-       "runtime.MustBool(runtime.Equal(_cmp1, _cmp2)) }())"},
+       "any((runtime.MustBool(runtime.Less(a, b)) && runtime.MustBool(runtime.Equal(b, c))))"},
       {"a in b is not None not in c",
-       "any(func() bool { _cmp0 := any(a); _cmp1 := any(b); if !(runtime.Contains(_cmp1, _cmp0)) "
-       "{ return false }; _cmp2 := any(nil); if !(!runtime.Is(_cmp1, _cmp2)) { return false }; "
-       "_cmp3 := any(c); return !runtime.Contains(_cmp3, _cmp2) }())"},
+       "any((runtime.In(a, b) && !runtime.Is(b, nil) && !runtime.In(nil, c)))"},
+      {"a < b[0] in c",
+       "any(func() bool { _cmp0 := any(a); _cmp1 := any(" + checked("runtime.Index(b, int64(0))") +
+           "); if !(runtime.MustBool(runtime.Less(_cmp0, _cmp1))) { return false }; _cmp2 := "
+           "any(c); return runtime.Contains(_cmp2, _cmp1) }())"},
       // Arithmetic on arithmetic keeps the ints in between unboxed; other operators, and an
       // operation with an awaited operand, end the chain.
       {"a + b * c",
