@@ -15,61 +15,38 @@ func bitOperands(a, b any) (x, y int64, ints, bools bool) {
 }
 
 // BitAnd is `a & b`.
-func BitAnd(a, b any) (any, error) {
-	x, y, ints, bools := bitOperands(a, b)
-	switch {
-	case bools:
-		return x&y != 0, nil
-	case ints:
-		return boxInt(x & y), nil
-	}
-	return nil, unsupported("&", a, b)
-}
+func BitAnd(a, b any) (any, error) { return bitwise("&", a, b, AndInt) }
 
 // BitOr is `a | b`.
-func BitOr(a, b any) (any, error) {
-	x, y, ints, bools := bitOperands(a, b)
-	switch {
-	case bools:
-		return x|y != 0, nil
-	case ints:
-		return boxInt(x | y), nil
-	}
-	return nil, unsupported("|", a, b)
-}
+func BitOr(a, b any) (any, error) { return bitwise("|", a, b, OrInt) }
 
 // BitXor is `a ^ b`.
-func BitXor(a, b any) (any, error) {
-	x, y, ints, bools := bitOperands(a, b)
+func BitXor(a, b any) (any, error) { return bitwise("^", a, b, XorInt) }
+
+// bitwise is `&`, `|` or `^` of ints, which `ints` computes on their int64s.
+func bitwise(op string, a, b any, ints func(x, y int64) int64) (any, error) {
+	x, y, areInts, areBools := bitOperands(a, b)
 	switch {
-	case bools:
-		return x^y != 0, nil
-	case ints:
-		return boxInt(x ^ y), nil
+	case areBools:
+		return ints(x, y) != 0, nil
+	case areInts:
+		return boxInt(ints(x, y)), nil
 	}
-	return nil, unsupported("^", a, b)
+	return nil, unsupported(op, a, b)
 }
 
 // LeftShift is `a << b`: an int, whatever the operands' kinds.
-func LeftShift(a, b any) (any, error) {
-	x, y, ints, _ := bitOperands(a, b)
-	if !ints {
-		return nil, unsupported("<<", a, b)
-	}
-	n, err := leftShift(x, y)
-	if err != nil {
-		return nil, err
-	}
-	return boxInt(n), nil
-}
+func LeftShift(a, b any) (any, error) { return shift("<<", a, b, leftShift) }
 
 // RightShift is `a >> b`: an int, whatever the operands' kinds.
-func RightShift(a, b any) (any, error) {
-	x, y, ints, _ := bitOperands(a, b)
-	if !ints {
-		return nil, unsupported(">>", a, b)
+func RightShift(a, b any) (any, error) { return shift(">>", a, b, rightShift) }
+
+func shift(op string, a, b any, ints func(x, y int64) (int64, error)) (any, error) {
+	x, y, areInts, _ := bitOperands(a, b)
+	if !areInts {
+		return nil, unsupported(op, a, b)
 	}
-	n, err := rightShift(x, y)
+	n, err := ints(x, y)
 	if err != nil {
 		return nil, err
 	}

@@ -117,6 +117,10 @@ class ExpressionWriter {
   // A chain of comparisons, as a Go bool: each operand read once, and no further than the first
   // comparison that fails.
   void comparison_chain(const ast::ComparisonChain& chain);
+  // One comparison of a chain, as a Go bool, its operands written by `left` and `right`: int64s
+  // when `ints`, values otherwise.
+  void chain_comparison(std::string_view op, bool ints, const std::function<void()>& left,
+                        const std::function<void()>& right);
 
   CodeGenerator& generator_;
   bool in_main_;

@@ -548,43 +548,31 @@ void ExpressionWriter::comparison_chain(const ast::ComparisonChain& chain) {
                                     ast::BooleanLiteral, ast::NoneLiteral> auto&) { return true; },
                 [](const ast::OneOf<ast::FStringLiteral, ast::PrefixExpression,
                                     ast::InfixExpression, ast::CallExpression, ast::ListLiteral,
-                                    ast::TupleLiteral, ast::DictLiteral, ast::IndexExpression, ast::OrvExpression,
-                                    ast::AwaitExpression, ast::MemberExpression,
-                                    ast::SelfExpression, ast::SliceExpression,
-                                    ast::ConditionalExpression, ast::ComparisonChain> auto&) {
+                                    ast::TupleLiteral, ast::DictLiteral, ast::IndexExpression,
+                                    ast::OrvExpression, ast::AwaitExpression,
+                                    ast::MemberExpression, ast::SelfExpression,
+                                    ast::SliceExpression, ast::ConditionalExpression,
+                                    ast::ComparisonChain> auto&) {
                   return false;
                 },
             },
             operand->node);
       });
+  const auto operand_writer = [&](const ast::Expression& operand) {
+    return [&] {
+      if (ints) {
+        int_value(operand);
+      } else {
+        expression(operand);
+      }
+    };
+  };
   if (plain_middles) {
     out_ += '(';
     for (std::size_t i = 1; i < operands.size(); ++i) {
       if (i > 1) out_ += " && ";
-      const ast::Expression& left = *operands[i - 1];
-      const ast::Expression& right = *operands[i];
-      const std::string& op = chain.links[i - 1].op;
-      if (ints) {
-        out_ += '(';
-        int_value(left);
-        out_ += ' ' + op + ' ';
-        int_value(right);
-        out_ += ')';
-      } else if (op == "is" || op == "is not") {
-        out_ += op == "is" ? "runtime.Is(" : "!runtime.Is(";
-        expression(left);
-        out_ += ", ";
-        expression(right);
-        out_ += ')';
-      } else if (op == "in" || op == "not in") {
-        out_ += op == "in" ? "runtime.In(" : "!runtime.In(";
-        expression(left);
-        out_ += ", ";
-        expression(right);
-        out_ += ')';
-      } else {
-        checked_operation("runtime.MustBool", ordering_comparison(op)->function, left, right);
-      }
+      chain_comparison(chain.links[i - 1].op, ints, operand_writer(*operands[i - 1]),
+                       operand_writer(*operands[i]));
     }
     out_ += ')';
     return;
@@ -597,32 +585,44 @@ void ExpressionWriter::comparison_chain(const ast::ComparisonChain& chain) {
     out_ += operand_name(i);
     // A value is held as any: `nil` alone has no Go type to declare a variable with.
     out_ += ints ? " := " : " := any(";
-    if (ints) {
-      int_value(*operands[i]);
-    } else {
-      expression(*operands[i]);
-      out_ += ')';
-    }
+    operand_writer(*operands[i])();
+    if (!ints) out_ += ')';
     out_ += "; ";
     if (i == 0) continue;
-    const std::string left = operand_name(i - 1);
-    const std::string right = operand_name(i);
-    const std::string& op = chain.links[i - 1].op;
     const bool last = i + 1 == operands.size();
-    out_ += last ? "return " : "if !(";
-    if (ints) {
-      out_ += left + ' ' + op + ' ' + right;
-    } else if (op == "is" || op == "is not") {
-      out_ += (op == "is" ? "runtime.Is(" : "!runtime.Is(") + left + ", " + right + ')';
-    } else if (op == "in" || op == "not in") {
-      out_ += (op == "in" ? "runtime.Contains(" : "!runtime.Contains(") + right + ", " + left + ')';
-    } else {
-      out_ += "runtime.MustBool(runtime.";
-      out_ += ordering_comparison(op)->function;
-      out_ += '(' + left + ", " + right + "))";
-    }
-    out_ += last ? " }()" : ") { return false }; ";
+    out_ += last ? "return " : "if !";
+    chain_comparison(
+        chain.links[i - 1].op, ints, [&] { out_ += operand_name(i - 1); },
+        [&] { out_ += operand_name(i); });
+    out_ += last ? " }()" : " { return false }; ";
   }
+}
+
+void ExpressionWriter::chain_comparison(std::string_view op, bool ints,
+                                        const std::function<void()>& left,
+                                        const std::function<void()>& right) {
+  const bool ordering = !ints && ordering_comparison(op) != nullptr;
+  if (ints) {
+    out_ += '(';
+  } else if (op == "is" || op == "is not") {
+    out_ += op == "is" ? "runtime.Is(" : "!runtime.Is(";
+  } else if (op == "in" || op == "not in") {
+    out_ += op == "in" ? "runtime.In(" : "!runtime.In(";
+  } else {
+    out_ += "runtime.MustBool(runtime.";
+    out_ += ordering_comparison(op)->function;
+    out_ += '(';
+  }
+  left();
+  if (ints) {
+    out_ += ' ';
+    out_ += op;
+    out_ += ' ';
+  } else {
+    out_ += ", ";
+  }
+  right();
+  out_ += ordering ? "))" : ")";
 }
 
 void ExpressionWriter::conditional(const ast::ConditionalExpression& conditional) {

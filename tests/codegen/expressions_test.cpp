@@ -106,8 +106,8 @@ TEST_F(ExpressionTest, Operators) {
        "any((runtime.In(a, b) && !runtime.Is(b, nil) && !runtime.In(nil, c)))"},
       {"a < b[0] in c",
        "any(func() bool { _cmp0 := any(a); _cmp1 := any(" + checked("runtime.Index(b, int64(0))") +
-           "); if !(runtime.MustBool(runtime.Less(_cmp0, _cmp1))) { return false }; _cmp2 := "
-           "any(c); return runtime.Contains(_cmp2, _cmp1) }())"},
+           "); if !runtime.MustBool(runtime.Less(_cmp0, _cmp1)) { return false }; _cmp2 := "
+           "any(c); return runtime.In(_cmp1, _cmp2) }())"},
       // Arithmetic on arithmetic keeps the ints in between unboxed; other operators, and an
       // operation with an awaited operand, end the chain.
       {"a + b * c",

@@ -326,7 +326,7 @@ def run(n):
     for _loop1 := runtime.IterateRange(n); _loop1.NextInt(); {
         i = _loop1.Int
         mask = runtime.OrInt(runtime.AndInt(runtime.XorInt(runtime.LeftShiftInt(mask, int64(1)), runtime.RightShiftInt(runtime.InvertInt(mask), int64(2))), int64(255)), i)
-        if func() bool { _cmp0 := int64(0); _cmp1 := mask; if !(_cmp0 < _cmp1) { return false }; _cmp2 := runtime.MustInt(runtime.Len(n)); if !(_cmp1 <= _cmp2) { return false }; _cmp3 := int64(9); return _cmp2 < _cmp3 }() {
+        if func() bool { _cmp0 := int64(0); _cmp1 := mask; if !(_cmp0 < _cmp1) { return false }; _cmp2 := runtime.MustInt(runtime.Len(n)); if !(_cmp1 <= _cmp2) { return false }; _cmp3 := int64(9); return (_cmp2 < _cmp3) }() {
             runtime.Print(runtime.Int(mask))
         }
     }
