@@ -1,8 +1,8 @@
 package runtime
 
 // The bitwise operators. Each takes ints, bools among them; `&`, `|` and `^` of two bools give a
-// bool, as in Python. A kind of value that has its own meaning for an operator (a set's union
-// for `|`) is a case of that operator's function.
+// bool, as in Python, and of two sets the union, intersection and symmetric difference. Another
+// kind of value with its own meaning for an operator is a case of that operator's function.
 
 // bitOperands reads the operands of a bitwise operator: both ints (bools and enum members
 // count), and whether both are bools.
@@ -23,7 +23,7 @@ func BitOr(a, b any) (any, error) { return bitwise("|", a, b, OrInt) }
 // BitXor is `a ^ b`.
 func BitXor(a, b any) (any, error) { return bitwise("^", a, b, XorInt) }
 
-// bitwise is `&`, `|` or `^` of ints, which `ints` computes on their int64s.
+// bitwise is `&`, `|` or `^` of ints, which `ints` computes on their int64s, or of two sets.
 func bitwise(op string, a, b any, ints func(x, y int64) int64) (any, error) {
 	x, y, areInts, areBools := bitOperands(a, b)
 	switch {
@@ -31,6 +31,9 @@ func bitwise(op string, a, b any, ints func(x, y int64) int64) (any, error) {
 		return ints(x, y) != 0, nil
 	case areInts:
 		return boxInt(ints(x, y)), nil
+	}
+	if result, ok := setOperation(op, a, b); ok {
+		return result, nil
 	}
 	return nil, unsupported(op, a, b)
 }

@@ -43,6 +43,11 @@ func TestBitwiseOperators(t *testing.T) {
 		{NewList(), "^", NewList(), perr("TypeError", "unsupported operand type(s) for ^: 'list' and 'list'")},
 		{int64(1), "<<", 2.0, perr("TypeError", "unsupported operand type(s) for <<: 'int' and 'float'")},
 		{nil, ">>", int64(1), perr("TypeError", "unsupported operand type(s) for >>: 'NoneType' and 'int'")},
+		{SetOf(int64(1), int64(2)), "|", SetOf(int64(2), int64(3)), SetOf(int64(1), int64(2), int64(3))},
+		{SetOf(int64(1), int64(2)), "&", SetOf(int64(2), int64(3)), SetOf(int64(2))},
+		{SetOf(int64(1), int64(2)), "^", SetOf(int64(2), int64(3)), SetOf(int64(1), int64(3))},
+		{SetOf(int64(1)), "|", NewList(), perr("TypeError", "unsupported operand type(s) for |: 'set' and 'list'")},
+		{SetOf(int64(1)), "<<", int64(1), perr("TypeError", "unsupported operand type(s) for <<: 'set' and 'int'")},
 	}
 	for _, c := range cases {
 		got, err := ops[c.op](c.a, c.b)

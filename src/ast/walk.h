@@ -200,6 +200,8 @@ inline bool is_irrefutable(const Pattern& pattern) {
 // Whether a case fits every value: its pattern does and it has no guard.
 inline bool is_irrefutable(const MatchCase& match_case) {
   return !match_case.guard && is_irrefutable(match_case.pattern);
+}
+
 // The operands of a chain of comparisons, from the left (the later ones are read only while the
 // comparisons hold).
 template <typename Node, typename Visit>

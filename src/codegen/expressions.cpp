@@ -548,8 +548,8 @@ void ExpressionWriter::comparison_chain(const ast::ComparisonChain& chain) {
                                     ast::BooleanLiteral, ast::NoneLiteral> auto&) { return true; },
                 [](const ast::OneOf<ast::FStringLiteral, ast::PrefixExpression,
                                     ast::InfixExpression, ast::CallExpression, ast::ListLiteral,
-                                    ast::TupleLiteral, ast::DictLiteral, ast::IndexExpression,
-                                    ast::OrvExpression, ast::AwaitExpression,
+                                    ast::TupleLiteral, ast::SetLiteral, ast::DictLiteral,
+                                    ast::IndexExpression, ast::OrvExpression, ast::AwaitExpression,
                                     ast::MemberExpression, ast::SelfExpression,
                                     ast::SliceExpression, ast::ConditionalExpression,
                                     ast::ComparisonChain> auto&) {

@@ -262,7 +262,7 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
         "expected end of line after statement, got STRING at 3:7",
         "no prefix parse function for NEWLINE found at 4:8",
         "expected next token to be :, got NEWLINE instead at 5:5", "'in' is a reserved word at 7:5",
-        "no prefix parse function for ] found at 9:5"}},
+        "unmatched ']' at 9:5"}},
       // A missing colon belongs at the end of its header's line.
       {"if True\n    x = 1\n",
        {"expected next token to be :, got NEWLINE instead at 1:8"}},

@@ -40,6 +40,8 @@ bits = 0
 for i in range(10):
     bits = bits | 1 << i * 2
 print(bits, bits >> 3 & 7, ~bits)
+# Of two sets, the same operators are the union, intersection and symmetric difference.
+print({1, 2} | {2, 3}, {1, 2} & {2, 3}, {1, 2} ^ {2, 3}, {1, 2} - {2})
 
 
 def attempt(name, a, b):
@@ -71,3 +73,4 @@ attempt("<<", 1, -1)
 attempt(">>", 8, -2)
 attempt("~", "s", 0)
 attempt("~", 1.5, 0)
+attempt("|", {1}, [1])
