@@ -84,6 +84,9 @@ TEST(Format, CanonicalLayout) {
       {"if x:\n  y = f(1,  # one\n\n     # two\n       [2,\n  3\n  ])\n  z = -(a\n    - b)\n",
        "if x:\n    y = f(1,  # one\n        # two\n        [2,\n            3\n        ])\n"
        "    z = -(a\n        - b)\n"},
+      // `~` keeps to its operand as a sign does; the other bitwise operators and a chain of
+      // comparisons are spaced as binary operators.
+      {"x=~a&b<<2|c>>1^d\nif 0<x<=9 : f(~x)\n", "x = ~a & b << 2 | c >> 1 ^ d\nif 0 < x <= 9: f(~x)\n"},
       // A line joined by a backslash is one line.
       {"x = 1 + \\\n    2  # sum\n", "x = 1 + 2  # sum\n"},
   };
