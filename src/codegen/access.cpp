@@ -59,6 +59,15 @@ void ExpressionWriter::slice(const ast::SliceExpression& slice) {
 
 void ExpressionWriter::member(const ast::MemberExpression& member) {
   const std::string& name = member.property.value;
+  // `type(x).__name__` and `x.__class__.__name__` are the name of x's type, which type() gives.
+  if (name == "__name__") {
+    if (const ast::Expression* typed = typed_operand(generator_, in_main_, *member.object)) {
+      out_ += "runtime.Must(runtime.TypeName(";
+      expression(*typed);
+      out_ += "))";
+      return;
+    }
+  }
   if (const auto* object = std::get_if<ast::Identifier>(&member.object->node);
       object != nullptr && !names_variable(generator_, object->value, in_main_)) {
     if (const auto found = generator_.info.enums.find(object->value);

@@ -700,20 +700,32 @@ const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expres
   }
 }
 
+const ast::Expression* typed_operand(CodeGenerator& generator, bool in_main,
+                                     const ast::Expression& expression) {
+  if (const auto* member = std::get_if<ast::MemberExpression>(&expression.node)) {
+    return member->property.value == "__class__" ? &*member->object : nullptr;
+  }
+  const auto* call = std::get_if<ast::CallExpression>(&expression.node);
+  if (call == nullptr || call->arguments.size() != 1) return nullptr;
+  const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
+  if (callee == nullptr || callee->value != "type") return nullptr;
+  const CallTarget target = resolve_call(generator, in_main, *call);
+  if (target.kind != TargetKind::Converting || target.name != "TypeName") return nullptr;
+  return &call->arguments.front();
+}
+
 bool ExpressionWriter::type_test(const ast::InfixExpression& infix) {
   if (infix.op != "==" && infix.op != "!=") return false;
   const ast::Expression* tested = nullptr;
   const ast::StringLiteral* name = nullptr;
   for (const auto& [call_side, name_side] :
        {std::pair{&*infix.left, &*infix.right}, std::pair{&*infix.right, &*infix.left}}) {
-    const auto* call = std::get_if<ast::CallExpression>(&call_side->node);
     const auto* literal = std::get_if<ast::StringLiteral>(&name_side->node);
-    if (call == nullptr || literal == nullptr || call->arguments.size() != 1) continue;
-    const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
-    if (callee == nullptr || callee->value != "type") continue;
-    const CallTarget target = resolve_call(generator_, in_main_, *call);
-    if (target.kind != TargetKind::Converting || target.name != "TypeName") continue;
-    tested = &call->arguments.front();
+    if (literal == nullptr || !std::holds_alternative<ast::CallExpression>(call_side->node)) {
+      continue;
+    }
+    tested = typed_operand(generator_, in_main_, *call_side);
+    if (tested == nullptr) continue;
     name = literal;
     break;
   }

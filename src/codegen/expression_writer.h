@@ -140,6 +140,11 @@ std::optional<std::string> named_value(const CodeGenerator& generator, const std
 // which then makes no range and no list of pairs; null for any other iterable.
 const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expression& iterable);
 
+// The value whose type's name an expression gives: x of `type(x)`, a call of the built-in type
+// with one argument, or of `x.__class__`; null for any other expression.
+const ast::Expression* typed_operand(CodeGenerator& generator, bool in_main,
+                                     const ast::Expression& expression);
+
 // The runtime function ("StrUpper") of a string function's name ("upper"), if it is one.
 const std::string_view* string_method_function(std::string_view method);
 

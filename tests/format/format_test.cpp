@@ -50,6 +50,8 @@ TEST(Format, CanonicalLayout) {
       {"s = { 1,2 ,(3, 4) }\ne = set( )\n", "s = {1, 2, (3, 4)}\ne = set()\n"},
       // A keyword after a dot names an attribute.
       {"m = re.match (p, s)\nk = m.case - 1\n", "m = re.match(p, s)\nk = m.case - 1\n"},
+      {"class B( A ,C ):\n  def m(self):\n    return super( ).m( )+type(self).__name__\n",
+       "class B(A, C):\n    def m(self):\n        return super().m() + type(self).__name__\n"},
       // Annotations and the ellipsis.
       {"def f(a:int,b:list[int]|None)->tuple[int,...]:\n  return a\n",
        "def f(a: int, b: list[int] | None) -> tuple[int, ...]:\n    return a\n"},

@@ -122,3 +122,5 @@ for value in [3, True, 2.5, "s", [1], {"k": 1}, None, acct, (1, 2)]:
 print(issubclass(bool, int), issubclass(int, bool), issubclass(KeyError, LookupError), issubclass(Savings, object))
 print(issubclass(Cube, (Account, Shape)), issubclass(Cube, (Account, Both)), issubclass(tuple, object))
 print(isinstance({1, 2}, set), isinstance({1: 2}, set), isinstance(set(), (list, set)))
+for value in [acct, b, 3, "s", None, [1], (1,), {1: 2}, {3}, True, 2.5]:
+    print(type(value).__name__, value.__class__.__name__)

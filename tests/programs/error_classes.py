@@ -47,9 +47,9 @@ for error in [AppError(), AppError("one"), ConfigError("a", 2), MissingKey("k"),
     try:
         raise error
     except AppError as e:
-        print("app:", str(e), repr(e), isinstance(e, ValueError), isinstance(e, AppError))
+        print("app:", str(e), repr(e), isinstance(e, ValueError), isinstance(e, AppError), type(e).__name__)
     except LookupError as e:
-        print("lookup:", str(e), isinstance(e, KeyError), isinstance(e, Verbose))
+        print("lookup:", str(e), isinstance(e, KeyError), isinstance(e, Verbose), e.__class__.__name__)
 
 try:
     try:
