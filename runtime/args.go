@@ -15,7 +15,12 @@ func CheckArgs(function string, params []string, given int) {
 		}
 		panic(typeError("%s() takes %s but %d %s given", function, positional(len(params)), given, were))
 	}
-	missing := params[given:]
+	panic(missingArguments(function, "positional", params[given:]))
+}
+
+// missingArguments is Python's TypeError for required parameters that a call left without a
+// value: "f() missing 2 required positional arguments: 'a' and 'b'".
+func missingArguments(function, kind string, missing []string) *PError {
 	quoted := make([]string, len(missing))
 	for i, name := range missing {
 		quoted[i] = "'" + name + "'"
@@ -31,5 +36,5 @@ func CheckArgs(function string, params []string, given int) {
 	if len(missing) > 1 {
 		noun = "arguments"
 	}
-	panic(typeError("%s() missing %d required positional %s: %s", function, len(missing), noun, names))
+	return typeError("%s() missing %d required %s %s: %s", function, len(missing), kind, noun, names)
 }

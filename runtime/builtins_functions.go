@@ -90,7 +90,7 @@ func Callable(args ...any) (any, error) {
 		return nil, typeError("callable() takes exactly one argument (%d given)", len(args))
 	}
 	switch args[0].(type) {
-	case ModuleFunc, *boundMethod, *builtinMethod, *classMethod:
+	case ModuleFunc, *boundMethod, *builtinMethod, *classMethod, *Function:
 		return true, nil
 	case nil, bool, int64, float64, string, *[]any, *Dict, *Module:
 		return false, nil

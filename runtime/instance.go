@@ -62,6 +62,8 @@ type methodInfo struct {
 	call4   method4
 	// fn is the method expression, called through reflection when the method has another shape.
 	fn reflect.Value
+	// sig is the method's signature, when the program made it known (see DefineMethod).
+	sig *Signature
 }
 
 // classInfo is what the runtime knows of one Go type.
@@ -176,6 +178,7 @@ func buildClass(t reflect.Type, typ unsafe.Pointer) *classInfo {
 
 func newMethodInfo(className string, m reflect.Method) *methodInfo {
 	info := &methodInfo{display: className + "." + sourceMethodName(m.Name), params: -1, fn: m.Func}
+	info.sig = methodSignature(info.display)
 	mt := m.Type
 	if mt.IsVariadic() || mt.NumIn() < 2 || mt.NumIn() > 6 || mt.In(1) != ctxType ||
 		mt.NumOut() != 2 || mt.Out(0) != anyType || mt.Out(1) != errorType {
@@ -204,6 +207,18 @@ func newMethodInfo(className string, m reflect.Method) *methodInfo {
 }
 
 func (m *methodInfo) call(recv any, ctx *Ctx, args []any) (any, error) {
+	if m.sig != nil && !m.sig.plain(len(args)) {
+		bound, err := m.sig.Bind(args, nil)
+		if err != nil {
+			return nil, err
+		}
+		args = bound
+	}
+	return m.callBound(recv, ctx, args)
+}
+
+// callBound calls the method with one argument for each of its Go parameters.
+func (m *methodInfo) callBound(recv any, ctx *Ctx, args []any) (any, error) {
 	if ctx == nil {
 		ctx = currentCtx()
 	}
@@ -639,6 +654,8 @@ func CallValue(fn any, ctx *Ctx, args ...any) (any, error) {
 		return f.call(ctx, args)
 	case *classMethod:
 		return f.call(ctx, args)
+	case *Function:
+		return f.call(ctx, args, nil)
 	case nil, int64, float64, bool, string, *[]any, *Dict:
 		return nil, typeError("'%s' object is not callable", typeNameOf(fn))
 	}

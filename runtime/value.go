@@ -158,7 +158,7 @@ func typeNameOf(v any) string {
 		return "method"
 	case *builtinMethod:
 		return "builtin_function_or_method"
-	case *classMethod:
+	case *classMethod, *Function:
 		return "function"
 	case typeNamer:
 		return t.OrvTypeName()
@@ -440,6 +440,9 @@ func (b *reprWriter) begin(v any) (reprFrame, bool) {
 		return reprFrame{}, false
 	case *classMethod:
 		b.WriteString("<function " + t.display + ">")
+		return reprFrame{}, false
+	case *Function:
+		b.WriteString("<function " + t.sig.Name + ">")
 		return reprFrame{}, false
 	case *File:
 		b.WriteString("<file '" + t.name + "' mode '" + t.mode + "'>")

@@ -127,9 +127,17 @@ struct TypeAnnotation {
   std::vector<TypeAnnotation> type_arguments;
 };
 
+// How a parameter takes its argument: by position or keyword, by keyword only (after `*` or
+// `*args`), or all the remaining positional arguments (`*args`, a tuple) or keyword arguments
+// (`**kwargs`, a dict).
+enum class ParameterKind { Positional, KeywordOnly, VarPositional, VarKeyword };
+
 struct Parameter {
   Identifier name;
   OptionalBox<TypeAnnotation> type_annotation;
+  // Evaluated once, where the definition runs.
+  OptionalBox<Expression> default_value;
+  ParameterKind kind = ParameterKind::Positional;
 };
 
 // ---- Expressions ----
@@ -206,10 +214,22 @@ struct InfixExpression {
   Box<Expression> right;
 };
 
+struct KeywordArgument;
+
 struct CallExpression {
   NodeToken token;  // the "(" token
   Box<Expression> function;
+  // The positional arguments, in order.
   std::vector<Expression> arguments;
+  // The places in `arguments` of those written `*value`, whose elements are passed one by one;
+  // in increasing order.
+  std::vector<std::size_t> unpacked;
+  // After the positional arguments, in order.
+  std::vector<KeywordArgument> keywords;
+
+  // Whether every argument is positional and none is unpacked: the call has the shape of a
+  // call with a count of arguments alone.
+  bool only_positional() const { return unpacked.empty() && keywords.empty(); }
 };
 
 struct ListLiteral {
@@ -316,6 +336,14 @@ struct Expression {
 
 struct DictPair {
   Expression key;
+  Expression value;
+};
+
+// `name=value`, or `**value` (a dict whose items are passed as keyword arguments) when the name
+// is absent.
+struct KeywordArgument {
+  NodeToken token;
+  std::optional<Identifier> name;
   Expression value;
 };
 

@@ -1,5 +1,6 @@
 #include "ast/dump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <variant>
@@ -313,9 +314,17 @@ class Dumper {
                      open("call", node.token);
                      text(" ");
                      expression(*node.function);
-                     for (const Expression& argument : node.arguments) {
-                       text(" ");
-                       expression(argument);
+                     for (std::size_t i = 0; i < node.arguments.size(); ++i) {
+                       const bool unpacked = std::binary_search(node.unpacked.begin(),
+                                                                node.unpacked.end(), i);
+                       text(unpacked ? " *" : " ");
+                       expression(node.arguments[i]);
+                     }
+                     for (const KeywordArgument& keyword : node.keywords) {
+                       text(" (");
+                       text(keyword.name ? keyword.name->value + "=" : std::string("**"));
+                       expression(keyword.value);
+                       text(")");
                      }
                    },
                    [&](const ListLiteral& node) { elements("list", node.token, node.elements); },
@@ -469,10 +478,28 @@ class Dumper {
     text("(params");
     for (const Parameter& parameter : parameters) {
       text(" (param ");
+      switch (parameter.kind) {
+        case ParameterKind::Positional:
+          break;
+        case ParameterKind::KeywordOnly:
+          text("keyword-only ");
+          break;
+        case ParameterKind::VarPositional:
+          text("*");
+          break;
+        case ParameterKind::VarKeyword:
+          text("**");
+          break;
+      }
       identifier(parameter.name);
       if (parameter.type_annotation) {
         text(" ");
         type(*parameter.type_annotation);
+      }
+      if (parameter.default_value) {
+        text(" (default ");
+        expression(*parameter.default_value);
+        text(")");
       }
       text(")");
     }

@@ -89,6 +89,23 @@ void for_each_block(const Statement& statement, Visit&& visit) {
              statement.node);
 }
 
+// Calls visit(expression) for each argument of a call in the order the running program
+// evaluates them: the positional ones, then the keyword ones.
+template <typename Visit>
+void for_each_argument(const CallExpression& call, Visit&& visit) {
+  for (const Expression& argument : call.arguments) visit(argument);
+  for (const KeywordArgument& keyword : call.keywords) visit(keyword.value);
+}
+
+// Calls visit(expression) for each default value of a definition's parameters, in order: what
+// the definition evaluates where it runs.
+template <typename Visit>
+void for_each_default(const std::vector<Parameter>& parameters, Visit&& visit) {
+  for (const Parameter& parameter : parameters) {
+    if (parameter.default_value) visit(*parameter.default_value);
+  }
+}
+
 // Calls visit(expression) for each expression of an interpolated string, in the order the
 // running program evaluates them: each placeholder's expression, then the fields of its format
 // spec.

@@ -15,10 +15,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "codegen/expression_writer.h"
 #include "semantic/builtins.h"
 
@@ -53,6 +57,10 @@ enum class TargetKind {
   // name: the Go text of a runtime call before the call's own arguments, which end it (a
   // super() call that finds no method to call)
   RuntimeCall,
+  // The calls whose arguments the run binds: the inputs are the receiver, then the slice of
+  // positional arguments and the slice of keyword names and values taking turns.
+  ValueWithKeywords,   // the receiver is the called value
+  MethodWithKeywords,  // name: the Go method; the receiver is the object
 };
 
 struct CallTarget {
@@ -66,7 +74,29 @@ struct CallTarget {
   // The call's first argument is self, which the target takes as its receiver
   // (`Base.init(self, x)`).
   bool passes_self = false;
+  // For a call of a Function, SelfMethod or Constructor that the analyzer bound: its binding,
+  // and the Go variable of the callee's runtime.Signature, which holds the defaults.
+  const semantic::CallBinding* binding = nullptr;
+  std::string signature = {};
 };
+
+// The analyzer's binding of the call, if it made one.
+const semantic::CallBinding* binding_of(const CodeGenerator& generator,
+                                        const ast::CallExpression& call) {
+  const auto found = generator.model.call_bindings.find(&call);
+  return found == generator.model.call_bindings.end() ? nullptr : &found->second;
+}
+
+// Gives the target of a call of the method the analyzer's binding of the call, when it bound
+// the call to that method.
+bool bind(const CodeGenerator& generator, const ast::CallExpression& call,
+          const semantic::ClassMethod& method, CallTarget& target) {
+  const semantic::CallBinding* binding = binding_of(generator, call);
+  if (binding == nullptr || binding->callee != method.definition) return false;
+  target.binding = binding;
+  target.signature = method_signature_name(method.owner, method.name);
+  return true;
+}
 
 bool has_other_count(const CodeGenerator& generator, const std::string& key, std::size_t count) {
   const auto found = generator.info.parameter_counts.find(key);
@@ -130,6 +160,7 @@ CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::Call
   // A name that only `from module import name` binds, for a function the runtime has of its own.
   if (const auto found = generator.info.imported.find(name);
       found != generator.info.imported.end() && call.arguments.size() == 1 &&
+      call.only_positional() &&
       !(!in_main && generator.context.declares(name))) {
     if (const char* function = direct_module_function(found->second.module, found->second.member)) {
       return {TargetKind::ImportedFunction, function, callee};
@@ -138,12 +169,37 @@ CallTarget resolve_named(CodeGenerator& generator, bool in_main, const ast::Call
   // A variable holding a function, then the program's own definitions, then the built-ins.
   if (names_variable(generator, name, in_main)) return {TargetKind::Value, {}, callee};
   if (generator.info.functions.contains(name)) {
-    if (has_other_count(generator, name, call.arguments.size())) {
+    const auto written = generator.info.written_function_named.find(name);
+    const bool plain = written == generator.info.written_function_named.end() ||
+                       semantic::takes_plain_parameters(*written->second);
+    if (const semantic::CallBinding* binding = binding_of(generator, call)) {
+      CallTarget target{TargetKind::Function, go_function_name(name)};
+      target.binding = binding;
+      target.signature = function_signature_name(name);
+      return target;
+    }
+    if (!call.only_positional() || !plain ||
+        has_other_count(generator, name, call.arguments.size())) {
       return {TargetKind::Value, {}, callee};
     }
     return {TargetKind::Function, go_function_name(name)};
   }
-  if (generator.info.classes.contains(name)) return {TargetKind::Constructor, name};
+  if (const auto found = generator.info.classes.find(name); found != generator.info.classes.end()) {
+    const std::optional<semantic::ClassMethod> init =
+        found->second.method_from(name, "__init__", false, generator.info.classes);
+    if (const semantic::CallBinding* binding = binding_of(generator, call);
+        binding != nullptr && init && binding->callee == init->definition) {
+      CallTarget target{TargetKind::Constructor, name};
+      target.binding = binding;
+      target.signature = method_signature_name(init->owner, init->name);
+      return target;
+    }
+    if (!call.only_positional() ||
+        (init && !semantic::takes_plain_parameters(*init->definition))) {
+      return {TargetKind::Value, {}, callee};
+    }
+    return {TargetKind::Constructor, name};
+  }
   if (generator.info.enums.contains(name)) return {TargetKind::EnumMember, name};
   // A protocol is no value that can be called; the runtime reports it.
   if (generator.info.protocols.contains(name)) return {TargetKind::Value, {}, callee};
@@ -182,7 +238,8 @@ std::optional<std::string> super_start(const CodeGenerator& generator, bool in_m
 // failure (or for a constructor above every class of the program, the error's or object's
 // constructor).
 CallTarget inherited_call(CodeGenerator& generator, const std::optional<semantic::ClassMethod>& method,
-                          const std::string& name, std::size_t count) {
+                          const std::string& name, const ast::CallExpression& call,
+                          std::size_t count) {
   const std::string& receiver = *generator.context.current_class();
   const ClassDefinition& described = generator.info.classes.at(receiver);
   if (!method) {
@@ -191,6 +248,11 @@ CallTarget inherited_call(CodeGenerator& generator, const std::optional<semantic
     }
     return {TargetKind::RuntimeCall,
             described.is_error ? "runtime.InitErrorArgs(&self.exceptionArgs" : "runtime.ObjectInit("};
+  }
+  if (CallTarget target{TargetKind::SelfMethod,
+                        generator.method_for(*generator.context.current_class(), *method)};
+      bind(generator, call, *method, target)) {
+    return target;
   }
   const std::size_t arity = generator.info.classes.at(method->owner).method_arity.at(method->name);
   if (arity != count) {
@@ -208,7 +270,7 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
   if (const std::optional<std::string> start = super_start(generator, in_main, *object)) {
     const ClassDefinition& described = generator.info.classes.at(*generator.context.current_class());
     return inherited_call(generator, described.method_from(*start, name, true, generator.info.classes),
-                          name, call.arguments.size());
+                          name, call, call.arguments.size());
   }
   if (const auto* class_name = std::get_if<ast::Identifier>(&object->node);
       class_name != nullptr && generator.info.classes.contains(class_name->value) &&
@@ -221,7 +283,7 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
           generator.info.classes.at(*generator.context.current_class());
       if (std::optional<semantic::ClassMethod> method =
               described.method_from(class_name->value, name, false, generator.info.classes)) {
-        CallTarget target = inherited_call(generator, method, name, call.arguments.size() - 1);
+        CallTarget target = inherited_call(generator, method, name, call, call.arguments.size() - 1);
         target.passes_self = true;
         return target;
       }
@@ -232,11 +294,23 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
   if (std::holds_alternative<ast::SelfExpression>(object->node) &&
       generator.context.current_class()) {
     // The class's own methods come first, even those named like a string function.
-    const auto found = generator.info.classes.find(*generator.context.current_class());
-    if (found != generator.info.classes.end() && found->second.methods.contains(name) &&
-        !has_other_count(generator, *generator.context.current_class() + "." + name,
-                         call.arguments.size())) {
-      return {TargetKind::SelfMethod, go_method_name(name)};
+    const std::string& class_name = *generator.context.current_class();
+    const auto found = generator.info.classes.find(class_name);
+    if (found != generator.info.classes.end() && found->second.methods.contains(name)) {
+      const std::optional<semantic::ClassMethod> method =
+          found->second.method_from(class_name, name, false, generator.info.classes);
+      if (CallTarget target{TargetKind::SelfMethod, go_method_name(name)};
+          method && bind(generator, call, *method, target)) {
+        return target;
+      }
+      const bool plain = !method || semantic::takes_plain_parameters(*method->definition);
+      if (call.only_positional() && plain &&
+          !has_other_count(generator, class_name + "." + name, call.arguments.size())) {
+        return {TargetKind::SelfMethod, go_method_name(name)};
+      }
+      if (!call.only_positional() || !plain) {
+        return {TargetKind::MethodWithKeywords, go_method_name(name), object};
+      }
     }
   }
   // `dict.fromkeys(keys, value)`, the one class method of a built-in type, where no name of the
@@ -247,6 +321,9 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
       !generator.info.functions.contains(type->value) &&
       !generator.info.classes.contains(type->value)) {
     return {TargetKind::Converting, "DictFromkeys"};
+  }
+  if (!call.only_positional()) {
+    return {TargetKind::MethodWithKeywords, go_method_name(name), object};
   }
   // A module's function, through a name that only the import of that module binds.
   if (const auto* module = std::get_if<ast::Identifier>(&object->node);
@@ -277,6 +354,9 @@ CallTarget resolve_call(CodeGenerator& generator, bool in_main, const ast::CallE
     // A call of any other value: the result of a call, an element of a list, ...
     return {TargetKind::Value, {}, &*call.function};
   }();
+  if (target.kind == TargetKind::Value && !call.only_positional()) {
+    target.kind = TargetKind::ValueWithKeywords;
+  }
   const auto* name = std::get_if<ast::Identifier>(&call.function->node);
   target.one_value_everywhere = name != nullptr && starts_upper_case(name->value);
   return target;
@@ -360,6 +440,116 @@ std::string joined(const std::vector<std::string>& texts, std::string_view first
   return text;
 }
 
+// The Go text that stands for one argument expression of a call.
+using ArgumentText = std::function<std::string(const ast::Expression&)>;
+
+// The name of the called function in the messages of `*value` and `**value` that cannot be
+// unpacked.
+std::string called_name(const CodeGenerator& generator, const ast::CallExpression& call) {
+  if (const auto* name = std::get_if<ast::Identifier>(&call.function->node)) {
+    // Python names a function of the program with its module.
+    return generator.info.functions.contains(name->value) ? "__main__." + name->value
+                                                           : name->value;
+  }
+  if (const auto* member = std::get_if<ast::MemberExpression>(&call.function->node)) {
+    return member->property.value;
+  }
+  return "function";
+}
+
+// The texts of a bound call's parameters, in order.
+std::vector<std::string> bound_texts(const CallTarget& target, const ArgumentText& text) {
+  std::vector<std::string> texts;
+  texts.reserve(target.binding->slots.size());
+  for (const semantic::BoundSlot& slot : target.binding->slots) {
+    texts.push_back(std::visit(
+        Overloaded{
+            [&](const semantic::ArgumentSlot& bound) { return text(*bound.argument); },
+            [&](const semantic::DefaultSlot& bound) {
+              return target.signature + ".Defaults[" + std::to_string(bound.parameter) + "]";
+            },
+            [&](const semantic::PackedSlot& bound) {
+              std::vector<std::string> elements;
+              for (const ast::Expression* argument : bound.arguments) {
+                elements.push_back(text(*argument));
+              }
+              return "runtime.NewTuple(" + joined(elements) + ")";
+            },
+            [&](const semantic::KeywordsSlot& bound) {
+              std::vector<std::string> items;
+              for (const auto& [name, argument] : bound.items) {
+                items.push_back(quote_text(name));
+                items.push_back(text(*argument));
+              }
+              return "runtime.DictOf(" + joined(items) + ")";
+            },
+        },
+        slot));
+  }
+  return texts;
+}
+
+// The two inputs of a call whose arguments the run binds: the slice of positional arguments,
+// each `*value` spread into it, and the slice of keyword names and values taking turns, each
+// `**value`'s items spread into it.
+std::vector<std::string> unbound_texts(const CodeGenerator& generator,
+                                       const ast::CallExpression& call, const ArgumentText& text) {
+  const std::string called = quote_text(called_name(generator, call));
+  std::string positional = "[]any{";
+  bool spread = false;
+  for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+    const bool unpacked =
+        std::binary_search(call.unpacked.begin(), call.unpacked.end(), i);
+    const std::string argument = text(call.arguments[i]);
+    if (unpacked) {
+      if (!spread) positional += '}';
+      positional = "append(" + positional + ", runtime.Unpacked(" + argument + ", " + called +
+                   ")...)";
+      spread = true;
+    } else if (spread) {
+      positional = "append(" + positional + ", " + argument + ")";
+    } else {
+      if (i > 0) positional += ", ";
+      positional += argument;
+    }
+  }
+  if (!spread) positional += '}';
+  if (call.keywords.empty()) return {positional, "[]any(nil)"};
+  std::string keywords = "[]any{";
+  spread = false;
+  bool first = true;
+  for (const ast::KeywordArgument& keyword : call.keywords) {
+    const std::string value = text(keyword.value);
+    if (!keyword.name) {
+      if (!spread) keywords += '}';
+      keywords = "append(" + keywords + ", runtime.UnpackedKeywords(" + value + ", " + called +
+                 ")...)";
+      spread = true;
+    } else if (spread) {
+      keywords = "append(" + keywords + ", " + quote_text(keyword.name->value) + ", " + value + ")";
+    } else {
+      if (!first) keywords += ", ";
+      keywords += quote_text(keyword.name->value) + ", " + value;
+    }
+    first = false;
+  }
+  if (!spread) keywords += '}';
+  return {positional, keywords};
+}
+
+// Whether the target's inputs are texts made of the call's arguments, rather than the arguments
+// written in place.
+bool takes_argument_texts(const CallTarget& target) {
+  return target.binding != nullptr || target.kind == TargetKind::ValueWithKeywords ||
+         target.kind == TargetKind::MethodWithKeywords;
+}
+
+std::vector<std::string> argument_texts(const CodeGenerator& generator, const CallTarget& target,
+                                        const ast::CallExpression& call, const ArgumentText& text) {
+  return target.binding != nullptr ? bound_texts(target, text)
+                                   : unbound_texts(generator, call, text);
+}
+
 // How the call's Go text gives its value.
 enum class Results { Pair, One, Nothing };
 
@@ -399,6 +589,8 @@ CallShape shape_of(TargetKind kind) {
     case TargetKind::ModuleFunction:
     case TargetKind::ImportedFunction:
     case TargetKind::RuntimeCall:
+    case TargetKind::ValueWithKeywords:
+    case TargetKind::MethodWithKeywords:
       break;
   }
   return {Results::Pair};
@@ -508,6 +700,18 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       inputs.write_arguments(out, target.name.back() != '(');
       out += ')';
       return;
+    case TargetKind::ValueWithKeywords:
+      write_receiver_call(out, "runtime.CallKeywords", inputs);
+      return;
+    case TargetKind::MethodWithKeywords:
+      out += "runtime.CallMethodKeywords(";
+      inputs.write_receiver(out);
+      out += ", ";
+      append_quoted(out, target.name);
+      out += ", ctx";
+      inputs.write_arguments(out, true);
+      out += ')';
+      return;
     case TargetKind::ModuleFunction:
     case TargetKind::ImportedFunction:
       // The module or member that the name holds is passed too: while no import has run, the
@@ -574,6 +778,58 @@ void append_in_mode(std::string& out, const CallTarget& target, const CallInputs
   }
 }
 
+// Appends the call of `target` in `mode`, its inputs made of the call's arguments as the
+// target takes them.
+void write_call_of(ExpressionWriter& writer, std::string& out, const CallTarget& target,
+                   const ast::CallExpression& call, GenerationMode mode) {
+  if (!takes_argument_texts(target)) {
+    append_in_mode(out, target, call_inputs(writer.generator(), writer.in_main(), target, call),
+                   mode);
+    return;
+  }
+  const std::string receiver = target.receiver != nullptr ? writer.text_of(*target.receiver) : "";
+  const std::optional<std::string_view> receiver_text =
+      target.receiver != nullptr ? std::optional<std::string_view>(receiver) : std::nullopt;
+  bool runs_code = false;
+  ast::for_each_argument(call, [&](const ast::Expression& argument) {
+    runs_code = runs_code || may_run_code(argument);
+  });
+  if (target.binding == nullptr || !target.binding->reordered || !runs_code) {
+    const std::vector<std::string> texts = argument_texts(
+        writer.generator(), target, call, [&](const ast::Expression& argument) { return writer.text_of(argument); });
+    append_in_mode(out, target, CallInputs(receiver_text, texts), mode);
+    return;
+  }
+  // The arguments bind in another order than they are written, and evaluating one may change
+  // what another reads: each is evaluated first, in the written order.
+  std::vector<const ast::Expression*> written;
+  std::string evaluated;
+  ast::for_each_argument(call, [&](const ast::Expression& argument) {
+    evaluated += "_arg" + std::to_string(written.size()) + " := " + writer.text_of(argument) + "; ";
+    written.push_back(&argument);
+  });
+  const std::vector<std::string> texts = bound_texts(target, [&](const ast::Expression& argument) {
+    const auto found = std::find(written.begin(), written.end(), &argument);
+    return "_arg" + std::to_string(found - written.begin());
+  });
+  std::string inner;
+  append_in_mode(inner, target, CallInputs(receiver_text, texts), mode);
+  switch (mode) {
+    case GenerationMode::Statement:
+      out += "func() { " + evaluated + inner + " }()";
+      return;
+    case GenerationMode::Orv:
+      if (!target.one_value_everywhere) {
+        out += "func() (any, error) { " + evaluated + "return " + inner + " }()";
+        return;
+      }
+      break;
+    case GenerationMode::Normal:
+      break;
+  }
+  out += "func() any { " + evaluated + "return " + inner + " }()";
+}
+
 }  // namespace
 
 const std::string_view* string_method_function(std::string_view method) {
@@ -599,7 +855,18 @@ std::optional<std::string> named_value(const CodeGenerator& generator, const std
   std::string body;
   append_in_mode(body, *target, inputs, GenerationMode::Orv);
   if (target->one_value_everywhere) body += ", nil";
-  return "func(ctx *runtime.Ctx, args ...any) (any, error) { return " + body + " }";
+  std::string value = "func(ctx *runtime.Ctx, args ...any) (any, error) { return " + body + " }";
+  // A class whose constructor's calls the run binds is a function of that signature, which
+  // hands the constructor every parameter by place.
+  if (target->kind == TargetKind::Constructor) {
+    const std::optional<semantic::ClassMethod> init = generator.info.classes.at(name).method_from(
+        name, "__init__", false, generator.info.classes);
+    if (init && has_signature(generator, *init->definition)) {
+      return "runtime.NewFunction(" + method_signature_name(init->owner, init->name) + ", " +
+             value + ")";
+    }
+  }
+  return value;
 }
 
 bool starts_upper_case(std::string_view name) {
@@ -613,7 +880,7 @@ bool starts_upper_case(std::string_view name) {
 void ExpressionWriter::call(const ast::CallExpression& call, GenerationMode mode) {
   const CallTarget target = resolve_call(generator_, in_main_, call);
   if (target.kind == TargetKind::Print && mode == GenerationMode::Statement &&
-      call.arguments.size() == 1) {
+      call.arguments.size() == 1 && call.only_positional()) {
     // A lone sum or awaited value is printed straight from the checked result.
     const ast::Expression& argument = call.arguments.front();
     const auto* sum = std::get_if<ast::InfixExpression>(&argument.node);
@@ -633,20 +900,19 @@ void ExpressionWriter::call(const ast::CallExpression& call, GenerationMode mode
     }
   }
   if (target.kind == TargetKind::Converting && target.name == "ToStr" &&
-      mode == GenerationMode::Normal && call.arguments.size() == 1 &&
+      mode == GenerationMode::Normal && call.arguments.size() == 1 && call.only_positional() &&
       on_int_locals(call.arguments.front())) {
     out_ += "runtime.IntText(";
     int_value(call.arguments.front());
     out_ += ')';
     return;
   }
-  append_in_mode(out_, target, call_inputs(generator_, in_main_, target, call), mode);
+  write_call_of(*this, out_, target, call, mode);
 }
 
 void ExpressionWriter::returned_call(const ast::CallExpression& call) {
   const CallTarget target = resolve_call(generator_, in_main_, call);
-  append_in_mode(out_, target, call_inputs(generator_, in_main_, target, call),
-                 GenerationMode::Orv);
+  write_call_of(*this, out_, target, call, GenerationMode::Orv);
   if (target.one_value_everywhere) out_ += ", nil";
 }
 
@@ -663,10 +929,35 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
   const CallTarget target = resolve_call(generator_, in_main_, *call_node);
   std::vector<std::string> evaluated;
   if (target.receiver != nullptr) evaluated.push_back(text_of(*target.receiver));
-  for (const auto& argument : call_node->arguments) evaluated.push_back(text_of(argument));
   std::vector<std::string> slots;
-  for (std::size_t i = 0; i < evaluated.size(); ++i) {
-    slots.push_back("_args[" + std::to_string(i) + "]");
+  const auto slot = [](std::size_t i) { return "_args[" + std::to_string(i) + "]"; };
+  if (target.binding != nullptr) {
+    // Each argument is evaluated in the order the call writes it, and passed where it binds.
+    std::vector<const ast::Expression*> written;
+    ast::for_each_argument(*call_node, [&](const ast::Expression& argument) {
+      written.push_back(&argument);
+      evaluated.push_back(text_of(argument));
+    });
+    if (target.receiver != nullptr) slots.push_back(slot(0));
+    const std::size_t first = evaluated.size() - written.size();
+    for (std::string& text : bound_texts(target, [&](const ast::Expression& argument) {
+           const auto found = std::find(written.begin(), written.end(), &argument);
+           return slot(first + static_cast<std::size_t>(found - written.begin()));
+         })) {
+      slots.push_back(std::move(text));
+    }
+  } else if (takes_argument_texts(target)) {
+    for (std::string& text : unbound_texts(generator_, *call_node, [&](const ast::Expression& argument) {
+           return text_of(argument);
+         })) {
+      evaluated.push_back(std::move(text));
+    }
+    for (std::size_t i = 0; i < evaluated.size(); ++i) {
+      slots.push_back(slot(i) + (i + 2 >= evaluated.size() ? ".([]any)" : ""));
+    }
+  } else {
+    for (const auto& argument : call_node->arguments) evaluated.push_back(text_of(argument));
+    for (std::size_t i = 0; i < evaluated.size(); ++i) slots.push_back(slot(i));
   }
   const bool has_receiver = target.receiver != nullptr;
   const CallInputs inputs(
@@ -685,7 +976,8 @@ void ExpressionWriter::task(const ast::OrvExpression& orv) {
 
 const char* loop_start(CodeGenerator& generator, bool in_main, const ast::Expression& iterable) {
   const auto* call = std::get_if<ast::CallExpression>(&iterable.node);
-  if (call == nullptr || !std::holds_alternative<ast::Identifier>(call->function->node)) {
+  if (call == nullptr || !std::holds_alternative<ast::Identifier>(call->function->node) ||
+      !call->only_positional()) {
     return nullptr;
   }
   switch (resolve_call(generator, in_main, *call).kind) {
@@ -774,6 +1066,22 @@ void TypeTesters::emit(GoWriter& writer) const {
   }
 }
 
+namespace {
+
+// Whether instances of the class have the method `name` with `arity` parameters that are only
+// names, which a call of that many positional arguments passes as they are.
+bool takes_arguments_as_they_are(const ClassDefinition& described, const std::string& name,
+                                 std::size_t arity) {
+  const auto method = described.method_arity.find(name);
+  if (method == described.method_arity.end() || method->second != arity) return false;
+  for (const semantic::ClassMethod& resolved : described.resolved_methods) {
+    if (resolved.name == name) return semantic::takes_plain_parameters(*resolved.definition);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string MethodDispatchers::function_for(const std::string& name, std::size_t arity) {
   const std::string key = name + "/" + std::to_string(arity);
   if (const auto found = numbers_.find(key); found != numbers_.end()) {
@@ -781,8 +1089,7 @@ std::string MethodDispatchers::function_for(const std::string& name, std::size_t
   }
   bool defined = false;
   for (const auto& [class_name, described] : definitions_->classes) {
-    const auto method = described.method_arity.find(name);
-    defined = defined || (method != described.method_arity.end() && method->second == arity);
+    defined = defined || takes_arguments_as_they_are(described, name, arity);
   }
   if (!defined) {
     // Remembered as well, so that each such call (`items.append(x)`) does not look through
@@ -810,9 +1117,10 @@ void MethodDispatchers::emit(GoWriter& writer) const {
     writer.indent();
     writer.emit_line("switch o := _arg0.(type) {");
     for (const std::string& class_name : definitions_->class_names) {
-      const auto& arities = definitions_->classes.at(class_name).method_arity;
-      const auto method = arities.find(dispatcher.name);
-      if (method == arities.end() || method->second != dispatcher.arity) continue;
+      if (!takes_arguments_as_they_are(definitions_->classes.at(class_name), dispatcher.name,
+                                       dispatcher.arity)) {
+        continue;
+      }
       writer.emit_line("case *" + go_identifier(class_name) + ":");
       writer.indent();
       writer.emit_line("return o." + dispatcher.go_name + "(" + joined(arguments, "ctx") + ")");

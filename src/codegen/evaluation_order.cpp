@@ -42,7 +42,7 @@ class EarlyReads {
             [&](const ast::CallExpression& node) {
               runs_code();
               visit(*node.function);
-              for (const ast::Expression& argument : node.arguments) visit(argument);
+              ast::for_each_argument(node, [&](const ast::Expression& argument) { visit(argument); });
             },
             [&](const ast::OneOf<ast::AwaitExpression, ast::OrvExpression> auto& node) {
               runs_code();

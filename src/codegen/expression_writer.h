@@ -47,6 +47,9 @@ class ExpressionWriter {
   // The Go text of a sub-expression in mode "normal", in this writer's context.
   std::string text_of(const ast::Expression& expression);
 
+  CodeGenerator& generator() const { return generator_; }
+  bool in_main() const { return in_main_; }
+
  private:
   // strings.cpp
   // Appends the Go string expression of a placeholder's format spec.

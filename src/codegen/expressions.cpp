@@ -379,7 +379,11 @@ void ExpressionWriter::identifier(const ast::Identifier& identifier) {
   }
   // Definitions and built-ins are the same Go value in both contexts.
   if (generator_.info.functions.contains(name)) {
-    out_ += go_function_name(name);
+    const auto written = generator_.info.written_function_named.find(name);
+    out_ += written != generator_.info.written_function_named.end() &&
+                    has_signature(generator_, *written->second)
+                ? function_value_name(name)
+                : go_function_name(name);
     return;
   }
   if (const auto found = generator_.info.enums.find(name); found != generator_.info.enums.end()) {

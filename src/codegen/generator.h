@@ -89,6 +89,10 @@ class CodeGenerator {
   // overrides).
   std::string method_for(const std::string& receiver, const semantic::ClassMethod& method);
   void emit_pending_methods();
+  // The lines that set the defaults of a definition's parameters in its runtime.Signature
+  // `signature`, where the definition stands (signatures.cpp).
+  void emit_defaults(const ast::FunctionStatement& definition, std::string_view signature,
+                     bool is_method, bool in_main);
   // Records "{message} at {line}:{column}" as a generation failure.
   void fail_at(DiagnosticKind kind, std::string_view message, const ast::NodeToken& token);
 
@@ -209,6 +213,21 @@ std::string constructor_name(std::string_view class_name);
 // "Colorꞏꞏnames".
 std::string enum_member_constant(std::string_view enum_name, std::string_view member);
 std::string enum_names_table(std::string_view enum_name);
+// signatures.cpp: whether the running program is to know a definition's parameters, as a
+// runtime.Signature (its parameters are more than names, or some call binds at run time).
+bool has_signature(const CodeGenerator& generator, const ast::FunctionStatement& definition);
+bool has_defaults(const ast::FunctionStatement& definition);
+// The Go variables of a top-level function's signature and of its value (a runtime.Function),
+// and of a method's signature.
+std::string function_signature_name(std::string_view function);
+std::string function_value_name(std::string_view function);
+std::string method_signature_name(std::string_view class_name, std::string_view method);
+// The name Python gives a method in its messages: the constructor `init` is `__init__`.
+std::string_view python_method_name(std::string_view method);
+// The runtime.NewSignature call that makes a definition's signature; a method's leaves self out.
+std::string signature_text(std::string_view display, const ast::FunctionStatement& definition,
+                           bool is_method);
+
 // The Go type of a written type annotation (`list[int]` is "[]int64"; unknown names are "any").
 std::string go_type(const ast::TypeAnnotation& annotation);
 

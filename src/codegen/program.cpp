@@ -55,9 +55,22 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
   std::vector<const ast::Statement*> top_level;
   for (const ast::Statement& statement : program.statements) {
     std::visit(Overloaded{
-                   // Written as Go functions and types.
-                   [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement,
-                                       ast::ProtocolStatement> auto&) {},
+                   // Written as Go functions and types; the defaults of their parameters are
+                   // evaluated where they stand.
+                   [&](const ast::FunctionStatement& node) {
+                     if (has_defaults(node) && info.written_function_named.at(node.name.value) == &node) {
+                       top_level.push_back(&statement);
+                     }
+                   },
+                   [&](const ast::ClassStatement& node) {
+                     for (const ast::FunctionStatement& method : node.methods) {
+                       if (has_defaults(method)) {
+                         top_level.push_back(&statement);
+                         break;
+                       }
+                     }
+                   },
+                   [](const ast::ProtocolStatement&) {},
                    [&](const ast::OneOf<
                        ast::AssignStatement, ast::AttributeAssignStatement, ast::ReturnStatement,
                        ast::ExpressionStatement, ast::ErrorContextStatement, ast::WithStatement,
@@ -91,6 +104,17 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
 
   for (const ast::FunctionStatement* function : info.written_functions) {
     context = FunctionContext();
+    if (has_signature(*this, *function)) {
+      // Made before main runs; the value refers to the function, which may refer to the value,
+      // so it is set in init rather than where it is declared.
+      const std::string& name = function->name.value;
+      writer.emit_pieces("var ", function_signature_name(name), " = ",
+                         signature_text(name, *function, false));
+      writer.emit_pieces("var ", function_value_name(name), " *runtime.Function");
+      writer.emit_line_then_blank("func init() { " + function_value_name(name) +
+                                  " = runtime.NewFunction(" + function_signature_name(name) +
+                                  ", " + go_function_name(name) + ") }");
+    }
     writer.begin_line();
     writer.write_pieces("func ", go_function_name(function->name.value), "(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : function->parameters) {

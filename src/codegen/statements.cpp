@@ -91,8 +91,9 @@ class StatementWriter {
                    [&](const ast::AssertStatement& node) { write(node); },
                    // What a declaration means is in the model.
                    [](const ast::OneOf<ast::PassStatement, ast::ScopeStatement> auto&) {},
+                   [&](const ast::ClassStatement& node) { write(node); },
                    // Type definitions are declared at the top level of the file.
-                   [](const ast::OneOf<ast::ClassStatement, ast::ProtocolStatement> auto&) {},
+                   [](const ast::ProtocolStatement&) {},
                },
                statement.node);
     out_.set_source_line(enclosing_line);
@@ -276,14 +277,31 @@ class StatementWriter {
   // called where it is visible and can call itself.
   void write(const ast::FunctionStatement& node) {
     const std::string& name = node.name.value;
+    if (const auto written = g_.info.written_function_named.find(name);
+        written != g_.info.written_function_named.end() && written->second == &node) {
+      // A top-level function is a Go function of the file; here it only evaluates its defaults.
+      g_.emit_defaults(node, function_signature_name(name), false, in_main_);
+      return;
+    }
     if (!in_main_ && name != "_" && !g_.context.declares(name) && !g_.global_names.contains(name)) {
       line("var ", GoName{name}, " any");
       line("_ = ", GoName{name});
       g_.context.declare(name);
     }
     const Target target = target_of(name);
+    // A definition whose calls the run binds is a runtime.Function of its signature, made
+    // with its defaults each time the definition runs.
+    const bool bound_at_run_time = has_signature(g_, node);
+    const std::string signature = "signature" + std::string(NAME_MARK);
+    if (bound_at_run_time) {
+      out_.emit_line("{");
+      out_.indent();
+      line(signature, " := ", signature_text(name, node, false));
+      g_.emit_defaults(node, signature, false, in_main_);
+    }
     out_.begin_line();
     write_target(target, name);
+    if (bound_at_run_time) out_.write_pieces("runtime.NewFunction(", signature, ", ");
     out_.write("func(ctx *runtime.Ctx");
     for (const ast::Parameter& parameter : node.parameters) {
       out_.write_pieces(", ", GoName{parameter.name.value}, " any");
@@ -294,7 +312,28 @@ class StatementWriter {
     out_.indent();
     g_.generate_function_body(node);
     out_.dedent();
-    out_.emit_line("}");
+    out_.emit_line(bound_at_run_time ? "})" : "}");
+    if (bound_at_run_time) {
+      out_.dedent();
+      out_.emit_line("}");
+    }
+  }
+
+  // A class's methods evaluate their defaults where the class stands.
+  void write(const ast::ClassStatement& node) {
+    const auto described = g_.info.classes.find(node.name.value);
+    if (described == g_.info.classes.end()) return;
+    for (const ast::FunctionStatement* method : described->second.written_methods) {
+      // A class defined again under a name taken already is never declared.
+      const bool of_this_class =
+          std::any_of(node.methods.begin(), node.methods.end(),
+                      [&](const ast::FunctionStatement& own) { return &own == method; });
+      if (!of_this_class) return;
+      if (has_signature(g_, *method)) {
+        g_.emit_defaults(*method, method_signature_name(node.name.value, method->name.value),
+                         true, in_main_);
+      }
+    }
   }
 
   // Type definitions are written at the top of the file (Go has no method declarations inside

@@ -175,6 +175,20 @@ void CodeGenerator::emit_class(const ast::ClassStatement& definition) {
                                      method.name) != std::end(OPERATION_METHODS);
                   });
   if (has_operation_methods) writer.emit_line_then_blank("func init() { runtime.UseHooks() }");
+  // The signatures of the class's own methods, and of every method its instances have, by
+  // the name the runtime finds it by.
+  for (const ast::FunctionStatement* method : described.written_methods) {
+    if (!has_signature(*this, *method)) continue;
+    writer.emit_pieces("var ", method_signature_name(name, method->name.value), " = ",
+                       signature_text(name + "." + std::string(python_method_name(method->name.value)),
+                                      *method, true));
+  }
+  for (const semantic::ClassMethod& method : described.resolved_methods) {
+    if (!has_signature(*this, *method.definition)) continue;
+    writer.emit_line_then_blank("func init() { runtime.DefineMethod(" +
+                                quote_text(name + "." + method.name) + ", " +
+                                method_signature_name(method.owner, method.name) + ") }");
+  }
 
   writer.emit_pieces("func ", constructor_name(name), "(ctx *runtime.Ctx, args ...any) *",
                      GoName{name}, " {");

@@ -91,7 +91,20 @@ struct Before {
   bool unary_sign = false;
   // A colon between the bounds of a slice, which stand close to it: `xs[1:-1]`, `s[::2]`.
   bool slice_colon = false;
+  // A `*` or `**` that unpacks, or gathers into a parameter, what follows it: `f(*xs)`,
+  // `def f(*args, **options)`.
+  bool star = false;
+  // Whether the innermost bracket open is a parenthesis in which an `=` names a keyword
+  // argument, an attribute of a class pattern or gives a parameter's default, which stand close
+  // to it (`f(sep="")`, `case Point(x=0)`), unless the parameter has a type
+  // (`def f(n: int = 0)`).
+  bool keyword_equals = false;
 };
+
+bool is_star(TokenKind kind, const Before& before) {
+  return (kind == TokenKind::ASTERISK || kind == TokenKind::POWER) && before.token != nullptr &&
+         (is_opening(before.token->kind) || before.token->kind == TokenKind::COMMA);
+}
 
 // A ~, a + or - that starts an operand, or a * that takes the rest of a sequence
 // (`[first, *rest]`): after nothing, an operator, an opening bracket, a separator or a keyword,
@@ -104,11 +117,11 @@ bool is_unary_sign(TokenKind kind, const Before& before) {
   return before.token == nullptr || !before.ends_value;
 }
 
-// Whether a space goes between two neighbouring tokens of a line; `in_brackets` when they stand
-// inside brackets, where `=` names an attribute or argument (`Point(x=0)`) and takes no spaces.
-bool space_between(const Before& before, const Written& right, bool in_brackets) {
+// Whether a space goes between two neighbouring tokens of a line.
+bool space_between(const Before& before, const Written& right) {
   const Written& left = *before.token;
-  if (in_brackets && (left.kind == TokenKind::ASSIGN || right.kind == TokenKind::ASSIGN)) {
+  if (before.keyword_equals &&
+      (left.kind == TokenKind::ASSIGN || right.kind == TokenKind::ASSIGN)) {
     return false;
   }
   // A member's dot follows its value; the dots of `...` follow a separator with a space.
@@ -126,7 +139,7 @@ bool space_between(const Before& before, const Written& right, bool in_brackets)
       break;
   }
   if (is_opening(left.kind) || left.kind == TokenKind::DOT || before.unary_sign ||
-      before.slice_colon) {
+      before.slice_colon || before.star) {
     return false;
   }
   // A call or an index: `f(x)`, `xs[0]`, `f(x)(y)`, `re.match(p)`; and `$(kind, message)`.
@@ -221,9 +234,19 @@ class Layout {
     // For each bracket open here, whether it is an index's (a `[` right after a value), whose
     // colons are a slice's.
     std::vector<bool> indexes;
+    // For each bracket open here, whether it is a parenthesis, and whether its `=` stand close
+    // there (see Before::keyword_equals): until a colon gives the parameter a type, and again
+    // from the comma after it.
+    struct Group {
+      bool parenthesis;
+      bool close_equals;
+    };
+    std::vector<Group> groups;
     std::uint64_t piece_end = line.first_line;
     for (const Written& token : line.tokens) {
       const std::size_t open = indexes.size();
+      const bool keyword_equals = !groups.empty() && groups.back().close_equals;
+      before.keyword_equals = keyword_equals;
       if (token.line > piece_end && open > 0) {
         if (comment_on(piece_end)) trailing(comments[next_comment++]);
         out_ += '\n';
@@ -235,20 +258,30 @@ class Layout {
           out_ += '\n';
         }
         out_ += indent;
-      } else if (before.token != nullptr && space_between(before, token, open > 0)) {
+      } else if (before.token != nullptr && space_between(before, token)) {
         out_ += ' ';
       }
       out_ += token.text;
       if (is_opening(token.kind)) {
         indexes.push_back(token.kind == TokenKind::LBRACKET && before.ends_value);
+        const bool parenthesis = token.kind == TokenKind::LPAREN;
+        groups.push_back({parenthesis, parenthesis});
       } else if (is_closing(token.kind) && !indexes.empty()) {
         indexes.pop_back();
+        groups.pop_back();
+      } else if (!groups.empty() && token.kind == TokenKind::COLON) {
+        groups.back().close_equals = false;
+      } else if (!groups.empty() && token.kind == TokenKind::COMMA) {
+        groups.back().close_equals = groups.back().parenthesis;
       }
       const bool attribute = before.token != nullptr && before.token->kind == TokenKind::DOT &&
                              !is_opening(token.kind);
-      before = Before{&token, is_atom(token.kind) || is_closing(token.kind) || attribute,
+      before = Before{&token,
+                      is_atom(token.kind) || is_closing(token.kind) || attribute,
                       is_unary_sign(token.kind, before),
-                      token.kind == TokenKind::COLON && !indexes.empty() && indexes.back()};
+                      token.kind == TokenKind::COLON && !indexes.empty() && indexes.back(),
+                      is_star(token.kind, before),
+                      keyword_equals};
       piece_end = token.end_line();
     }
     if (comment_on(piece_end)) trailing(comments[next_comment++]);

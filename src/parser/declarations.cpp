@@ -44,22 +44,61 @@ std::optional<Parser::Signature> Parser::parse_signature() {
 
 std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
   std::vector<ast::Parameter> parameters;
-  if (peek_is(TokenKind::RPAREN)) {
+  // After `*` or `*args`, every named parameter is keyword-only.
+  bool keyword_only = false;
+  bool bare_star = false;
+  while (!peek_is(TokenKind::RPAREN)) {
     next_token();
-    return parameters;
-  }
-  next_token();
-  std::optional<ast::Parameter> parameter = parse_parameter();
-  if (!parameter) return std::nullopt;
-  parameters.push_back(std::move(*parameter));
-  while (peek_is(TokenKind::COMMA)) {
+    const Token start = cur();
+    if (!parameters.empty() && parameters.back().kind == ast::ParameterKind::VarKeyword) {
+      error_at("arguments cannot follow var-keyword argument", start);
+      return std::nullopt;
+    }
+    std::optional<ast::Parameter> parameter;
+    if (cur_is(TokenKind::ASTERISK) || cur_is(TokenKind::POWER)) {
+      if (cur_is(TokenKind::ASTERISK) && keyword_only) {
+        error_at("* argument may appear only once", start);
+        return std::nullopt;
+      }
+      const bool keywords = cur_is(TokenKind::POWER);
+      if (!keywords && (peek_is(TokenKind::COMMA) || peek_is(TokenKind::RPAREN))) {
+        keyword_only = bare_star = true;
+      } else {
+        next_token();
+        parameter = parse_parameter();
+        if (!parameter) return std::nullopt;
+        if (parameter->default_value) {
+          error_at(keywords ? "var-keyword argument cannot have default value"
+                            : "var-positional argument cannot have default value",
+                   start);
+          return std::nullopt;
+        }
+        parameter->kind =
+            keywords ? ast::ParameterKind::VarKeyword : ast::ParameterKind::VarPositional;
+        keyword_only = keyword_only || !keywords;
+      }
+    } else {
+      parameter = parse_parameter();
+      if (!parameter) return std::nullopt;
+      if (keyword_only) {
+        parameter->kind = ast::ParameterKind::KeywordOnly;
+        bare_star = false;
+      } else if (!parameter->default_value && !parameters.empty() &&
+                 parameters.back().default_value) {
+        error_at("non-default argument follows default argument", start);
+        return std::nullopt;
+      }
+    }
+    if (parameter) parameters.push_back(std::move(*parameter));
+    // Without a comma the list ends, and the `)` must follow.
+    if (!peek_is(TokenKind::COMMA)) break;
     next_token();
-    next_token();
-    parameter = parse_parameter();
-    if (!parameter) return std::nullopt;
-    parameters.push_back(std::move(*parameter));
   }
   if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  if (bare_star) {
+    error_at("named arguments must follow bare *", cur());
+    return std::nullopt;
+  }
   // A parameter is named by an identifier or self; a number, string or symbol cannot name a
   // variable, and a reserved word is said to be one.
   std::unordered_set<std::string_view> seen;
@@ -87,12 +126,19 @@ std::optional<std::vector<ast::Parameter>> Parser::parse_parameters() {
 std::optional<ast::Parameter> Parser::parse_parameter() {
   // Any token stands in the list; parse_parameters refuses the ones that cannot name a variable
   // once the list is complete, so a list that fails for another reason keeps its own message.
-  ast::Parameter parameter{ast::Identifier{cur(), std::string(cur().literal)}, std::nullopt};
+  ast::Parameter parameter{ast::Identifier{cur(), std::string(cur().literal)}, std::nullopt,
+                           std::nullopt};
   if (peek_is(TokenKind::COLON)) {
     next_token();
     next_token();
     parameter.type_annotation = parse_type();
     if (!parameter.type_annotation) return std::nullopt;
+  }
+  if (peek_is(TokenKind::ASSIGN)) {
+    next_token();
+    next_token();
+    parameter.default_value = parse_expression(Precedence::LOWEST);
+    if (!parameter.default_value) return std::nullopt;
   }
   return parameter;
 }

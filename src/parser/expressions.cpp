@@ -502,10 +502,54 @@ std::optional<ast::Expression> Parser::parse_member(ast::Expression&& left) {
 }
 
 std::optional<ast::Expression> Parser::parse_call(ast::Expression&& left) {
-  Token token = cur();
-  std::optional<std::vector<ast::Expression>> arguments = parse_expression_list(TokenKind::RPAREN);
-  if (!arguments) return std::nullopt;
-  return ast::CallExpression{std::move(token), std::move(left), std::move(*arguments)};
+  ast::CallExpression call{cur(), std::move(left), {}, {}, {}};
+  // Python's order: positional arguments (any of them `*value`), then keyword arguments (any
+  // of them `**value`); a `*value` may still follow a keyword, but a plain positional one not.
+  bool after_unpacked_keywords = false;
+  while (!peek_is(TokenKind::RPAREN)) {
+    next_token();
+    const Token start = cur();
+    if (cur_is(TokenKind::POWER)) {
+      next_token();
+      std::optional<ast::Expression> value = parse_expression(Precedence::LOWEST);
+      if (!value) return std::nullopt;
+      call.keywords.push_back(ast::KeywordArgument{start, std::nullopt, std::move(*value)});
+      after_unpacked_keywords = true;
+    } else if (cur_is(TokenKind::IDENT) && peek_is(TokenKind::ASSIGN)) {
+      ast::Identifier name{start, std::string(start.literal)};
+      for (const ast::KeywordArgument& earlier : call.keywords) {
+        if (earlier.name && earlier.name->value == name.value) {
+          error_at("keyword argument repeated: " + name.value, start);
+          return std::nullopt;
+        }
+      }
+      next_token();
+      next_token();
+      std::optional<ast::Expression> value = parse_expression(Precedence::LOWEST);
+      if (!value) return std::nullopt;
+      call.keywords.push_back(ast::KeywordArgument{start, std::move(name), std::move(*value)});
+    } else {
+      const bool unpacked = cur_is(TokenKind::ASTERISK);
+      if (unpacked) {
+        next_token();
+      } else if (!call.keywords.empty()) {
+        error_at(after_unpacked_keywords
+                     ? "positional argument follows keyword argument unpacking"
+                     : "positional argument follows keyword argument",
+                 start);
+        return std::nullopt;
+      }
+      std::optional<ast::Expression> value = parse_expression(Precedence::LOWEST);
+      if (!value) return std::nullopt;
+      if (unpacked) call.unpacked.push_back(call.arguments.size());
+      call.arguments.push_back(std::move(*value));
+    }
+    // Without a comma the list ends, and the `)` must follow.
+    if (!peek_is(TokenKind::COMMA)) break;
+    next_token();
+  }
+  if (!expect_peek(TokenKind::RPAREN)) return std::nullopt;
+  return call;
 }
 
 std::optional<ast::Expression> Parser::parse_index(ast::Expression&& left) {

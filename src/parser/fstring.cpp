@@ -187,6 +187,11 @@ void place_tokens(ast::Expression& expression, const SourcePosition& start) {
             place(node.token, start);
             place_tokens(*node.function, start);
             for (Expression& argument : node.arguments) place_tokens(argument, start);
+            for (KeywordArgument& keyword : node.keywords) {
+              place(keyword.token, start);
+              if (keyword.name) place(keyword.name->token, start);
+              place_tokens(keyword.value, start);
+            }
           },
           [&start](OneOf<ListLiteral, TupleLiteral, SetLiteral> auto& node) {
             place(node.token, start);

@@ -98,7 +98,8 @@ class BoundWalk {
             },
             [&](const ast::CallExpression& node) {
               reads(*node.function, bound);
-              for (const ast::Expression& argument : node.arguments) reads(argument, bound);
+              ast::for_each_argument(node,
+                                     [&](const ast::Expression& argument) { reads(argument, bound); });
             },
             [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
               for (const ast::Expression& element : node.elements) reads(element, bound);
@@ -162,10 +163,16 @@ class BoundWalk {
     bound.reachable = false;
   }
   void on(const ast::FunctionStatement& node, const ast::Statement& statement, Bound& bound) {
+    ast::for_each_default(node.parameters,
+                          [&](const ast::Expression& value) { reads(value, bound); });
     if (in_function_) nested_walk(statement);
     bind(node.name.value, bound);
   }
-  void on(const ast::ClassStatement&, const ast::Statement& statement, Bound&) {
+  void on(const ast::ClassStatement& node, const ast::Statement& statement, Bound& bound) {
+    for (const ast::FunctionStatement& method : node.methods) {
+      ast::for_each_default(method.parameters,
+                            [&](const ast::Expression& value) { reads(value, bound); });
+    }
     if (in_function_) nested_walk(statement);
   }
   void on(const ast::EnumStatement&, const ast::Statement&, Bound&) {}

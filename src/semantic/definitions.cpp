@@ -138,8 +138,12 @@ bool calls_main(const ast::Expression& expression) {
       Overloaded{
           [](const ast::CallExpression& node) {
             const auto* callee = std::get_if<ast::Identifier>(&node.function->node);
+            bool keyword_calls_main = false;
+            for (const ast::KeywordArgument& keyword : node.keywords) {
+              keyword_calls_main = keyword_calls_main || calls_main(keyword.value);
+            }
             return (callee && callee->value == "main") || calls_main(*node.function) ||
-                   any_calls_main(node.arguments);
+                   any_calls_main(node.arguments) || keyword_calls_main;
           },
           [](const ast::PrefixExpression& node) { return calls_main(*node.right); },
           [](const ast::InfixExpression& node) {
@@ -334,6 +338,10 @@ Definitions collect_definitions(const ast::Program& program) {
   if (const auto main = written_index.find("main"); main != written_index.end()) {
     found.main_function = found.written_functions[main->second];
     found.top_level_calls_main = top_level_calls_main(program.statements);
+  }
+  found.written_function_named.reserve(written_index.size());
+  for (const auto& [name, index] : written_index) {
+    found.written_function_named.emplace(name, found.written_functions[index]);
   }
   std::erase(found.written_functions, nullptr);
 

@@ -34,7 +34,8 @@ bool is_int_operator(std::string_view op) {
 
 bool is_length_call(const ast::CallExpression& call) {
   const auto* callee = std::get_if<ast::Identifier>(&call.function->node);
-  return callee != nullptr && callee->value == "len" && call.arguments.size() == 1;
+  return callee != nullptr && callee->value == "len" && call.arguments.size() == 1 &&
+         call.only_positional();
 }
 
 namespace {
@@ -186,7 +187,8 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
           },
           [&](const ast::CallExpression& node) {
             collect_reads(*node.function, reads);
-            collect_reads(node.arguments, reads);
+            ast::for_each_argument(
+                node, [&](const ast::Expression& argument) { collect_reads(argument, reads); });
           },
           [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
             collect_reads(node.elements, reads);
@@ -214,6 +216,11 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
                               ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {},
       },
       expression.node);
+}
+
+void collect_default_reads(const ast::FunctionStatement& function, Reads& reads) {
+  ast::for_each_default(function.parameters,
+                        [&](const ast::Expression& value) { collect_reads(value, reads); });
 }
 
 // The reads of the expressions a statement holds itself, not those of its blocks.
@@ -268,10 +275,16 @@ void collect_statement_reads(const ast::Statement& statement, Reads& reads) {
               if (member.value) collect_reads(*member.value, reads);
             }
           },
-          // A definition's parameters and body are its own; the rest hold no expression.
-          [](const ast::OneOf<ast::FunctionStatement, ast::BreakStatement, ast::ContinueStatement,
-                              ast::ClassStatement, ast::ImportStatement, ast::ProtocolStatement,
-                              ast::PassStatement> auto&) {},
+          // A definition's parameters and body are its own, but its defaults are evaluated
+          // where it stands; the rest hold no expression.
+          [&](const ast::FunctionStatement& node) { collect_default_reads(node, reads); },
+          [&](const ast::ClassStatement& node) {
+            for (const ast::FunctionStatement& method : node.methods) {
+              collect_default_reads(method, reads);
+            }
+          },
+          [](const ast::OneOf<ast::BreakStatement, ast::ContinueStatement, ast::ImportStatement,
+                              ast::ProtocolStatement, ast::PassStatement> auto&) {},
       },
       statement.node);
 }
@@ -591,7 +604,7 @@ class LocalsScan {
 
   static bool is_range_call(const ast::Expression& iterable) {
     const auto* call = std::get_if<ast::CallExpression>(&iterable.node);
-    if (call == nullptr) return false;
+    if (call == nullptr || !call->only_positional()) return false;
     const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
     return callee != nullptr && callee->value == "range";
   }
@@ -600,7 +613,7 @@ class LocalsScan {
   // two halves.
   static bool is_pair_call(const ast::Expression& iterable) {
     const auto* call = std::get_if<ast::CallExpression>(&iterable.node);
-    if (call == nullptr) return false;
+    if (call == nullptr || !call->only_positional()) return false;
     const auto* callee = std::get_if<ast::Identifier>(&call->function->node);
     if (callee == nullptr) return false;
     const std::size_t count = call->arguments.size();

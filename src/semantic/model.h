@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "ast/ast.h"
@@ -81,6 +82,7 @@ struct Definitions {
   // twice is written once, as its last definition, which is what calls reach.
   NameSet functions;
   std::vector<const ast::FunctionStatement*> written_functions;
+  NameMap<const ast::FunctionStatement*> written_function_named;
   // The written definition of `main`, if the program has one.
   const ast::FunctionStatement* main_function = nullptr;
   // Whether the top-level code calls `main` itself, so that the program must not call it again.
@@ -196,6 +198,48 @@ struct TopLevelScope {
   FunctionLocals locals;
 };
 
+// Where one parameter of a called definition takes its value from, in a call whose arguments
+// the analyzer has bound to the parameters.
+// An argument as written, positional or keyword.
+struct ArgumentSlot {
+  const ast::Expression* argument;
+};
+// The parameter's default (its place in the definition's parameters, self left out).
+struct DefaultSlot {
+  std::size_t parameter;
+};
+// `*args`: a tuple of the positional arguments left over, in order.
+struct PackedSlot {
+  std::vector<const ast::Expression*> arguments;
+};
+// `**kwargs`: a dict of the keyword arguments that name no parameter, in order.
+struct KeywordsSlot {
+  std::vector<std::pair<std::string_view, const ast::Expression*>> items;
+};
+using BoundSlot = std::variant<ArgumentSlot, DefaultSlot, PackedSlot, KeywordsSlot>;
+
+// A call of a function, method of self or class that the analyzer bound as the run would: one
+// slot for each parameter (self left out), so that the generated call passes them by place.
+struct CallBinding {
+  // The definition bound to: the generator uses the binding for a call of it alone.
+  const ast::FunctionStatement* callee = nullptr;
+  std::vector<BoundSlot> slots;
+  // Whether the slots take the arguments in another order than the call writes them, so that
+  // evaluating them in slot order would change what the program does.
+  bool reordered = false;
+};
+
+// The calls that name a definition and either pass keyword arguments or call a definition whose
+// parameters are more than names (a default, `*args`, `**kwargs`, keyword-only ones), bound to
+// the definition's parameters. A call that is not here passes its arguments to the run, which
+// binds them (or raises the TypeError Python raises).
+using CallBindings = std::unordered_map<const ast::CallExpression*, CallBinding>;
+
+// Whether a definition's parameters are only names, each taking one positional argument: its
+// Go function is then called with the arguments as they are.
+bool takes_plain_parameters(const ast::FunctionStatement& function);
+
+
 // The names that each placeholder of an interpolated string reads, in its expression and in the
 // fields of its format spec, in the order they are read; views of the tree.
 using PlaceholderReads =
@@ -216,6 +260,11 @@ struct ProgramModel {
   Definitions definitions;
   PlaceholderReads placeholder_reads;
   TypeTests type_tests;
+  CallBindings call_bindings;
+  // Whether some call passes keyword arguments to a value the analyzer does not know (a
+  // function held in a variable, a method of an object of any class): then the running program
+  // needs the parameters' names of every function and method.
+  bool names_parameters_at_run_time = false;
   TopLevelScope top_level;
   // Of every function and method that is written.
   std::unordered_map<const ast::FunctionStatement*, FunctionScope> functions;

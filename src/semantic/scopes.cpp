@@ -46,6 +46,10 @@ class GlobalUses {
     hiding_.resize(mark);
   }
 
+  void defaults(const std::vector<ast::Parameter>& parameters) {
+    ast::for_each_default(parameters, [&](const ast::Expression& value) { expression(value); });
+  }
+
   void use(std::string_view name) {
     if (!variables_.contains(name)) return;
     for (std::string_view hidden : hiding_) {
@@ -73,7 +77,11 @@ class GlobalUses {
               if (node.value) expression(*node.value);
             },
             [&](const ast::ExpressionStatement& node) { expression(node.expression); },
-            [&](const ast::FunctionStatement& node) { function_body(node); },
+            // A nested definition's defaults are evaluated where it stands.
+            [&](const ast::FunctionStatement& node) {
+              defaults(node.parameters);
+              function_body(node);
+            },
             [&](const ast::ErrorContextStatement& node) {
               expression(node.context.message);
               if (node.context.kind) expression(*node.context.kind);
@@ -132,8 +140,12 @@ class GlobalUses {
                 if (member.value) expression(*member.value);
               }
             },
-            // A nested class's methods are written on their own, as every class's are.
-            [](const ast::OneOf<ast::BreakStatement, ast::ContinueStatement, ast::ClassStatement,
+            // A nested class's methods are written on their own, as every class's are; their
+            // defaults are evaluated where the class stands.
+            [&](const ast::ClassStatement& node) {
+              for (const ast::FunctionStatement& method : node.methods) defaults(method.parameters);
+            },
+            [](const ast::OneOf<ast::BreakStatement, ast::ContinueStatement,
                                 ast::ImportStatement, ast::ProtocolStatement,
                                 ast::PassStatement> auto&) {},
         },
@@ -152,7 +164,8 @@ class GlobalUses {
             },
             [&](const ast::CallExpression& node) {
               this->expression(*node.function);
-              for (const ast::Expression& argument : node.arguments) this->expression(argument);
+              ast::for_each_argument(
+                  node, [&](const ast::Expression& argument) { this->expression(argument); });
             },
             [&](const ast::OneOf<ast::ListLiteral, ast::TupleLiteral, ast::SetLiteral> auto& node) {
               for (const ast::Expression& element : node.elements) this->expression(element);

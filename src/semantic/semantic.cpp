@@ -15,6 +15,7 @@
 #include "ast/walk.h"
 #include "semantic/blocks.h"
 #include "semantic/builtins.h"
+#include "semantic/call_binding.h"
 #include "semantic/checks.h"
 #include "semantic/classes.h"
 #include "semantic/definitions.h"
@@ -42,15 +43,14 @@ bool is_constant_name(std::string_view name) {
 // outlive it; no scope allocates once its names have been seen.
 class Walk {
  public:
-  // Records in `placeholder_reads` the names that each placeholder reads.
-  // Records in `placeholder_reads` the names that each placeholder reads, and in `type_tests`
-  // what the calls of isinstance and issubclass test.
-  Walk(const std::unordered_map<std::string, bool>& builtins,
-       const semantic::Definitions& definitions, semantic::PlaceholderReads& placeholder_reads,
-       semantic::TypeTests& type_tests)
-      : definitions_(definitions),
-        placeholder_reads_(placeholder_reads),
-        type_tests_(type_tests) {
+  // Records in the model the names that each placeholder reads, what the calls of isinstance
+  // and issubclass test, and the calls whose arguments it binds; the model's definitions are
+  // collected already.
+  Walk(const std::unordered_map<std::string, bool>& builtins, semantic::ProgramModel& model)
+      : definitions_(model.definitions),
+        placeholder_reads_(model.placeholder_reads),
+        type_tests_(model.type_tests),
+        model_(model) {
     for (const auto& [name, is_constant] : builtins) declare(name);
     builtins_declared_ = true;
   }
@@ -278,6 +278,9 @@ class Walk {
         }
       }
     }
+    // The defaults are evaluated where the definition runs, in the scope around it.
+    ast::for_each_default(function.parameters,
+                          [&](const ast::Expression& value) { analyze(value); });
     push_scope();
     ++function_depth_;
     if (is_method) ++method_depth_;
@@ -716,7 +719,88 @@ class Walk {
       }
     }
     analyze(*node.function);
-    for (const auto& argument : node.arguments) analyze(argument);
+    ast::for_each_argument(node, [&](const ast::Expression& argument) { analyze(argument); });
+    bind_arguments(node);
+  }
+
+  // The definition that a call names, by its shape: a top-level function, a class (its
+  // constructor) or a method of self; whether the name is hidden is the generator's to know,
+  // which uses the binding only for a call of that definition.
+  struct Callee {
+    const ast::FunctionStatement* definition = nullptr;
+    bool is_method = false;
+    // The arguments before those that bind to the parameters: the self of `Base.name(self)`.
+    std::size_t skipped_arguments = 0;
+  };
+  Callee callee_of(const ast::CallExpression& call) const {
+    const semantic::Definitions& definitions = model_.definitions;
+    const auto method_of = [&](std::string_view class_name, std::string_view method, bool after,
+                               std::size_t skipped) -> Callee {
+      const auto found = definitions.classes.find(class_name);
+      if (found == definitions.classes.end()) return {};
+      const std::optional<semantic::ClassMethod> resolved =
+          found->second.method_from(class_name, method, after, definitions.classes);
+      if (!resolved) return {};
+      return {resolved->definition, true, skipped};
+    };
+    if (const auto* name = std::get_if<ast::Identifier>(&call.function->node)) {
+      if (const auto found = definitions.written_function_named.find(name->value);
+          found != definitions.written_function_named.end()) {
+        return {found->second, false, 0};
+      }
+      return method_of(name->value, "init", false, 0);
+    }
+    const auto* member = std::get_if<ast::MemberExpression>(&call.function->node);
+    if (member == nullptr || open_classes_.empty()) return {};
+    const std::string& method = member->property.value;
+    if (std::holds_alternative<ast::SelfExpression>(member->object->node)) {
+      return method_of(open_classes_.back()->name.value, method, false, 0);
+    }
+    // `super().name(...)`, `super(B, self).name(...)` and `Base.name(self, ...)`.
+    if (const auto* super = std::get_if<ast::CallExpression>(&member->object->node)) {
+      const auto* callee = std::get_if<ast::Identifier>(&super->function->node);
+      if (callee == nullptr || callee->value != "super") return {};
+      if (super->arguments.empty()) {
+        return method_of(open_classes_.back()->name.value, method, true, 0);
+      }
+      const auto* start = std::get_if<ast::Identifier>(&super->arguments.front().node);
+      return start != nullptr ? method_of(start->value, method, true, 0) : Callee{};
+    }
+    const auto* base = std::get_if<ast::Identifier>(&member->object->node);
+    if (base != nullptr && !call.arguments.empty() &&
+        std::holds_alternative<ast::SelfExpression>(call.arguments.front().node)) {
+      return method_of(base->value, method, false, 1);
+    }
+    return {};
+  }
+
+  void bind_arguments(const ast::CallExpression& call) {
+    const Callee callee = callee_of(call);
+    if (callee.definition != nullptr &&
+        (!call.keywords.empty() || !semantic::takes_plain_parameters(*callee.definition))) {
+      if (auto binding = semantic::bind_call(call, *callee.definition, callee.is_method,
+                                             callee.skipped_arguments)) {
+        model_.call_bindings.insert_or_assign(&call, std::move(*binding));
+        return;
+      }
+    }
+    if (call.keywords.empty()) return;
+    // The built-ins take their keywords by name in the runtime, and a method of no class of the
+    // program is one of a built-in value.
+    if (const auto* name = std::get_if<ast::Identifier>(&call.function->node)) {
+      if (callee.definition == nullptr && !model_.definitions.classes.contains(name->value) &&
+          !model_.definitions.functions.contains(name->value) &&
+          builtins::find(name->value) != nullptr) {
+        return;
+      }
+    }
+    if (const auto* member = std::get_if<ast::MemberExpression>(&call.function->node)) {
+      const bool program_method = std::any_of(
+          model_.definitions.classes.begin(), model_.definitions.classes.end(),
+          [&](const auto& entry) { return entry.second.methods.contains(member->property.value); });
+      if (!program_method && callee.definition == nullptr) return;
+    }
+    model_.names_parameters_at_run_time = true;
   }
 
   // super() stands before the method it calls, inside a method; super(B, self) names the class
@@ -923,6 +1007,7 @@ class Walk {
   // already and is declared again there is one that the program binds.
   bool builtins_declared_ = false;
   std::unordered_set<std::string_view, ast::NameHash> rebound_globals_;
+  semantic::ProgramModel& model_;
   // The names read by the placeholder being walked, if any.
   std::vector<std::string_view>* placeholder_names_ = nullptr;
   std::unordered_map<std::string_view, Binding, ast::NameHash> bindings_;
@@ -973,8 +1058,7 @@ Analysis SemanticAnalyzer::analyze(const ast::Program& program) {
   Analysis analysis;
   analysis.model.definitions = semantic::collect_definitions(program);
   std::vector<Diagnostic> inheritance = semantic::resolve_inheritance(analysis.model.definitions);
-  Walk walk(builtin_scope_, analysis.model.definitions, analysis.model.placeholder_reads,
-            analysis.model.type_tests);
+  Walk walk(builtin_scope_, analysis.model);
   analysis.errors = walk.run(program);
   analysis.refusals = semantic::check_definitions(analysis.model.definitions);
   for (Diagnostic& fault : inheritance) analysis.refusals.push_back(std::move(fault));

@@ -23,7 +23,7 @@ const char* const GOOD =
     "    print(f\"{c.count:>4}\", [1, 2], {\"a\": 1})\n";
 // One program for each stage that can refuse a program without Go: the parser, the analyzer,
 // and the checks the generator still makes.
-const char* const BROKEN = "def greet(name=\"world\"):\n    print(\"hello\", name)\n";
+const char* const BROKEN = "def greet(name==\"world\"):\n    print(\"hello\", name)\n";
 const char* const UNDEFINED = "def area(w, h):\n    return w * hieght\n";
 const char* const MISPLACED = "total = 3\nprint(f\"{total}\")\nbreak\nreturn total\n";
 const char* const OPEN_STRING = "print(\"no end)\n";
@@ -78,10 +78,10 @@ TEST_F(Check, ChecksEverySourceAndNamesEachFailure) {
   EXPECT_EQ(result.stdout_text, "");
   EXPECT_EQ(result.stderr_text,
             "Parsing errors:\n"
-            "  expected next token to be ), got = instead at 1:15\n"
+            "  expected next token to be ), got == instead at 1:15\n"
             "    --> broken.orv:1:15\n"
             "     |\n"
-            "   1 | def greet(name=\"world\"):\n"
+            "   1 | def greet(name==\"world\"):\n"
             "     |               ^\n"
             "Error: broken.orv: parsing failed\n"
             "Error: missing.orv: cannot read source 'missing.orv': No such file or directory\n"

@@ -82,7 +82,7 @@ TEST_F(EndToEnd, VerboseCompileWithOutputNameAndKeptFiles) {
 
 TEST_F(EndToEnd, SourceAndPhaseFailures) {
   dir_.write("bad.orv", "def main():\n    print(\"\xff\")\n");
-  dir_.write("syntax.orv", "def greet(name=\"world\"):\n    print(name)\n");
+  dir_.write("syntax.orv", "def greet(name==\"world\"):\n    print(name)\n");
   dir_.write("names.orv", "def main():\n    print(hieght)\n    print(total)\n");
   struct Case {
     std::vector<std::string> args;
@@ -100,10 +100,10 @@ TEST_F(EndToEnd, SourceAndPhaseFailures) {
       {{"compile", "-v", "syntax.orv"},
        "Compiling syntax.orv to syntax\nLexical analysis...\nParsing...\n",
        "Parsing errors:\n"
-       "  expected next token to be ), got = instead at 1:15\n"
+       "  expected next token to be ), got == instead at 1:15\n"
        "    --> syntax.orv:1:15\n"
        "     |\n"
-       "   1 | def greet(name=\"world\"):\n"
+       "   1 | def greet(name==\"world\"):\n"
        "     |               ^\n"
        "Error: parsing failed\n"},
       {{"run", "names.orv", "x"},

@@ -15,7 +15,7 @@ using testing::Invocation;
 
 const char* const UGLY = "x=1\nif x>0 :\n  print( x ,-x)   # show\n";
 const char* const NEAT = "x = 1\nif x > 0:\n    print(x, -x)  # show\n";
-const char* const BROKEN = "def greet(name=\"world\"):\n    print(\"hello\", name)\n";
+const char* const BROKEN = "def greet(name==\"world\"):\n    print(\"hello\", name)\n";
 
 class Fmt : public testing::ScratchTest {
  protected:

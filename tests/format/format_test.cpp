@@ -55,6 +55,12 @@ TEST(Format, CanonicalLayout) {
       // Annotations and the ellipsis.
       {"def f(a:int,b:list[int]|None)->tuple[int,...]:\n  return a\n",
        "def f(a: int, b: list[int] | None) -> tuple[int, ...]:\n    return a\n"},
+      // A keyword argument's and an untyped default's `=` stand close, a typed default's
+      // apart; `*` and `**` keep to what they unpack or gather.
+      {"def f(a,b :int=2,* rest,c,d = 4,** options):\n  g(x,* rest,key = k,**options)\n"
+       "print(x, sep = '', end=f(a = 1) * 2)\n",
+       "def f(a, b: int = 2, *rest, c, d=4, **options):\n    g(x, *rest, key=k, **options)\n\n"
+       "print(x, sep='', end=f(a=1) * 2)\n"},
       {"protocol P:\n  def area(self)->float: ...\n", "protocol P:\n    def area(self) -> float: ...\n"},
       // Patterns: a star takes the rest, `=` names an attribute, `|` and `as` stand apart.
       {"match v:\n  case [a,* rest]|[ ] as whole if a>0 :pass\n  case P(x = 0,y=yv):\n    pass\n",
