@@ -286,8 +286,8 @@ class Walk {
     if (is_method) ++method_depth_;
     // A loop around a definition is not around its body.
     const std::size_t loop_depth = std::exchange(loop_depth_, 0);
-    for (const auto& parameter : function.parameters) declare(parameter.name.value);
     frames_.push_back({&function, {}, {}, {}});
+    for (const auto& parameter : function.parameters) declare(parameter.name.value);
     analyze(function.body);
     frames_.pop_back();
     loop_depth_ = loop_depth;

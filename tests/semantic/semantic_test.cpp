@@ -271,6 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
              {"name 'a' is used prior to global declaration"}},
         Case{"parameter_and_global", "def f(a):\n    global a\n",
              {"name 'a' is parameter and global"}},
+        // A nested function's parameter is its own, no binding of the function around.
+        Case{"parameter_of_a_nested_function",
+             "def f():\n    def g(a):\n        return a\n    global a\n    a = g(1)\n", {}},
         Case{"global_at_the_top_level_means_nothing", "global a\na = 1\n", {}},
         Case{"nonlocal_of_a_later_binding",
              "def f():\n    def g():\n        nonlocal n\n        n = 2\n    n = 1\n    g()\n",
