@@ -492,7 +492,8 @@ class Program:
             self.emit(indent, f"{name}.discard({self.number(scope)})")
             self.emit(indent, f"print({name}, len({name}), {self.number(scope)} in {name}, "
                       f"{name} - set({self.any_list(scope)}), {name}.union({self.any_list(scope)}), "
-                      f"{name} <= {name}.copy(), sorted(set({self.any_list(scope)})))")
+                      f"{name} <= {name}.copy(), sorted(set({self.any_list(scope)})), "
+                      f"{name} & {name}.copy() | set({self.any_list(scope)}) ^ {{{self.number(scope)}}})")
             scope.values.append(name)
         elif kind == "text_var":
             name = self.variable_name(scope)

@@ -5,6 +5,7 @@ seen = {1, 2, 3}
 more = set([2, 3, 4, 4, 2])
 print(seen, more, set(), len(seen), 2 in seen, 9 in seen, type(seen).__name__)
 print(seen.union(more), seen.intersection(more), seen - more, seen.symmetric_difference(more))
+print(seen | more, seen & more, seen ^ more, {1} | {2} | {3}, seen - more & seen)
 print(seen.issubset({1, 2, 3, 4}), seen.issuperset([1]), seen.isdisjoint(range(5, 9)))
 print({1} < seen, seen <= seen, seen < seen, {0, 9} <= seen, seen == {3, 2, 1}, seen == [1, 2, 3])
 print({1, 1.0, True}, {(1, 2), (1.0, 2)}, {None, 0} == {0, None}, isinstance(seen, set), isinstance(seen, (list, dict)))
@@ -50,6 +51,10 @@ try:
     set().pop()
 except KeyError as e:
     print("pop:", e)
+try:
+    print(seen | [1])
+except TypeError as e:
+    print("union:", e)
 try:
     print(seen - [1])
 except TypeError as e:
