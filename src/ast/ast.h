@@ -463,19 +463,43 @@ struct ErrorContext {
   OptionalBox<Expression> kind;
 };
 
-// ---- Statements ----
+// ---- Assignment targets ----
 
-struct AssignStatement {
-  NodeToken token;
-  Identifier name;
-  OptionalBox<TypeAnnotation> type_annotation;
-  Expression value;
-};
-
-struct AttributeAssignStatement {
-  NodeToken token;
+// `object.attribute` where a value is stored or deleted.
+struct AttributeTarget {
+  NodeToken token;  // the "." token
   Box<Expression> object;
   Identifier attribute;
+};
+
+// `object[index]` where a value is stored or deleted.
+struct ElementTarget {
+  NodeToken token;  // the "[" token
+  Box<Expression> object;
+  Box<Expression> index;
+};
+
+// What an assignment, an augmented assignment or a del stores to or removes: a name, an
+// attribute or an element. Every statement that stores holds one, so that a new kind of target
+// is one more alternative here, handled wherever targets are walked.
+using TargetNode = std::variant<Identifier, AttributeTarget, ElementTarget>;
+
+struct Target {
+  TargetNode node;
+
+  // Forwarding, so that a node is moved into place once; never taken for a copy or move.
+  template <typename T>
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Target>) Target(T&& value)
+      : node(std::forward<T>(value)) {}
+};
+
+// ---- Statements ----
+
+// `target = value`; a type annotation (`name: int = value`) only ever stands with a name.
+struct AssignStatement {
+  NodeToken token;
+  Target target;
+  OptionalBox<TypeAnnotation> type_annotation;
   Expression value;
 };
 
@@ -609,7 +633,7 @@ struct ProtocolStatement {
 };
 
 using StatementNode =
-    std::variant<AssignStatement, AttributeAssignStatement, ReturnStatement, ExpressionStatement,
+    std::variant<AssignStatement, ReturnStatement, ExpressionStatement,
                  FunctionStatement, ErrorContextStatement, WithStatement, TryStatement,
                  RaiseStatement, IfStatement, ForStatement, WhileStatement, BreakStatement,
                  ContinueStatement, ClassStatement, MatchStatement, ImportStatement, EnumStatement,

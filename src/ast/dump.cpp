@@ -20,21 +20,11 @@ class Dumper {
                    [&](const AssignStatement& node) {
                      open("assign", node.token);
                      text(" ");
-                     text(node.name.value);
+                     target(node.target);
                      if (node.type_annotation) {
                        text(" ");
                        type(*node.type_annotation);
                      }
-                     text(" ");
-                     expression(node.value);
-                     text(")");
-                   },
-                   [&](const AttributeAssignStatement& node) {
-                     open("attr_assign", node.token);
-                     text(" ");
-                     expression(*node.object);
-                     text(" ");
-                     identifier(node.attribute);
                      text(" ");
                      expression(node.value);
                      text(")");
@@ -454,6 +444,30 @@ class Dumper {
       }
     }
     out_ += '"';
+  }
+
+  // A name as its text alone; an attribute or element with what it is taken from.
+  void target(const Target& visited) {
+    std::visit(Overloaded{
+                   [&](const Identifier& node) { text(node.value); },
+                   [&](const AttributeTarget& node) {
+                     open("attribute", node.token);
+                     text(" ");
+                     expression(*node.object);
+                     text(" ");
+                     identifier(node.attribute);
+                     text(")");
+                   },
+                   [&](const ElementTarget& node) {
+                     open("element", node.token);
+                     text(" ");
+                     expression(*node.object);
+                     text(" ");
+                     expression(*node.index);
+                     text(")");
+                   },
+               },
+               visited.node);
   }
 
   void identifier(const Identifier& identifier) {

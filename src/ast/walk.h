@@ -15,7 +15,7 @@ using Statements = std::span<const Statement>;
 // The statement kinds that hold no statement list.
 template <typename Node>
 concept SimpleStatement =
-    OneOf<Node, AssignStatement, AttributeAssignStatement, ReturnStatement, ExpressionStatement,
+    OneOf<Node, AssignStatement, ReturnStatement, ExpressionStatement,
           RaiseStatement, BreakStatement, ContinueStatement, ImportStatement, EnumStatement,
           ProtocolStatement, PassStatement, ScopeStatement, AssertStatement>;
 
@@ -104,6 +104,31 @@ void for_each_default(const std::vector<Parameter>& parameters, Visit&& visit) {
   for (const Parameter& parameter : parameters) {
     if (parameter.default_value) visit(*parameter.default_value);
   }
+}
+
+// Calls visit(name) for each name that storing to the target binds.
+template <typename Visit>
+void for_each_bound_name(const Target& target, Visit&& visit) {
+  std::visit(Overloaded{
+                 [&](const Identifier& node) { visit(node); },
+                 [](const OneOf<AttributeTarget, ElementTarget> auto&) {},
+             },
+             target.node);
+}
+
+// Calls visit(expression) for each expression that the target itself evaluates before anything
+// is stored, in the order the running program evaluates them: the object, then the index.
+template <typename Visit>
+void for_each_target_expression(const Target& target, Visit&& visit) {
+  std::visit(Overloaded{
+                 [](const Identifier&) {},
+                 [&](const AttributeTarget& node) { visit(*node.object); },
+                 [&](const ElementTarget& node) {
+                   visit(*node.object);
+                   visit(*node.index);
+                 },
+             },
+             target.node);
 }
 
 // Calls visit(expression) for each expression of an interpolated string, in the order the

@@ -26,8 +26,9 @@ namespace {
 // may call a str method), and so may change the variable.
 class EarlyReads {
  public:
-  std::vector<const void*> of(const ast::Expression& expression) {
-    visit(expression);
+  // Of expressions that one Go statement evaluates in this order.
+  std::vector<const void*> of(std::span<const ast::Expression* const> expressions) {
+    for (const ast::Expression* expression : expressions) visit(*expression);
     reads_.resize(before_last_runner_);
     return std::move(reads_);
   }
@@ -130,31 +131,23 @@ bool may_run_code(const ast::Expression& expression) {
       expression.node);
 }
 
+PinnedReads::PinnedReads(CodeGenerator& generator,
+                         std::span<const ast::Expression* const> expressions)
+    : generator_(generator), outermost_(!generator.pinning) {
+  if (!outermost_) return;
+  generator.pinning = true;
+  generator.pinned_reads = EarlyReads().of(expressions);
+}
 
-// Go evaluates the calls of an expression in order, but may read a plain variable operand
-// after calls that follow it: the reads that EarlyReads finds are written through runtime.Pin,
-// a call, so that each is made where it stands. An expression written inside another is
-// covered by the outer one's reads.
-class PinnedReads {
- public:
-  PinnedReads(CodeGenerator& generator, const ast::Expression& expression)
-      : generator_(generator), outermost_(!generator.pinning) {
-    if (!outermost_) return;
-    generator.pinning = true;
-    generator.pinned_reads = EarlyReads().of(expression);
-  }
-  ~PinnedReads() {
-    if (!outermost_) return;
-    generator_.pinning = false;
-    generator_.pinned_reads.clear();
-  }
-  PinnedReads(const PinnedReads&) = delete;
-  PinnedReads& operator=(const PinnedReads&) = delete;
+PinnedReads::PinnedReads(CodeGenerator& generator, const ast::Expression& expression)
+    : PinnedReads(generator, std::span<const ast::Expression* const>(
+                                 std::array<const ast::Expression*, 1>{&expression})) {}
 
- private:
-  CodeGenerator& generator_;
-  bool outermost_;
-};
+PinnedReads::~PinnedReads() {
+  if (!outermost_) return;
+  generator_.pinning = false;
+  generator_.pinned_reads.clear();
+}
 
 void CodeGenerator::generate_expression(const ast::Expression& expression, bool in_main,
                                         GenerationMode mode) {
@@ -182,6 +175,11 @@ void CodeGenerator::generate_condition(const ast::Expression& expression, bool i
 
 void CodeGenerator::generate_int_value(const ast::Expression& expression, bool in_main) {
   ExpressionWriter(*this, in_main, writer.text()).int_value(expression);
+}
+
+bool CodeGenerator::is_int_value(const ast::Expression& expression, bool in_main) {
+  std::string unused;
+  return ExpressionWriter(*this, in_main, unused).on_int_locals(expression);
 }
 
 }  // namespace orvalite::codegen

@@ -32,6 +32,9 @@ class ExpressionWriter {
   // The Go int64 of int arithmetic (see FunctionLocals::int_locals): whole numbers and int
   // locals combined by + - * // %, each operation raising as the value operation would.
   void int_value(const ast::Expression& expression);
+  // Whether the expression is int arithmetic that reads an int local already declared, and so
+  // is computed on Go int64s.
+  bool on_int_locals(const ast::Expression& expression) const;
 
   // calls.cpp
   void call(const ast::CallExpression& call, GenerationMode mode);
@@ -56,9 +59,6 @@ class ExpressionWriter {
   void format_spec(const std::vector<ast::FormatSpecPart>& parts);
 
   // expressions.cpp
-  // Whether the expression is int arithmetic that reads an int local already declared, and so
-  // is computed on Go int64s.
-  bool on_int_locals(const ast::Expression& expression) const;
   bool is_int_arithmetic(const ast::Expression& expression, bool& reads_local) const;
   void identifier(const ast::Identifier& identifier);
   // Writes the read of a variable (`node` of the tree), through runtime.Pin when it is one of

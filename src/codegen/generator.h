@@ -128,6 +128,9 @@ class CodeGenerator {
   void generate_condition(const ast::Expression& expression, bool in_main);
   // Appends the Go int64 of int arithmetic (see ExpressionWriter::int_value).
   void generate_int_value(const ast::Expression& expression, bool in_main);
+  // Whether the expression is int arithmetic that reads an int local, which generate_int_value
+  // writes as a Go int64.
+  bool is_int_value(const ast::Expression& expression, bool in_main);
 
   // The slot of self's attribute `name` in the class being written, if it has one.
   std::optional<std::size_t> self_slot(const std::string& name) const;
@@ -164,6 +167,24 @@ class CodeGenerator {
   FieldAccessors field_accessors;
   TypeTesters type_testers;
   InstanceTesters instance_testers;
+};
+
+// Go evaluates the calls of a statement in order, but may read a plain variable operand after
+// calls that follow it: while one of these lives, the reads that come before code that may run
+// (see EarlyReads in evaluation_order.cpp) in the expressions of one Go statement, in the order
+// the language evaluates them, are written through runtime.Pin, a call, so that each is made
+// where it stands. An expression written inside another is covered by the outer one's reads.
+class PinnedReads {
+ public:
+  PinnedReads(CodeGenerator& generator, std::span<const ast::Expression* const> expressions);
+  PinnedReads(CodeGenerator& generator, const ast::Expression& expression);
+  ~PinnedReads();
+  PinnedReads(const PinnedReads&) = delete;
+  PinnedReads& operator=(const PinnedReads&) = delete;
+
+ private:
+  CodeGenerator& generator_;
+  bool outermost_;
 };
 
 // The Go compiler takes time that grows faster than the length of a function whose body holds

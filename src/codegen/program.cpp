@@ -72,7 +72,7 @@ std::variant<std::string, std::vector<Diagnostic>> CodeGenerator::generate(
                    },
                    [](const ast::ProtocolStatement&) {},
                    [&](const ast::OneOf<
-                       ast::AssignStatement, ast::AttributeAssignStatement, ast::ReturnStatement,
+                       ast::AssignStatement, ast::ReturnStatement,
                        ast::ExpressionStatement, ast::ErrorContextStatement, ast::WithStatement,
                        ast::TryStatement, ast::RaiseStatement, ast::IfStatement, ast::ForStatement,
                        ast::WhileStatement, ast::BreakStatement, ast::ContinueStatement,

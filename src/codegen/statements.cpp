@@ -4,9 +4,11 @@
 // list before writing it is in statement_scans.cpp.
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,6 +30,9 @@ using FlowKind = FunctionContext::FlowFrame::Kind;
 namespace {
 
 constexpr int RETURN_CODE = 1;
+// The temporary that holds the value an element assignment stores while its target is
+// evaluated. It starts with the mark that no name of the program holds (see NAME_MARK).
+constexpr std::string_view STORED_VALUE = "\uA78Fvalue";
 constexpr int BREAK_CODE = 2;
 constexpr int CONTINUE_CODE = 3;
 
@@ -72,7 +77,6 @@ class StatementWriter {
     out_.set_source_line(token_of(statement).line);
     std::visit(Overloaded{
                    [&](const ast::AssignStatement& node) { write(node); },
-                   [&](const ast::AttributeAssignStatement& node) { write(node); },
                    [&](const ast::ReturnStatement& node) { write(node); },
                    [&](const ast::ExpressionStatement& node) { write(node); },
                    [&](const ast::FunctionStatement& node) { write(node); },
@@ -202,44 +206,83 @@ class StatementWriter {
   }
 
   void write(const ast::AssignStatement& node) {
-    const std::string& name = node.name.value;
+    std::visit(Overloaded{
+                   [&](const ast::Identifier& name) { assign(name.value, node.value); },
+                   [&](const ast::AttributeTarget& target) { assign(target, node.value); },
+                   [&](const ast::ElementTarget& target) { assign(target, node.value); },
+               },
+               node.target.node);
+  }
+
+  void assign(const std::string& name, const ast::Expression& value) {
     if (!g_.context.locals().int_locals.contains(name)) {
-      bind(name, node.value);
+      bind(name, value);
       return;
     }
     const Target target = target_of(name);
     if (target == Target::Global) {
-      line(GlobalName{name}, " = ", IntValue{node.value});
+      line(GlobalName{name}, " = ", IntValue{value});
       g_.context.bind_int_global(name);
     } else if (target == Target::NewLocal) {
-      line("var ", GoName{name}, " int64 = ", IntValue{node.value});
+      line("var ", GoName{name}, " int64 = ", IntValue{value});
     } else {
-      line(GoName{name}, " = ", IntValue{node.value});
+      line(GoName{name}, " = ", IntValue{value});
     }
     complete(target, name);
   }
 
-  void write(const ast::AttributeAssignStatement& node) {
+  void assign(const ast::AttributeTarget& target, const ast::Expression& value) {
     const std::optional<std::size_t> slot =
-        std::holds_alternative<ast::SelfExpression>(node.object->node)
-            ? g_.self_slot(node.attribute.value)
+        std::holds_alternative<ast::SelfExpression>(target.object->node)
+            ? g_.self_slot(target.attribute.value)
             : std::nullopt;
     if (slot) {
       // The value first: an assignment whose value fails leaves the attribute as it was.
-      const std::string self = text(*node.object);
-      line(self, ".", slot_field(node.attribute.value), " = ", node.value);
+      const std::string self = text(*target.object);
+      line(self, ".", slot_field(target.attribute.value), " = ", value);
       line(self, ".assigned[", *slot / 64, "] |= 1 << ", *slot % 64);
     } else {
       // The value's text is made before the object's, as it always has been: the numbering of
       // the method dispatchers that both may call follows that order.
-      const std::string value = text(node.value);
+      const std::string value_text = text(value);
       const std::string accessor =
-          g_.field_accessors.function_for(node.attribute.value, FieldAccessors::Access::Write);
+          g_.field_accessors.function_for(target.attribute.value, FieldAccessors::Access::Write);
       if (!accessor.empty()) {
-        line(accessor, "(", *node.object, ", ", value, ")");
+        line(accessor, "(", *target.object, ", ", value_text, ")");
       } else {
-        line("runtime.SetField(", *node.object, ", \"", node.attribute.value, "\", ", value, ")");
+        line("runtime.SetField(", *target.object, ", \"", target.attribute.value, "\", ",
+             value_text, ")");
       }
+    }
+  }
+
+  // The language evaluates the value, then the object, then the index. Where any of them may
+  // run code of the program, the value is computed first into a temporary of a block of its
+  // own; otherwise the order cannot be seen and the store is one call.
+  void assign(const ast::ElementTarget& target, const ast::Expression& value) {
+    if (!may_run_code(value) && !may_run_code(*target.object) && !may_run_code(*target.index)) {
+      store_element(target, value);
+      return;
+    }
+    out_.emit_line("{");
+    out_.indent();
+    line(STORED_VALUE, " := ", value);
+    store_element(target, std::string_view(STORED_VALUE));
+    out_.dedent();
+    out_.emit_line("}");
+  }
+
+  // `object[index] = value` as one call: an index known to be an int takes the int path.
+  template <typename Value>
+  void store_element(const ast::ElementTarget& target, const Value& value) {
+    const std::array<const ast::Expression*, 2> evaluated{&*target.object, &*target.index};
+    PinnedReads pinned(g_, std::span<const ast::Expression* const>(evaluated));
+    if (const std::optional<std::int64_t> position = ast::constant_integer(*target.index)) {
+      line("runtime.SetItemInt(", *target.object, ", int64(", *position, "), ", value, ")");
+    } else if (g_.is_int_value(*target.index, in_main_)) {
+      line("runtime.SetItemInt(", *target.object, ", ", IntValue{*target.index}, ", ", value, ")");
+    } else {
+      line("runtime.SetItem(", *target.object, ", ", *target.index, ", ", value, ")");
     }
   }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ast/overloaded.h"
 #include "parser/depth_guard.h"
 #include "parser/gathering.h"
 
@@ -329,33 +330,70 @@ std::optional<ast::Statement> Parser::parse_assignment() {
     if (!type) return std::nullopt;
   }
   if (!expect_peek(TokenKind::ASSIGN)) return std::nullopt;
-  next_token();
-  std::optional<ast::Expression> value = parse_expression_or_tuple();
-  if (!value) return std::nullopt;
-  if (peek_is(TokenKind::NEWLINE)) next_token();
   const ast::NodeToken token = name.token;
-  return ast::AssignStatement{token, std::move(name), std::move(type), std::move(*value)};
+  return parse_assigned_value(token, std::move(name), std::move(type));
 }
 
 std::optional<ast::Statement> Parser::parse_expression_statement() {
   Token token = cur();
   std::optional<ast::Expression> expression = parse_expression(LOWEST);
   if (!expression) return std::nullopt;
-  if (peek_is(TokenKind::NEWLINE)) {
+  if (peek_is(TokenKind::ASSIGN)) {
+    std::optional<ast::Target> target = as_target(std::move(*expression), peek());
+    if (!target) {
+      // The value is not read: what follows the `=` has nothing more to say.
+      while (!ends_line(peek().kind)) next_token();
+      return std::nullopt;
+    }
     next_token();
-    return ast::ExpressionStatement{std::move(token), std::move(*expression)};
+    return parse_assigned_value(token, std::move(*target), std::nullopt);
   }
-  auto* member = std::get_if<ast::MemberExpression>(&expression->node);
-  if (member == nullptr || !peek_is(TokenKind::ASSIGN)) {
-    return ast::ExpressionStatement{std::move(token), std::move(*expression)};
-  }
-  next_token();
+  if (peek_is(TokenKind::NEWLINE)) next_token();
+  return ast::ExpressionStatement{std::move(token), std::move(*expression)};
+}
+
+// On the `=`: the value, and the end of the line.
+std::optional<ast::Statement> Parser::parse_assigned_value(
+    const ast::NodeToken& token, ast::Target&& target, std::optional<ast::TypeAnnotation>&& type) {
   next_token();
   std::optional<ast::Expression> value = parse_expression_or_tuple();
   if (!value) return std::nullopt;
   if (peek_is(TokenKind::NEWLINE)) next_token();
-  return ast::AttributeAssignStatement{std::move(token), std::move(*member->object),
-                                       std::move(member->property), std::move(*value)};
+  return ast::AssignStatement{token, std::move(target), std::move(type), std::move(*value)};
+}
+
+std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const Token& assign) {
+  std::optional<ast::Target> target;
+  std::string_view refused = "expression";
+  std::visit(Overloaded{
+                 [&](ast::Identifier& node) { target.emplace(std::move(node)); },
+                 [&](ast::MemberExpression& node) {
+                   target.emplace(ast::AttributeTarget{node.token, std::move(node.object),
+                                                       std::move(node.property)});
+                 },
+                 [&](ast::IndexExpression& node) {
+                   target.emplace(
+                       ast::ElementTarget{node.token, std::move(node.left), std::move(node.index)});
+                 },
+                 [&](ast::CallExpression&) { refused = "function call"; },
+                 [&](ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
+                                ast::FStringLiteral, ast::BooleanLiteral, ast::NoneLiteral> auto&) {
+                   refused = "literal";
+                 },
+                 [&](ast::OrvExpression&) { refused = "orv expression"; },
+                 [&](ast::AwaitExpression&) { refused = "await expression"; },
+                 [&](ast::SelfExpression&) { refused = "self"; },
+                 [&](ast::ListLiteral&) { refused = "list literal"; },
+                 [&](ast::DictLiteral&) { refused = "dict literal"; },
+                 [](ast::OneOf<ast::PrefixExpression, ast::InfixExpression> auto&) {},
+             },
+             expression.node);
+  if (!target) {
+    error_at(
+        "cannot assign to " + std::string(refused) + " here. Maybe you meant '==' instead of '='?",
+        assign);
+  }
+  return target;
 }
 
 std::optional<ast::Statement> Parser::parse_return() {

@@ -106,6 +106,12 @@ class Parser {
   std::optional<ast::TypeAnnotation> parse_type_ellipsis();
   std::optional<ast::Statement> parse_assignment();
   std::optional<ast::Statement> parse_expression_statement();
+  std::optional<ast::Statement> parse_assigned_value(const ast::NodeToken& token,
+                                                     ast::Target&& target,
+                                                     std::optional<ast::TypeAnnotation>&& type);
+  // The target that an expression before `assign` (an `=` or an augmented operator) stores to,
+  // or nothing, reported, for an expression that cannot be stored to.
+  std::optional<ast::Target> as_target(ast::Expression&& expression, const Token& assign);
   std::optional<ast::Statement> parse_return();
   std::optional<ast::Statement> parse_raise();
   std::optional<ast::Statement> parse_if();

@@ -31,9 +31,11 @@ void for_each_binding(const ast::Statement& statement, bool direct, bool include
                       Record&& record) {
   std::visit(
       Overloaded{
-          [&](const ast::OneOf<ast::AssignStatement, ast::FunctionStatement> auto& node) {
-            record(node.name.value, direct);
+          [&](const ast::AssignStatement& node) {
+            ast::for_each_bound_name(
+                node.target, [&](const ast::Identifier& name) { record(name.value, direct); });
           },
+          [&](const ast::FunctionStatement& node) { record(node.name.value, direct); },
           [&](const ast::ForStatement& node) {
             if (include_loop_variables) record(node.variable.value, false);
           },
@@ -66,7 +68,7 @@ void for_each_binding(const ast::Statement& statement, bool direct, bool include
             }
           },
           // A class's name is the generator's, not a variable's; the rest bind nothing.
-          [](const ast::OneOf<ast::AttributeAssignStatement, ast::ReturnStatement,
+          [](const ast::OneOf<ast::ReturnStatement,
                               ast::ExpressionStatement, ast::ErrorContextStatement,
                               ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
                               ast::BreakStatement, ast::ContinueStatement, ast::ClassStatement,

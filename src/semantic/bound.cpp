@@ -139,11 +139,7 @@ class BoundWalk {
 
   void on(const ast::AssignStatement& node, const ast::Statement&, Bound& bound) {
     reads(node.value, bound);
-    bind(node.name.value, bound);
-  }
-  void on(const ast::AttributeAssignStatement& node, const ast::Statement&, Bound& bound) {
-    reads(*node.object, bound);
-    reads(node.value, bound);
+    store(node.target, bound);
   }
   void on(const ast::ExpressionStatement& node, const ast::Statement&, Bound& bound) {
     reads(node.expression, bound);
@@ -256,6 +252,13 @@ class BoundWalk {
       after = Bound::either(after, inside);
     }
     bound = exhaustive ? std::move(after) : Bound::either(after, bound);
+  }
+
+  // What storing to a target reads, before it binds its names.
+  void store(const ast::Target& target, Bound& bound) {
+    ast::for_each_target_expression(target,
+                                    [&](const ast::Expression& read) { reads(read, bound); });
+    ast::for_each_bound_name(target, [&](const ast::Identifier& name) { bind(name.value, bound); });
   }
 
   Bound branch(std::span<const ast::Statement> statements, const Bound& bound) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ast/overloaded.h"
+#include "ast/walk.h"
 #include "semantic/blocks.h"
 
 namespace orvalite::semantic {
@@ -22,10 +23,12 @@ namespace {
 // a self of its own.
 void collect_slots(std::span<const ast::Statement> statements, ClassDefinition& described) {
   for (const ast::Statement& statement : statements) {
-    if (const auto* assign = std::get_if<ast::AttributeAssignStatement>(&statement.node)) {
-      if (std::holds_alternative<ast::SelfExpression>(assign->object->node) &&
-          described.slot_index.emplace(assign->attribute.value, described.slots.size()).second) {
-        described.slots.push_back(assign->attribute.value);
+    if (const auto* assign = std::get_if<ast::AssignStatement>(&statement.node)) {
+      const auto* attribute = std::get_if<ast::AttributeTarget>(&assign->target.node);
+      if (attribute != nullptr &&
+          std::holds_alternative<ast::SelfExpression>(attribute->object->node) &&
+          described.slot_index.emplace(attribute->attribute.value, described.slots.size()).second) {
+        described.slots.push_back(attribute->attribute.value);
       }
     }
     if (std::holds_alternative<ast::ClassStatement>(statement.node)) continue;
@@ -186,8 +189,12 @@ bool top_level_calls_main(std::span<const ast::Statement> statements) {
     const bool found = std::visit(
         Overloaded{
             [](const ast::ExpressionStatement& node) { return calls_main(node.expression); },
-            [](const ast::OneOf<ast::AssignStatement, ast::AttributeAssignStatement> auto& node) {
-              return calls_main(node.value);
+            [](const ast::AssignStatement& node) {
+              bool found = calls_main(node.value);
+              ast::for_each_target_expression(node.target, [&](const ast::Expression& read) {
+                found = found || calls_main(read);
+              });
+              return found;
             },
             [](const ast::OneOf<ast::ReturnStatement, ast::RaiseStatement> auto& node) {
               return node.value && calls_main(*node.value);
@@ -288,7 +295,7 @@ struct ImportScan {
               // These bind names of their own: a loop variable, an `as` name, a capture.
               [&](const ast::OneOf<ast::ForStatement, ast::WithStatement, ast::TryStatement,
                                    ast::MatchStatement> auto&) { own_bindings(statement, false); },
-              [&](const ast::OneOf<ast::AssignStatement, ast::AttributeAssignStatement,
+              [&](const ast::OneOf<ast::AssignStatement,
                                    ast::ReturnStatement, ast::ExpressionStatement,
                                    ast::ErrorContextStatement, ast::RaiseStatement,
                                    ast::IfStatement, ast::WhileStatement, ast::BreakStatement,

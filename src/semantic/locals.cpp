@@ -227,10 +227,10 @@ void collect_default_reads(const ast::FunctionStatement& function, Reads& reads)
 void collect_statement_reads(const ast::Statement& statement, Reads& reads) {
   std::visit(
       Overloaded{
-          [&](const ast::AssignStatement& node) { collect_reads(node.value, reads); },
-          [&](const ast::AttributeAssignStatement& node) {
-            collect_reads(*node.object, reads);
+          [&](const ast::AssignStatement& node) {
             collect_reads(node.value, reads);
+            ast::for_each_target_expression(
+                node.target, [&](const ast::Expression& read) { collect_reads(read, reads); });
           },
           [&](const ast::OneOf<ast::ReturnStatement, ast::RaiseStatement> auto& node) {
             if (node.value) collect_reads(*node.value, reads);
@@ -513,7 +513,9 @@ class LocalsScan {
     std::visit(
         Overloaded{
             [&](const ast::AssignStatement& node) {
-              NameUse& use = bind(node.name.value, top, direct);
+              const auto* name = std::get_if<ast::Identifier>(&node.target.node);
+              if (name == nullptr) return;
+              NameUse& use = bind(name->value, top, direct);
               if (node.type_annotation) {
                 use.bound_otherwise = true;
               } else {
@@ -561,7 +563,7 @@ class LocalsScan {
             },
             // Definitions and enums are taken above; the rest bind nothing.
             [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement, ast::EnumStatement,
-                                ast::AttributeAssignStatement, ast::ReturnStatement,
+                                ast::ReturnStatement,
                                 ast::ExpressionStatement, ast::ErrorContextStatement,
                                 ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
                                 ast::BreakStatement, ast::ContinueStatement,
@@ -686,7 +688,9 @@ class OwnVariables {
       for (const auto& [name, nothing] : reads.names) seen_.find_or_add(name);
       std::visit(Overloaded{
                      [&](const ast::AssignStatement& node) {
-                       if (!seen_.contains(node.name.value)) own(node.name.value);
+                       ast::for_each_bound_name(node.target, [&](const ast::Identifier& name) {
+                         if (!seen_.contains(name.value)) own(name.value);
+                       });
                      },
                      [&](const ast::ForStatement& node) { own(node.variable.value); },
                      [&](const ast::WithStatement& node) {
@@ -711,7 +715,7 @@ class OwnVariables {
                      },
                      // Definitions are taken above; the rest bind nothing.
                      [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement,
-                                         ast::EnumStatement, ast::AttributeAssignStatement,
+                                         ast::EnumStatement,
                                          ast::ReturnStatement, ast::ExpressionStatement,
                                          ast::ErrorContextStatement, ast::RaiseStatement,
                                          ast::IfStatement, ast::WhileStatement, ast::BreakStatement,

@@ -67,11 +67,11 @@ class GlobalUses {
         Overloaded{
             [&](const ast::AssignStatement& node) {
               expression(node.value);
-              if (node.name.value != "_") use(node.name.value);
-            },
-            [&](const ast::AttributeAssignStatement& node) {
-              expression(*node.object);
-              expression(node.value);
+              ast::for_each_target_expression(
+                  node.target, [&](const ast::Expression& read) { expression(read); });
+              ast::for_each_bound_name(node.target, [&](const ast::Identifier& name) {
+                if (name.value != "_") use(name.value);
+              });
             },
             [&](const ast::OneOf<ast::ReturnStatement, ast::RaiseStatement> auto& node) {
               if (node.value) expression(*node.value);

@@ -139,7 +139,7 @@ class Walk {
                        computed_kinds_ = true;
                      }
                    },
-                   [](const ast::OneOf<ast::AssignStatement, ast::AttributeAssignStatement,
+                   [](const ast::OneOf<ast::AssignStatement,
                                        ast::ReturnStatement, ast::ExpressionStatement,
                                        ast::FunctionStatement, ast::WithStatement,
                                        ast::TryStatement, ast::RaiseStatement, ast::IfStatement,
@@ -300,16 +300,26 @@ class Walk {
 
   void on(const ast::AssignStatement& node) {
     analyze(node.value);
-    if (lookup(node.name.value).value_or(false)) {
-      report(DiagnosticKind::Misplaced,
-             "cannot reassign constant '" + node.name.value +
-                 "' - constants (ALL_CAPS) are immutable",
-             node.name.token);
-      note_constant_definition(node.name.value);
-    } else if (is_constant_name(node.name.value)) {
-      constant_definitions_.try_emplace(node.name.value, node.name.token.position());
+    store(node.target);
+  }
+
+  // What storing to a target reads, then the names it binds: a constant's name is bound once.
+  void store(const ast::Target& target) {
+    ast::for_each_target_expression(target, [&](const ast::Expression& read) { analyze(read); });
+    if (const auto* attribute = std::get_if<ast::AttributeTarget>(&target.node)) {
+      assigned_attributes_.insert(attribute->attribute.value);
     }
-    declare(node.name.value);
+    ast::for_each_bound_name(target, [&](const ast::Identifier& name) {
+      if (lookup(name.value).value_or(false)) {
+        report(DiagnosticKind::Misplaced,
+               "cannot reassign constant '" + name.value + "' - constants (ALL_CAPS) are immutable",
+               name.token);
+        note_constant_definition(name.value);
+      } else if (is_constant_name(name.value)) {
+        constant_definitions_.try_emplace(name.value, name.token.position());
+      }
+      declare(name.value);
+    });
   }
 
   // An import of a module that does not exist would fail where it runs, unless a `try` around it
@@ -328,12 +338,6 @@ class Walk {
     const auto found = constant_definitions_.find(name);
     if (found == constant_definitions_.end()) return;
     errors_.back().related = RelatedPlace{found->second, "'" + name + "' is defined here"};
-  }
-
-  void on(const ast::AttributeAssignStatement& node) {
-    analyze(*node.object);
-    analyze(node.value);
-    assigned_attributes_.insert(node.attribute.value);
   }
 
   void on(const ast::ReturnStatement& node) {

@@ -289,6 +289,8 @@ class Program:
                         "kind_context", "import", "global", "nonlocal"]
             if self.classes:
                 choices.append("objects")
+        if scope.all("lists"):
+            choices.append("element")
         kind = r.choice(choices)
         if kind == "assign":
             name = r.choice(scope.all("numbers")) if scope.all("numbers") and self.chance(0.4) \
@@ -321,6 +323,12 @@ class Program:
                 self.emit(indent, f"{r.choice(scope.all('lists'))}.append({self.number(scope)})")
             else:
                 self.emit(indent, f"print({self.text(scope)})")
+        elif kind == "element":
+            target = r.choice(scope.all("lists"))
+            index = r.choice([f"({self.number(scope)}) % len({target})",
+                              f"-1 - ({self.number(scope)}) % len({target})", "0", "-1"])
+            self.emit(indent, f"if len({target}) > 0:")
+            self.emit(indent + 1, f"{target}[{index}] = {self.number(scope)}")
         elif kind == "if":
             self.emit(indent, f"if {self.condition(scope)}:")
             self.block(scope, indent + 1, depth + 1, in_loop, in_function)
@@ -475,6 +483,9 @@ class Program:
             self.emit(indent, f"{name} = {{\"a\": {self.number(scope)}, \"b\": {self.value(scope)}, "
                       f"{number_key}: {self.value(scope)}, {r.choice(['1.0', 'True', 'None', '2.5'])}: "
                       f"{self.value(scope)}}}")
+            if self.chance(0.5):
+                key = self.number(scope) if self.chance(0.5) else self.text(scope, MAX_DEPTH)
+                self.emit(indent, f"{name}[{key}] = {self.value(scope)}")
             self.emit(indent, f"print({name}[\"a\"], {name}.get(\"z\", 0), len({name}), "
                       f"\"a\" in {name}, {name}.keys())")
             self.emit(indent, f"{name}.set({self.number(scope)}, {self.text(scope)})")

@@ -242,12 +242,19 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
       {"print \"hello\"\n", {"expected end of line after statement, got STRING at 1:7"}},
       {"x = 1 2\n", {"expected end of line after statement, got NUMBER at 1:7"}},
       {"x = 1 y = 2\n", {"expected end of line after statement, got IDENT at 1:7"}},
-      {"def f():\n    return 1 2\n",
-       {"expected end of line after statement, got NUMBER at 2:14"}},
+      {"def f():\n    return 1 2\n", {"expected end of line after statement, got NUMBER at 2:14"}},
       {"if a: f() g()\n", {"expected end of line after statement, got IDENT at 1:11"}},
       {"if a: f() else: g()\n", {"expected end of line after statement, got ELSE at 1:11"}},
-      {"xs[0] = 5\n", {"expected end of line after statement, got = at 1:7"}},
-      {"enum E:\n    A = 1 2\n    B, C\n", {"expected end of line after statement, got NUMBER at 2:11"}},
+      // Only a name, an attribute or an element can be stored to.
+      {"f() = 5\n",
+       {"cannot assign to function call here. Maybe you meant '==' instead of '='? at 1:5"}},
+      {"1 = x\n", {"cannot assign to literal here. Maybe you meant '==' instead of '='? at 1:3"}},
+      {"a + b = 1\n",
+       {"cannot assign to expression here. Maybe you meant '==' instead of '='? at 1:7"}},
+      {"{} = 1\n",
+       {"cannot assign to dict literal here. Maybe you meant '==' instead of '='? at 1:4"}},
+      {"enum E:\n    A = 1 2\n    B, C\n",
+       {"expected end of line after statement, got NUMBER at 2:11"}},
       {"$ \"loading\" x = 1\nif a: b = 1\nenum E: A, B\n", {}},
       // A string must close on its line.
       {"x = 'abc\ny = 1\n", {"unterminated string starting at 1:5"}},
@@ -304,7 +311,8 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
        {"closing parenthesis ')' does not match opening parenthesis '[' on line 1 at 2:2"}},
       {"x = 1)\n", {"unmatched ')' at 1:6"}},
       // Annotations are read as Python writes them.
-      {"def f(x: int | None, g: Callable[[int], str], h: typing.Any) -> dict[str, list[int]] | None:\n"
+      {"def f(x: int | None, g: Callable[[int], str], h: typing.Any) -> dict[str, list[int]] | "
+       "None:\n"
        "    y: \"Point\" | None = None\n"
        "    return y\n",
        {}},

@@ -1,0 +1,73 @@
+package runtime
+
+import (
+	"reflect"
+	"testing"
+)
+
+// Storing and deleting elements leave the container as Python leaves it, and raise what Python
+// raises; the int-index store gives exactly what the general one gives.
+func TestSetAndDeleteItems(t *testing.T) {
+	list := func() any { return NewList("a", "b", "c") }
+	dict := func() any { return DictOf("k", int64(1)) }
+	cases := []struct {
+		name    string
+		obj     func() any
+		index   any
+		delete  bool
+		want    string
+		wantErr error
+	}{
+		{"first", list, int64(0), false, "['v', 'b', 'c']", nil},
+		{"negative", list, int64(-1), false, "['a', 'b', 'v']", nil},
+		{"bool index", list, true, false, "['a', 'v', 'c']", nil},
+		{"past the end", list, int64(3), false, "",
+			perr("IndexError", "list assignment index out of range")},
+		{"before the start", list, int64(-4), false, "",
+			perr("IndexError", "list assignment index out of range")},
+		{"str index", list, "k", false, "",
+			perr("TypeError", "list indices must be integers or slices, not str")},
+		{"float index", list, 1.0, false, "",
+			perr("TypeError", "list indices must be integers or slices, not float")},
+		{"new key", dict, "n", false, "{'k': 1, 'n': 'v'}", nil},
+		{"old key", dict, "k", false, "{'k': 'v'}", nil},
+		{"string", func() any { return "abc" }, int64(0), false, "",
+			perr("TypeError", "'str' object does not support item assignment")},
+		{"int", func() any { return int64(5) }, int64(0), false, "",
+			perr("TypeError", "'int' object does not support item assignment")},
+		{"delete first", list, int64(0), true, "['b', 'c']", nil},
+		{"delete last by negative", list, int64(-1), true, "['a', 'b']", nil},
+		{"delete past the end", list, int64(3), true, "",
+			perr("IndexError", "list assignment index out of range")},
+		{"delete by str", list, "k", true, "",
+			perr("TypeError", "list indices must be integers or slices, not str")},
+		{"delete key", dict, "k", true, "{}", nil},
+		{"delete missing key", dict, "m", true, "", perr("KeyError", "'m'")},
+		{"delete from string", func() any { return "abc" }, int64(0), true, "",
+			perr("TypeError", "'str' object doesn't support item deletion")},
+		{"delete from int", func() any { return int64(5) }, int64(0), true, "",
+			perr("TypeError", "'int' object does not support item deletion")},
+	}
+	for _, c := range cases {
+		obj := c.obj()
+		var err error
+		if c.delete {
+			err = catch(func() { DelItem(obj, c.index) })
+		} else {
+			err = catch(func() { SetItem(obj, c.index, "v") })
+			if i, ok := c.index.(int64); ok {
+				byInt := c.obj()
+				intErr := catch(func() { SetItemInt(byInt, i, "v") })
+				if reprOf(byInt) != reprOf(obj) || !reflect.DeepEqual(withoutTrace(intErr), withoutTrace(err)) {
+					t.Errorf("%s: SetItemInt gives %s, %v; SetItem %s, %v", c.name, reprOf(byInt), intErr,
+						reprOf(obj), err)
+				}
+			}
+		}
+		if !reflect.DeepEqual(withoutTrace(err), withoutTrace(c.wantErr)) {
+			t.Errorf("%s: got error %v, want %v", c.name, err, c.wantErr)
+		} else if err == nil && reprOf(obj) != c.want {
+			t.Errorf("%s: got %s, want %s", c.name, reprOf(obj), c.want)
+		}
+	}
+}
