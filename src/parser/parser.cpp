@@ -385,6 +385,8 @@ std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const
                  [&](ast::SelfExpression&) { refused = "self"; },
                  [&](ast::ListLiteral&) { refused = "list literal"; },
                  [&](ast::DictLiteral&) { refused = "dict literal"; },
+          [&](ast::ConditionalExpression&) { refused = "conditional expression"; },
+          [&](ast::SliceExpression&) { refused = "slice"; },
                  [](ast::OneOf<ast::PrefixExpression, ast::InfixExpression> auto&) {},
              },
              expression.node);
