@@ -384,9 +384,10 @@ std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const
                  [&](ast::AwaitExpression&) { refused = "await expression"; },
                  [&](ast::SelfExpression&) { refused = "self"; },
                  [&](ast::ListLiteral&) { refused = "list literal"; },
+                 [&](ast::TupleLiteral&) { refused = "tuple"; },
                  [&](ast::DictLiteral&) { refused = "dict literal"; },
-          [&](ast::ConditionalExpression&) { refused = "conditional expression"; },
-          [&](ast::SliceExpression&) { refused = "slice"; },
+                 [&](ast::ConditionalExpression&) { refused = "conditional expression"; },
+                 [&](ast::SliceExpression&) { refused = "slice"; },
                  [](ast::OneOf<ast::PrefixExpression, ast::InfixExpression> auto&) {},
              },
              expression.node);
