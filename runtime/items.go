@@ -30,8 +30,7 @@ func setItem(obj, index, value any) error {
 		(*o)[i] = value
 		return nil
 	case *Dict:
-		o.Store(Key(index), value)
-		return nil
+		return o.Store(index, value)
 	}
 	return typeError("'%s' object does not support item assignment", typeNameOf(obj))
 }
@@ -51,11 +50,11 @@ func DelItem(obj, index any) {
 		*o = (*o)[:n-1]
 		return
 	case *Dict:
-		if _, found := o.Delete(Key(index)); !found {
-			panic(newError("KeyError", "%s", reprOf(index)))
+		if err := o.DeleteItem(index); err != nil {
+			panic(err)
 		}
 		return
-	case string, *rangeObj:
+	case string, *rangeObj, *Tuple:
 		// Python words it so for the kinds that have elements but cannot lose them.
 		panic(typeError("'%s' object doesn't support item deletion", typeNameOf(obj)))
 	}

@@ -266,7 +266,7 @@ class StatementWriter {
     }
     out_.emit_line("{");
     out_.indent();
-    line(STORED_VALUE, " := ", value);
+    line("var ", STORED_VALUE, " any = ", value);
     store_element(target, std::string_view(STORED_VALUE));
     out_.dedent();
     out_.emit_line("}");

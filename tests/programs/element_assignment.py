@@ -57,6 +57,7 @@ def seen(label, value):
 
 target = [0, 0, 0]
 seen("object", target)[seen("index", 1)] = seen("value", 7)
+target[seen("index", 2)] = None
 print(trail, target)
 
 aliases = [[1, 2]]
