@@ -633,11 +633,11 @@ struct ProtocolStatement {
 };
 
 using StatementNode =
-    std::variant<AssignStatement, ReturnStatement, ExpressionStatement,
-                 FunctionStatement, ErrorContextStatement, WithStatement, TryStatement,
-                 RaiseStatement, IfStatement, ForStatement, WhileStatement, BreakStatement,
-                 ContinueStatement, ClassStatement, MatchStatement, ImportStatement, EnumStatement,
-                 ProtocolStatement, PassStatement, ScopeStatement, AssertStatement>;
+    std::variant<AssignStatement, ReturnStatement, ExpressionStatement, FunctionStatement,
+                 ErrorContextStatement, WithStatement, TryStatement, RaiseStatement, IfStatement,
+                 ForStatement, WhileStatement, BreakStatement, ContinueStatement, ClassStatement,
+                 MatchStatement, ImportStatement, EnumStatement, ProtocolStatement, PassStatement,
+                 ScopeStatement, AssertStatement>;
 
 struct Statement {
   StatementNode node;

@@ -15,9 +15,9 @@ using Statements = std::span<const Statement>;
 // The statement kinds that hold no statement list.
 template <typename Node>
 concept SimpleStatement =
-    OneOf<Node, AssignStatement, ReturnStatement, ExpressionStatement,
-          RaiseStatement, BreakStatement, ContinueStatement, ImportStatement, EnumStatement,
-          ProtocolStatement, PassStatement, ScopeStatement, AssertStatement>;
+    OneOf<Node, AssignStatement, ReturnStatement, ExpressionStatement, RaiseStatement,
+          BreakStatement, ContinueStatement, ImportStatement, EnumStatement, ProtocolStatement,
+          PassStatement, ScopeStatement, AssertStatement>;
 
 // Calls visit(statements) for each statement list directly inside a node: the blocks of a
 // compound statement in the order they are written, the body of a definition or of each method,

@@ -563,10 +563,9 @@ class LocalsScan {
             },
             // Definitions and enums are taken above; the rest bind nothing.
             [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement, ast::EnumStatement,
-                                ast::ReturnStatement,
-                                ast::ExpressionStatement, ast::ErrorContextStatement,
-                                ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
-                                ast::BreakStatement, ast::ContinueStatement,
+                                ast::ReturnStatement, ast::ExpressionStatement,
+                                ast::ErrorContextStatement, ast::RaiseStatement, ast::IfStatement,
+                                ast::WhileStatement, ast::BreakStatement, ast::ContinueStatement,
                                 ast::ProtocolStatement, ast::PassStatement,
                                 ast::AssertStatement> auto&) {},
         },
@@ -714,14 +713,12 @@ class OwnVariables {
                                         [&](std::string_view name, bool) { own(name); });
                      },
                      // Definitions are taken above; the rest bind nothing.
-                     [](const ast::OneOf<ast::FunctionStatement, ast::ClassStatement,
-                                         ast::EnumStatement,
-                                         ast::ReturnStatement, ast::ExpressionStatement,
-                                         ast::ErrorContextStatement, ast::RaiseStatement,
-                                         ast::IfStatement, ast::WhileStatement, ast::BreakStatement,
-                                         ast::ContinueStatement, ast::ProtocolStatement,
-                                         ast::PassStatement, ast::ScopeStatement,
-                                         ast::AssertStatement> auto&) {},
+                     [](const ast::OneOf<
+                         ast::FunctionStatement, ast::ClassStatement, ast::EnumStatement,
+                         ast::ReturnStatement, ast::ExpressionStatement, ast::ErrorContextStatement,
+                         ast::RaiseStatement, ast::IfStatement, ast::WhileStatement,
+                         ast::BreakStatement, ast::ContinueStatement, ast::ProtocolStatement,
+                         ast::PassStatement, ast::ScopeStatement, ast::AssertStatement> auto&) {},
                  },
                  statement.node);
       for_each_block(statement, [&](std::span<const ast::Statement> block) { walk(block); });

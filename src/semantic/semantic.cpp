@@ -125,32 +125,30 @@ class Walk {
   // defined anywhere in the program, and the kinds its error contexts give by name. A kind
   // computed at run time could be any name, and then no clause is checked.
   void note_error_kinds(const ast::Statement& statement) {
-    std::visit(Overloaded{
-                   [this](const ast::ClassStatement& node) {
-                     program_kinds_.insert(node.name.value);
-                     program_classes_.insert(node.name.value);
-                   },
-                   [this](const ast::ErrorContextStatement& node) {
-                     if (!node.context.kind) return;
-                     const auto* kind = std::get_if<ast::StringLiteral>(&node.context.kind->node);
-                     if (kind != nullptr) {
-                       program_kinds_.insert(kind->value);
-                     } else {
-                       computed_kinds_ = true;
-                     }
-                   },
-                   [](const ast::OneOf<ast::AssignStatement,
-                                       ast::ReturnStatement, ast::ExpressionStatement,
-                                       ast::FunctionStatement, ast::WithStatement,
-                                       ast::TryStatement, ast::RaiseStatement, ast::IfStatement,
-                                       ast::ForStatement, ast::WhileStatement,
-                                       ast::BreakStatement, ast::ContinueStatement,
-                                       ast::MatchStatement, ast::ImportStatement,
-                                       ast::EnumStatement, ast::ProtocolStatement,
-                                       ast::PassStatement, ast::ScopeStatement,
-                                       ast::AssertStatement> auto&) {},
-               },
-               statement.node);
+    std::visit(
+        Overloaded{
+            [this](const ast::ClassStatement& node) {
+              program_kinds_.insert(node.name.value);
+              program_classes_.insert(node.name.value);
+            },
+            [this](const ast::ErrorContextStatement& node) {
+              if (!node.context.kind) return;
+              const auto* kind = std::get_if<ast::StringLiteral>(&node.context.kind->node);
+              if (kind != nullptr) {
+                program_kinds_.insert(kind->value);
+              } else {
+                computed_kinds_ = true;
+              }
+            },
+            [](const ast::OneOf<
+                ast::AssignStatement, ast::ReturnStatement, ast::ExpressionStatement,
+                ast::FunctionStatement, ast::WithStatement, ast::TryStatement, ast::RaiseStatement,
+                ast::IfStatement, ast::ForStatement, ast::WhileStatement, ast::BreakStatement,
+                ast::ContinueStatement, ast::MatchStatement, ast::ImportStatement,
+                ast::EnumStatement, ast::ProtocolStatement, ast::PassStatement, ast::ScopeStatement,
+                ast::AssertStatement> auto&) {},
+        },
+        statement.node);
     ast::for_each_block(statement, [this](std::span<const ast::Statement> block) {
       for (const ast::Statement& inner : block) note_error_kinds(inner);
     });
