@@ -386,6 +386,7 @@ std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const
                  [&](ast::ListLiteral&) { refused = "list literal"; },
                  [&](ast::TupleLiteral&) { refused = "tuple"; },
                  [&](ast::DictLiteral&) { refused = "dict literal"; },
+                 [&](ast::SetLiteral&) { refused = "set display"; },
                  [&](ast::ConditionalExpression&) { refused = "conditional expression"; },
                  [&](ast::SliceExpression&) { refused = "slice"; },
                  [](ast::OneOf<ast::PrefixExpression, ast::InfixExpression> auto&) {},
