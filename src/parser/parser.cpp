@@ -389,7 +389,8 @@ std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const
                  [&](ast::SetLiteral&) { refused = "set display"; },
                  [&](ast::ConditionalExpression&) { refused = "conditional expression"; },
                  [&](ast::SliceExpression&) { refused = "slice"; },
-                 [](ast::OneOf<ast::PrefixExpression, ast::InfixExpression> auto&) {},
+                 [](ast::OneOf<ast::PrefixExpression, ast::InfixExpression,
+                               ast::ComparisonChain> auto&) {},
              },
              expression.node);
   if (!target) {
