@@ -125,6 +125,30 @@ TEST(ProgramLayout, ConstructorsPassInitParametersAfterSelf) {
             std::string::npos);
 }
 
+// An inherited method is written again for the class that inherits it, so that its self is that
+// class's own struct; super() calls the method it reaches directly, written for the class under
+// a name of its own where the class overrides it. Only a class that has bases tells the runtime
+// what it inherits, and only one with a method that operations call makes them look for such
+// methods: a class without either costs what it always did.
+TEST(ProgramLayout, InheritedMethodsAreWrittenForEachClass) {
+  const std::string text = go_text(
+      "class A:\n    def f(self):\n        return 1\n    def g(self):\n        return 2\n"
+      "class B(A):\n    def f(self):\n        return super().f() + 1\n"
+      "class C:\n    def __len__(self):\n        return 0\n");
+  EXPECT_NE(text.find("func (self *B) G(ctx *runtime.Ctx) (any, error) {"), std::string::npos);
+  EXPECT_NE(text.find("func (self *B) ꞏAꞏf(ctx *runtime.Ctx) (any, error) {"), std::string::npos);
+  EXPECT_NE(text.find("self.ꞏAꞏf(ctx)"), std::string::npos);
+  EXPECT_NE(text.find("func init() { runtime.RegisterClass((*B)(nil), \"B\", \"A\") }"),
+            std::string::npos);
+  EXPECT_EQ(text.find("runtime.RegisterClass((*A)"), std::string::npos);
+  EXPECT_EQ(text.find("RegisterClass((*C)"), std::string::npos);
+  EXPECT_EQ(body_of(text, "func Cꞏꞏnew(").find("UseHooks"), std::string::npos);
+  const std::size_t hooks = text.find("func init() { runtime.UseHooks() }");
+  ASSERT_NE(hooks, std::string::npos);
+  EXPECT_GT(hooks, text.find("type C struct"));
+  EXPECT_EQ(text.find("UseHooks", text.find("UseHooks", hooks) + 1), std::string::npos);
+}
+
 // Computed where the enum stands, after the statements above it, where an error they raise is
 // reported and ctx is in scope. A member without a value after a computed one is one more than
 // the last integer before it, found when the program runs.

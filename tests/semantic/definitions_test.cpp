@@ -254,5 +254,23 @@ TEST(Inheritance, TypeTestsNameTypes) {
                 "issubclass() arg 1 must be a class at 6:36"}));
 }
 
+// super() stands before the method it calls, inside a method.
+TEST(Inheritance, SuperOnlyCallsAMethodInsideAMethod) {
+  const ParseResult parsed = parse_source(
+      "class A:\n"
+      "    def m(self):\n"
+      "        s = super()\n"
+      "        return super(A, self).m() + super(1).m()\n"
+      "super().m()\n");
+  ASSERT_TRUE(parsed.errors.empty());
+  const Analysis analysis = analyze(parsed.program);
+  EXPECT_EQ(messages_of(analysis.errors),
+            (std::vector<std::string>{
+                "super() stands only before the method it calls, as in super().init(...), at 3:18",
+                "super() takes no arguments, or a class and self, at 4:42"}));
+  EXPECT_EQ(messages_of(analysis.refusals),
+            (std::vector<std::string>{"'super()' outside method at 5:6"}));
+}
+
 }  // namespace
 }  // namespace orvalite::semantic
