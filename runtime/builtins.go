@@ -517,17 +517,7 @@ func Sum(args ...any) (any, error) {
 }
 
 // Sorted is sorted(iterable): a new list, sorted stably by `<`.
-func Sorted(args ...any) (any, error) {
-	if len(args) != 1 {
-		return nil, typeError("sorted expected 1 argument, got %d", len(args))
-	}
-	elems, err := iterate(args[0])
-	if err != nil {
-		return nil, err
-	}
-	sorted := NewList(elems...)
-	return sorted, sortValues(*sorted)
-}
+func Sorted(args ...any) (any, error) { return sortedKeywords(nil, args, nil) }
 
 // Reversed is reversed(seq): a new list of the elements (or characters) in reverse order.
 func Reversed(args ...any) (any, error) {

@@ -61,6 +61,7 @@ enum class TargetKind {
   // positional arguments and the slice of keyword names and values taking turns.
   ValueWithKeywords,   // the receiver is the called value
   MethodWithKeywords,  // name: the Go method; the receiver is the object
+  BuiltinWithKeywords, // name: the built-in function's name
 };
 
 struct CallTarget {
@@ -343,6 +344,25 @@ CallTarget resolve_method(CodeGenerator& generator, bool in_main, const ast::Cal
   return {TargetKind::Method, go_method_name(name), object};
 }
 
+// Whether the target is a built-in function called by its name, which the runtime calls with
+// keyword arguments by that name.
+bool takes_its_arguments_as_built_in(TargetKind kind) {
+  switch (kind) {
+    case TargetKind::Print:
+    case TargetKind::Input:
+    case TargetKind::Len:
+    case TargetKind::Range:
+    case TargetKind::Enumerate:
+    case TargetKind::Zip:
+    case TargetKind::Open:
+    case TargetKind::Converting:
+    case TargetKind::Calling:
+      return true;
+    default:
+      return false;
+  }
+}
+
 CallTarget resolve_call(CodeGenerator& generator, bool in_main, const ast::CallExpression& call) {
   CallTarget target = [&]() -> CallTarget {
     if (const auto* name = std::get_if<ast::Identifier>(&call.function->node)) {
@@ -356,6 +376,11 @@ CallTarget resolve_call(CodeGenerator& generator, bool in_main, const ast::CallE
   }();
   if (target.kind == TargetKind::Value && !call.only_positional()) {
     target.kind = TargetKind::ValueWithKeywords;
+  }
+  const auto* builtin = std::get_if<ast::Identifier>(&call.function->node);
+  if (builtin != nullptr && takes_its_arguments_as_built_in(target.kind) &&
+      !call.only_positional()) {
+    target = {TargetKind::BuiltinWithKeywords, builtin->value};
   }
   const auto* name = std::get_if<ast::Identifier>(&call.function->node);
   target.one_value_everywhere = name != nullptr && starts_upper_case(name->value);
@@ -541,7 +566,8 @@ std::vector<std::string> unbound_texts(const CodeGenerator& generator,
 // written in place.
 bool takes_argument_texts(const CallTarget& target) {
   return target.binding != nullptr || target.kind == TargetKind::ValueWithKeywords ||
-         target.kind == TargetKind::MethodWithKeywords;
+         target.kind == TargetKind::MethodWithKeywords ||
+         target.kind == TargetKind::BuiltinWithKeywords;
 }
 
 std::vector<std::string> argument_texts(const CodeGenerator& generator, const CallTarget& target,
@@ -591,6 +617,7 @@ CallShape shape_of(TargetKind kind) {
     case TargetKind::RuntimeCall:
     case TargetKind::ValueWithKeywords:
     case TargetKind::MethodWithKeywords:
+    case TargetKind::BuiltinWithKeywords:
       break;
   }
   return {Results::Pair};
@@ -702,6 +729,13 @@ void write_call(std::string& out, const CallTarget& target, const CallInputs& in
       return;
     case TargetKind::ValueWithKeywords:
       write_receiver_call(out, "runtime.CallKeywords", inputs);
+      return;
+    case TargetKind::BuiltinWithKeywords:
+      out += "runtime.CallBuiltinKeywords(";
+      append_quoted(out, target.name);
+      out += ", ctx";
+      inputs.write_arguments(out, true);
+      out += ')';
       return;
     case TargetKind::MethodWithKeywords:
       out += "runtime.CallMethodKeywords(";
