@@ -1,7 +1,7 @@
 package runtime
 
-// Storing and deleting elements: `xs[i] = v`, `d[k] = v`, `del xs[i]`, `del d[k]`. Each is a
-// statement in generated code, so each raises its error itself instead of returning it.
+// Storing elements: `xs[i] = v`, `d[k] = v`. Each is a statement in generated code, so each
+// raises its error itself instead of returning it.
 
 // SetItem is `obj[index] = value`: a list's element (a negative index counts from the end) or a
 // dict's entry.
@@ -35,33 +35,7 @@ func setItem(obj, index, value any) error {
 	return typeError("'%s' object does not support item assignment", typeNameOf(obj))
 }
 
-// DelItem is `del obj[index]`: a list's element, whose followers move up one place, or a
-// dict's entry.
-func DelItem(obj, index any) {
-	switch o := obj.(type) {
-	case *[]any:
-		i, err := listPosition(*o, index)
-		if err != nil {
-			panic(err)
-		}
-		n := len(*o)
-		copy((*o)[i:], (*o)[i+1:])
-		(*o)[n-1] = nil
-		*o = (*o)[:n-1]
-		return
-	case *Dict:
-		if err := o.DeleteItem(index); err != nil {
-			panic(err)
-		}
-		return
-	case string, *rangeObj, *Tuple:
-		// Python words it so for the kinds that have elements but cannot lose them.
-		panic(typeError("'%s' object doesn't support item deletion", typeNameOf(obj)))
-	}
-	panic(typeError("'%s' object does not support item deletion", typeNameOf(obj)))
-}
-
-// listPosition is the place in elems that index names for storing or deleting.
+// listPosition is the place in elems that index names for storing.
 func listPosition(elems []any, index any) (int64, error) {
 	i, ok := indexOf(index)
 	if !ok {

@@ -5,69 +5,48 @@ import (
 	"testing"
 )
 
-// Storing and deleting elements leave the container as Python leaves it, and raise what Python
+// Storing elements leaves the container as Python leaves it, and raise what Python
 // raises; the int-index store gives exactly what the general one gives.
-func TestSetAndDeleteItems(t *testing.T) {
+func TestSetItems(t *testing.T) {
 	list := func() any { return NewList("a", "b", "c") }
 	dict := func() any { return DictOf("k", int64(1)) }
 	cases := []struct {
 		name    string
 		obj     func() any
 		index   any
-		delete  bool
 		want    string
 		wantErr error
 	}{
-		{"first", list, int64(0), false, "['v', 'b', 'c']", nil},
-		{"negative", list, int64(-1), false, "['a', 'b', 'v']", nil},
-		{"bool index", list, true, false, "['a', 'v', 'c']", nil},
-		{"past the end", list, int64(3), false, "",
+		{"first", list, int64(0), "['v', 'b', 'c']", nil},
+		{"negative", list, int64(-1), "['a', 'b', 'v']", nil},
+		{"bool index", list, true, "['a', 'v', 'c']", nil},
+		{"past the end", list, int64(3), "",
 			perr("IndexError", "list assignment index out of range")},
-		{"before the start", list, int64(-4), false, "",
+		{"before the start", list, int64(-4), "",
 			perr("IndexError", "list assignment index out of range")},
-		{"str index", list, "k", false, "",
+		{"str index", list, "k", "",
 			perr("TypeError", "list indices must be integers or slices, not str")},
-		{"float index", list, 1.0, false, "",
+		{"float index", list, 1.0, "",
 			perr("TypeError", "list indices must be integers or slices, not float")},
-		{"new key", dict, "n", false, "{'k': 1, 'n': 'v'}", nil},
-		{"old key", dict, "k", false, "{'k': 'v'}", nil},
-		{"string", func() any { return "abc" }, int64(0), false, "",
+		{"new key", dict, "n", "{'k': 1, 'n': 'v'}", nil},
+		{"old key", dict, "k", "{'k': 'v'}", nil},
+		{"string", func() any { return "abc" }, int64(0), "",
 			perr("TypeError", "'str' object does not support item assignment")},
-		{"int", func() any { return int64(5) }, int64(0), false, "",
+		{"int", func() any { return int64(5) }, int64(0), "",
 			perr("TypeError", "'int' object does not support item assignment")},
-		{"tuple", func() any { return NewTuple("a") }, int64(0), false, "",
+		{"tuple", func() any { return NewTuple("a") }, int64(0), "",
 			perr("TypeError", "'tuple' object does not support item assignment")},
-		{"list key", dict, NewList(), false, "", perr("TypeError", "unhashable type: 'list'")},
-		{"delete first", list, int64(0), true, "['b', 'c']", nil},
-		{"delete last by negative", list, int64(-1), true, "['a', 'b']", nil},
-		{"delete past the end", list, int64(3), true, "",
-			perr("IndexError", "list assignment index out of range")},
-		{"delete by str", list, "k", true, "",
-			perr("TypeError", "list indices must be integers or slices, not str")},
-		{"delete key", dict, "k", true, "{}", nil},
-		{"delete missing key", dict, "m", true, "", perr("KeyError", "'m'")},
-		{"delete from string", func() any { return "abc" }, int64(0), true, "",
-			perr("TypeError", "'str' object doesn't support item deletion")},
-		{"delete from tuple", func() any { return NewTuple("a") }, int64(0), true, "",
-			perr("TypeError", "'tuple' object doesn't support item deletion")},
-		{"delete list key", dict, NewList(), true, "", perr("TypeError", "unhashable type: 'list'")},
-		{"delete from int", func() any { return int64(5) }, int64(0), true, "",
-			perr("TypeError", "'int' object does not support item deletion")},
+		{"list key", dict, NewList(), "", perr("TypeError", "unhashable type: 'list'")},
 	}
 	for _, c := range cases {
 		obj := c.obj()
-		var err error
-		if c.delete {
-			err = catch(func() { DelItem(obj, c.index) })
-		} else {
-			err = catch(func() { SetItem(obj, c.index, "v") })
-			if i, ok := c.index.(int64); ok {
-				byInt := c.obj()
-				intErr := catch(func() { SetItemInt(byInt, i, "v") })
-				if reprOf(byInt) != reprOf(obj) || !reflect.DeepEqual(withoutTrace(intErr), withoutTrace(err)) {
-					t.Errorf("%s: SetItemInt gives %s, %v; SetItem %s, %v", c.name, reprOf(byInt), intErr,
-						reprOf(obj), err)
-				}
+		err := catch(func() { SetItem(obj, c.index, "v") })
+		if i, ok := c.index.(int64); ok {
+			byInt := c.obj()
+			intErr := catch(func() { SetItemInt(byInt, i, "v") })
+			if reprOf(byInt) != reprOf(obj) || !reflect.DeepEqual(withoutTrace(intErr), withoutTrace(err)) {
+				t.Errorf("%s: SetItemInt gives %s, %v; SetItem %s, %v", c.name, reprOf(byInt), intErr,
+					reprOf(obj), err)
 			}
 		}
 		if !reflect.DeepEqual(withoutTrace(err), withoutTrace(c.wantErr)) {
