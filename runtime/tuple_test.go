@@ -141,8 +141,6 @@ func TestUnpack(t *testing.T) {
 		{"starred in the middle", func() any { return UnpackStarred(NewTuple(one, two, three, "z"), 1, 1) }, "[1, [2, 3], 'z']"},
 		{"starred empty", func() any { return UnpackStarred(NewList(one), 1, 0) }, "[1, []]"},
 		{"starred too few", func() any { return UnpackStarred(NewList(one), 1, 1) }, "ValueError: not enough values to unpack (expected at least 2, got 1)"},
-		{"pair", func() any { a, b := UnpackPair(NewList("x", one)); return NewList(a, b) }, "['x', 1]"},
-		{"pair of three", func() any { a, b := UnpackPair(NewTuple(one, two, three)); return NewList(a, b) }, "ValueError: too many values to unpack (expected 2)"},
 	}
 	for _, c := range cases {
 		got := func() (text string) {

@@ -37,12 +37,3 @@ func unpackable(v any) []any {
 	}
 	return elems
 }
-
-// UnpackPair is Unpack of two, for a loop of pairs written `for a, b in ...`.
-func UnpackPair(v any) (any, any) {
-	if p, ok := v.(*Tuple); ok && len(p.elems) == 2 {
-		return p.elems[0], p.elems[1]
-	}
-	elems := Unpack(v, 2)
-	return elems[0], elems[1]
-}

@@ -479,10 +479,21 @@ struct ElementTarget {
   Box<Expression> index;
 };
 
-// What an assignment, an augmented assignment or a del stores to or removes: a name, an
-// attribute or an element. Every statement that stores holds one, so that a new kind of target
-// is one more alternative here, handled wherever targets are walked.
-using TargetNode = std::variant<Identifier, AttributeTarget, ElementTarget>;
+struct Target;
+
+// `a, b`, `(a, b)` or `[a, b]` where values are stored (unpacking): the value's elements go to the
+// targets in order, each a target of its own (`a, (b, c) = ...`); the one at `starred`, when there
+// is one, takes a list of the elements left over (`first, *rest = xs`).
+struct TupleTarget {
+  NodeToken token;
+  std::vector<Target> elements;
+  std::optional<std::size_t> starred;
+};
+
+// What an assignment, an augmented assignment, a del or a for loop stores to or removes: a name,
+// an attribute, an element or several of them unpacked. Every statement that stores holds one, so
+// that a new kind of target is one more alternative here, handled wherever targets are walked.
+using TargetNode = std::variant<Identifier, AttributeTarget, ElementTarget, TupleTarget>;
 
 struct Target {
   TargetNode node;
@@ -557,10 +568,11 @@ struct IfStatement {
   std::optional<BlockStatement> alternative;
 };
 
+// `for target in iterable:`; the target is a name, or names unpacked (`for k, v in d.items():`).
 // else_body runs when the loop ends without a break.
 struct ForStatement {
   NodeToken token;
-  Identifier variable;
+  Target target;
   Box<Expression> iterable;
   BlockStatement body;
   OptionalBox<BlockStatement> else_body;

@@ -122,7 +122,7 @@ class Dumper {
                    [&](const ForStatement& node) {
                      open("for", node.token);
                      text(" ");
-                     identifier(node.variable);
+                     target(node.target);
                      text(" ");
                      expression(*node.iterable);
                      block(node.body, depth + 1);
@@ -464,6 +464,14 @@ class Dumper {
                      expression(*node.object);
                      text(" ");
                      expression(*node.index);
+                     text(")");
+                   },
+                   [&](const TupleTarget& node) {
+                     open("unpack", node.token);
+                     for (std::size_t i = 0; i < node.elements.size(); ++i) {
+                       text(node.starred == i ? " *" : " ");
+                       target(node.elements[i]);
+                     }
                      text(")");
                    },
                },

@@ -112,12 +112,16 @@ void for_each_bound_name(const Target& target, Visit&& visit) {
   std::visit(Overloaded{
                  [&](const Identifier& node) { visit(node); },
                  [](const OneOf<AttributeTarget, ElementTarget> auto&) {},
+                 [&](const TupleTarget& node) {
+                   for (const Target& element : node.elements) for_each_bound_name(element, visit);
+                 },
              },
              target.node);
 }
 
-// Calls visit(expression) for each expression that the target itself evaluates before anything
-// is stored, in the order the running program evaluates them: the object, then the index.
+// Calls visit(expression) for each expression that the target itself evaluates, in the order the
+// running program evaluates them: the object, then the index; the targets of an unpacking one
+// after the other (each just before its own value is stored).
 template <typename Visit>
 void for_each_target_expression(const Target& target, Visit&& visit) {
   std::visit(Overloaded{
@@ -126,6 +130,11 @@ void for_each_target_expression(const Target& target, Visit&& visit) {
                  [&](const ElementTarget& node) {
                    visit(*node.object);
                    visit(*node.index);
+                 },
+                 [&](const TupleTarget& node) {
+                   for (const Target& element : node.elements) {
+                     for_each_target_expression(element, visit);
+                   }
                  },
              },
              target.node);

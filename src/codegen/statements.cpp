@@ -115,6 +115,9 @@ class StatementWriter {
     this->statements(list);
   }
 
+  // A Go text already written, such as a temporary's name, is its own text.
+  static const std::string& text(const std::string& go_text) { return go_text; }
+
   std::string text(const ast::Expression& expression) {
     return g_.expression_text(expression, in_main_);
   }
@@ -208,10 +211,72 @@ class StatementWriter {
   void write(const ast::AssignStatement& node) {
     std::visit(Overloaded{
                    [&](const ast::Identifier& name) { assign(name.value, node.value); },
-                   [&](const ast::AttributeTarget& target) { assign(target, node.value); },
+                   [&](const ast::AttributeTarget& target) { store_attribute(target, node.value); },
                    [&](const ast::ElementTarget& target) { assign(target, node.value); },
+                   [&](const ast::TupleTarget& target) { unpack(target, node.value); },
                },
                node.target.node);
+  }
+
+  // An unpacking computes its whole value, then stores its values one by one, each target's own
+  // object and index read just before its store, as Python does. `a, b = b, a` puts its elements
+  // into temporaries and makes no tuple; any other value gives its values through the runtime,
+  // which checks their count.
+  void unpack(const ast::TupleTarget& target, const ast::Expression& value) {
+    const auto* tuple = std::get_if<ast::TupleLiteral>(&value.node);
+    if (tuple == nullptr || target.starred || tuple->elements.size() != target.elements.size()) {
+      unpack_values(target, value);
+      return;
+    }
+    const int n = ++g_.label_count;
+    for (std::size_t i = 0; i < tuple->elements.size(); ++i) {
+      line(unpacked_name(n, i), " := any(", tuple->elements[i], ")");
+    }
+    for (std::size_t i = 0; i < target.elements.size(); ++i) {
+      store(target.elements[i], unpacked_name(n, i));
+    }
+  }
+
+  // The values of `whole` are all read before any is stored: the runtime may hand back the
+  // elements of the very list being unpacked, which a store could change (`xs[1], xs[0] = xs`).
+  template <typename Whole>
+  void unpack_values(const ast::TupleTarget& target, const Whole& whole) {
+    const int n = ++g_.label_count;
+    const std::string values = unpacked_name(n, std::nullopt);
+    const std::size_t count = target.elements.size();
+    const std::string call = target.starred ? "runtime.UnpackStarred(" : "runtime.Unpack(";
+    const std::string counts =
+        target.starred ? std::to_string(*target.starred) + ", " +
+                             std::to_string(count - 1 - *target.starred)
+                       : std::to_string(count);
+    if (count == 0) {
+      line("_ = ", call, whole, ", ", counts, ")");
+      return;
+    }
+    line(values, " := ", call, whole, ", ", counts, ")");
+    out_.begin_line();
+    for (std::size_t i = 0; i < count; ++i) out_.write_pieces(i > 0 ? ", " : "", unpacked_name(n, i));
+    out_.write(" := ");
+    for (std::size_t i = 0; i < count; ++i) out_.write_pieces(i > 0 ? ", " : "", values, "[", i, "]");
+    out_.end_line();
+    for (std::size_t i = 0; i < count; ++i) store(target.elements[i], unpacked_name(n, i));
+  }
+
+  static std::string unpacked_name(int n, std::optional<std::size_t> element) {
+    std::string name = "_unpack" + std::to_string(n);
+    if (element) name += "_" + std::to_string(*element);
+    return name;
+  }
+
+  // Stores the Go value `value` (a temporary of an unpacking) to a target.
+  void store(const ast::Target& target, const std::string& value) {
+    std::visit(Overloaded{
+                   [&](const ast::Identifier& name) { bind(name.value, value); },
+                   [&](const ast::AttributeTarget& attribute) { store_attribute(attribute, value); },
+                   [&](const ast::ElementTarget& element) { store_element(element, value); },
+                   [&](const ast::TupleTarget& inner) { unpack_values(inner, value); },
+               },
+               target.node);
   }
 
   void assign(const std::string& name, const ast::Expression& value) {
@@ -231,7 +296,8 @@ class StatementWriter {
     complete(target, name);
   }
 
-  void assign(const ast::AttributeTarget& target, const ast::Expression& value) {
+  template <typename Value>
+  void store_attribute(const ast::AttributeTarget& target, const Value& value) {
     const std::optional<std::size_t> slot =
         std::holds_alternative<ast::SelfExpression>(target.object->node)
             ? g_.self_slot(target.attribute.value)
@@ -473,8 +539,13 @@ class StatementWriter {
   }
 
   void write_loop(const ast::ForStatement& node) {
+    const auto* variable = std::get_if<ast::Identifier>(&node.target.node);
+    if (variable == nullptr) {
+      write_unpacking_loop(node);
+      return;
+    }
     int label = loop_label(node.body.statements);
-    const std::string& name = node.variable.value;
+    const std::string& name = variable->value;
     // The runtime walks the iterable (a range without making its list); the loop's Go variable
     // is one for the whole loop, as the language's loop variable is.
     const int walker = ++g_.label_count;
@@ -494,19 +565,7 @@ class StatementWriter {
         unread ? ".Advance(); {"
                : (counter ? ".NextInt(); {" : (pairs ? ".NextPair(); {" : ".Next(); {"));
     const std::string_view value = counter ? ".Int" : ".Value";
-    std::string start;
-    if (function != nullptr) {
-      start = function;
-      start += '(';
-      const auto& call = std::get<ast::CallExpression>(node.iterable->node);
-      for (std::size_t i = 0; i < call.arguments.size(); ++i) {
-        if (i > 0) start += ", ";
-        start += text(call.arguments[i]);
-      }
-      start += ')';
-    } else {
-      start = "runtime.Iterate(" + text(*node.iterable) + ")";
-    }
+    const std::string start = loop_walker(node, function);
     if (scoped_local) {
       line("for _loop", walker, ", ", GoName{name}, " := ", start, ", any(nil); _loop", walker,
            next);
@@ -533,6 +592,67 @@ class StatementWriter {
     loop_body(node.body.statements, label);
     g_.context.leave_pair_loop();
     if (scoped_local) g_.context.undeclare(name);
+    out_.dedent();
+    out_.emit_line("}");
+  }
+
+  // The runtime's walker of the loop's iterable: loop_start's function of the call's arguments,
+  // or Iterate of the value.
+  std::string loop_walker(const ast::ForStatement& node, const char* function) {
+    if (function == nullptr) return "runtime.Iterate(" + text(*node.iterable) + ")";
+    std::string start = function;
+    start += '(';
+    const auto& call = std::get<ast::CallExpression>(node.iterable->node);
+    for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+      if (i > 0) start += ", ";
+      start += text(call.arguments[i]);
+    }
+    start += ')';
+    return start;
+  }
+
+  // `for a, b in ...`: each element is unpacked into the targets; a loop of enumerate or zip of
+  // two unpacked into two stores the halves of each pair and makes no tuple. The names the loop
+  // binds first are Go variables of the loop alone, as the language's loop names are.
+  void write_unpacking_loop(const ast::ForStatement& node) {
+    const auto& target = std::get<ast::TupleTarget>(node.target.node);
+    int label = loop_label(node.body.statements);
+    const int walker = ++g_.label_count;
+    std::vector<std::string> scoped;
+    if (!in_main_) {
+      ast::for_each_bound_name(node.target, [&](const ast::Identifier& name) {
+        if (name.value != "_" && !g_.context.declares(name.value) &&
+            std::find(scoped.begin(), scoped.end(), name.value) == scoped.end()) {
+          scoped.push_back(name.value);
+        }
+      });
+    }
+    const char* function = loop_start(g_, in_main_, *node.iterable);
+    const auto& pair_loops = g_.context.locals().pair_unpacking_loops;
+    const bool pairs = function != nullptr &&
+                       std::binary_search(pair_loops.begin(), pair_loops.end(),
+                                          static_cast<const void*>(&node));
+    out_.begin_line();
+    out_.write_pieces("for _loop", walker);
+    for (const std::string& name : scoped) out_.write_pieces(", ", GoName{name});
+    out_.write_pieces(" := ", loop_walker(node, function));
+    for (std::size_t i = 0; i < scoped.size(); ++i) out_.write(", any(nil)");
+    out_.write_pieces("; _loop", walker, pairs ? ".NextPair(); {" : ".Next(); {");
+    out_.end_line();
+    out_.indent();
+    for (const std::string& name : scoped) {
+      line("_ = ", GoName{name});
+      g_.context.declare(name);
+    }
+    const std::string loop = "_loop" + std::to_string(walker);
+    if (pairs) {
+      store(target.elements[0], loop + ".First");
+      store(target.elements[1], loop + ".Second");
+    } else {
+      unpack_values(target, loop + ".Value");
+    }
+    loop_body(node.body.statements, label);
+    for (const std::string& name : scoped) g_.context.undeclare(name);
     out_.dedent();
     out_.emit_line("}");
   }

@@ -336,13 +336,19 @@ std::optional<ast::Statement> Parser::parse_assignment() {
 
 std::optional<ast::Statement> Parser::parse_expression_statement() {
   Token token = cur();
-  std::optional<ast::Expression> expression = parse_expression(LOWEST);
+  std::optional<std::size_t> starred;
+  std::optional<ast::Expression> expression = parse_target_list(starred, LOWEST);
   if (!expression) return std::nullopt;
+  if (starred && !peek_is(TokenKind::ASSIGN)) {
+    error_at("can't use starred expression here", token);
+    skip_line();
+    return std::nullopt;
+  }
   if (peek_is(TokenKind::ASSIGN)) {
-    std::optional<ast::Target> target = as_target(std::move(*expression), peek());
+    std::optional<ast::Target> target = as_target(std::move(*expression), peek(), starred);
     if (!target) {
       // The value is not read: what follows the `=` has nothing more to say.
-      while (!ends_line(peek().kind)) next_token();
+      skip_line();
       return std::nullopt;
     }
     next_token();
@@ -350,6 +356,49 @@ std::optional<ast::Statement> Parser::parse_expression_statement() {
   }
   if (peek_is(TokenKind::NEWLINE)) next_token();
   return ast::ExpressionStatement{std::move(token), std::move(*expression)};
+}
+
+void Parser::skip_line() {
+  while (!ends_line(peek().kind)) next_token();
+}
+
+std::optional<ast::Expression> Parser::parse_target_list(std::optional<std::size_t>& starred,
+                                                         Precedence precedence) {
+  const Token token = cur();
+  std::vector<ast::Expression> elements;
+  // One element, after a `*` when it is the starred one.
+  auto element = [&] {
+    if (cur_is(TokenKind::ASTERISK)) {
+      if (starred) {
+        error_at("multiple starred expressions in assignment", cur());
+        skip_line();
+        return false;
+      }
+      starred = elements.size();
+      next_token();
+    }
+    std::optional<ast::Expression> parsed = parse_expression(precedence);
+    if (!parsed) return false;
+    elements.push_back(std::move(*parsed));
+    return true;
+  };
+  if (!element()) return std::nullopt;
+  if (!peek_is(TokenKind::COMMA)) {
+    if (starred) {
+      error_at("starred assignment target must be in a list or tuple", token);
+      skip_line();
+      return std::nullopt;
+    }
+    return std::move(elements.front());
+  }
+  while (peek_is(TokenKind::COMMA)) {
+    next_token();
+    // A trailing comma: `x, = xs` unpacks one value.
+    if (ends_line(peek().kind) || peek_is(TokenKind::ASSIGN) || peek_is(TokenKind::IN)) break;
+    next_token();
+    if (!element()) return std::nullopt;
+  }
+  return ast::TupleLiteral{token, std::move(elements)};
 }
 
 // On the `=`: the value, and the end of the line.
@@ -362,9 +411,23 @@ std::optional<ast::Statement> Parser::parse_assigned_value(
   return ast::AssignStatement{token, std::move(target), std::move(type), std::move(*value)};
 }
 
-std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const Token& assign) {
+std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const Token& assign,
+                                            std::optional<std::size_t> starred) {
   std::optional<ast::Target> target;
   std::string_view refused = "expression";
+  // The elements of `a, b`, `(a, b)` or `[a, b]`, each a target of its own; an element that
+  // cannot be one has said so.
+  bool inner_refused = false;
+  auto unpacking = [&](const ast::NodeToken& token, std::vector<ast::Expression>& elements) {
+    ast::TupleTarget tuple{token, {}, starred};
+    for (ast::Expression& element : elements) {
+      std::optional<ast::Target> inner = as_target(std::move(element), assign, std::nullopt);
+      inner_refused = !inner;
+      if (!inner) return;
+      tuple.elements.push_back(std::move(*inner));
+    }
+    target.emplace(std::move(tuple));
+  };
   std::visit(Overloaded{
                  [&](ast::Identifier& node) { target.emplace(std::move(node)); },
                  [&](ast::MemberExpression& node) {
@@ -383,8 +446,9 @@ std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const
                  [&](ast::OrvExpression&) { refused = "orv expression"; },
                  [&](ast::AwaitExpression&) { refused = "await expression"; },
                  [&](ast::SelfExpression&) { refused = "self"; },
-                 [&](ast::ListLiteral&) { refused = "list literal"; },
-                 [&](ast::TupleLiteral&) { refused = "tuple"; },
+                 [&](ast::OneOf<ast::ListLiteral, ast::TupleLiteral> auto& node) {
+                   unpacking(node.token, node.elements);
+                 },
                  [&](ast::DictLiteral&) { refused = "dict literal"; },
                  [&](ast::SetLiteral&) { refused = "set display"; },
                  [&](ast::ConditionalExpression&) { refused = "conditional expression"; },
@@ -393,7 +457,7 @@ std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const
                                ast::ComparisonChain> auto&) {},
              },
              expression.node);
-  if (!target) {
+  if (!target && !inner_refused) {
     error_at(
         "cannot assign to " + std::string(refused) + " here. Maybe you meant '==' instead of '='?",
         assign);
@@ -499,16 +563,25 @@ std::optional<ast::Statement> Parser::parse_assert() {
 
 std::optional<ast::Statement> Parser::parse_for() {
   Token token = cur();
-  if (!expect_peek_name()) return std::nullopt;
-  ast::Identifier variable{cur(), std::string(cur().literal)};
-  if (!expect_peek(TokenKind::IN)) return std::nullopt;
+  next_token();
+  if (!line_failed_ && is_keyword(cur().kind) && !cur_is(TokenKind::SELF)) {
+    reserved_word_error(cur());
+    return std::nullopt;
+  }
+  // Each target binds tighter than `in`, which ends them.
+  std::optional<std::size_t> starred;
+  std::optional<ast::Expression> targets = parse_target_list(starred, Precedence::IN);
+  if (!targets || !expect_peek(TokenKind::IN)) return std::nullopt;
+  const Token in = cur();
+  std::optional<ast::Target> target = as_target(std::move(*targets), in, starred);
+  if (!target) return std::nullopt;
   next_token();
   std::optional<ast::Expression> iterable = parse_expression(LOWEST);
   if (!iterable || !expect_peek(TokenKind::COLON)) return std::nullopt;
   ast::BlockStatement body = parse_body();
   std::optional<ast::BlockStatement> else_body;
   if (!parse_loop_else(else_body)) return std::nullopt;
-  return ast::ForStatement{std::move(token), std::move(variable), std::move(*iterable),
+  return ast::ForStatement{std::move(token), std::move(*target), std::move(*iterable),
                            std::move(body), std::move(else_body)};
 }
 

@@ -111,7 +111,17 @@ class Parser {
                                                      std::optional<ast::TypeAnnotation>&& type);
   // The target that an expression before `assign` (an `=` or an augmented operator) stores to,
   // or nothing, reported, for an expression that cannot be stored to.
-  std::optional<ast::Target> as_target(ast::Expression&& expression, const Token& assign);
+  // The target that an expression before `=` (or after `for`) names; `starred` is the place of
+  // the `*` element of a bare tuple of targets.
+  std::optional<ast::Target> as_target(ast::Expression&& expression, const Token& assign,
+                                       std::optional<std::size_t> starred);
+  // An expression, or a bare tuple of them when a comma follows (`a, *rest = ...`, the targets
+  // of a for loop), each parsed at `precedence`; `starred` is set to the place of an element
+  // written after `*`, which only a target may have.
+  std::optional<ast::Expression> parse_target_list(std::optional<std::size_t>& starred,
+                                                   Precedence precedence);
+  // Passes over the rest of a line that has nothing more to say after its error.
+  void skip_line();
   std::optional<ast::Statement> parse_return();
   std::optional<ast::Statement> parse_raise();
   std::optional<ast::Statement> parse_if();

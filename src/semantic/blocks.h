@@ -37,7 +37,9 @@ void for_each_binding(const ast::Statement& statement, bool direct, bool include
           },
           [&](const ast::FunctionStatement& node) { record(node.name.value, direct); },
           [&](const ast::ForStatement& node) {
-            if (include_loop_variables) record(node.variable.value, false);
+            if (!include_loop_variables) return;
+            ast::for_each_bound_name(
+                node.target, [&](const ast::Identifier& name) { record(name.value, false); });
           },
           [&](const ast::WithStatement& node) {
             if (node.target) record(node.target->value, false);

@@ -208,7 +208,7 @@ class BoundWalk {
   void on(const ast::ForStatement& node, const ast::Statement&, Bound& bound) {
     reads(*node.iterable, bound);
     Bound inside = bound;
-    bind(node.variable.value, inside);
+    store(node.target, inside);
     walk(node.body.statements, inside);
     if (node.else_body) branch(node.else_body->statements, bound);
   }

@@ -405,6 +405,8 @@ class LocalsScan {
     FunctionLocals locals;
     locals.unread_loop_variables = NameViews(std::move(unread));
     locals.pair_loop_variables = NameViews(std::move(pairs));
+    std::sort(pair_unpacking_loops_.begin(), pair_unpacking_loops_.end());
+    locals.pair_unpacking_loops = std::move(pair_unpacking_loops_);
     // Start from every name assigned only ints it could hold, and every variable of loops over
     // a range that is read inside those loops alone (so that the int it was last given is never
     // seen where a variable left unbound would be), then drop those whose values read a name
@@ -514,7 +516,10 @@ class LocalsScan {
         Overloaded{
             [&](const ast::AssignStatement& node) {
               const auto* name = std::get_if<ast::Identifier>(&node.target.node);
-              if (name == nullptr) return;
+              if (name == nullptr) {
+                bind_unpacked(node.target, top, direct);
+                return;
+              }
               NameUse& use = bind(name->value, top, direct);
               if (node.type_annotation) {
                 use.bound_otherwise = true;
@@ -526,7 +531,17 @@ class LocalsScan {
               }
             },
             [&](const ast::ForStatement& node) {
-              NameUse& use = bind(node.variable.value, top, false);
+              const auto* variable = std::get_if<ast::Identifier>(&node.target.node);
+              if (variable == nullptr) {
+                bind_unpacked(node.target, top, false);
+                const auto* pair = std::get_if<ast::TupleTarget>(&node.target.node);
+                if (pair != nullptr && pair->elements.size() == 2 && !pair->starred &&
+                    is_pair_call(*node.iterable)) {
+                  pair_unpacking_loops_.push_back(&node);
+                }
+                return;
+              }
+              NameUse& use = bind(variable->value, top, false);
               use.bound_by_loop = true;
               use.bound_by_other_loop = use.bound_by_other_loop || !is_range_call(*node.iterable);
               use.bound_by_other_than_pairs =
@@ -589,18 +604,20 @@ class LocalsScan {
     }
     collect_statement_reads(statement, own_reads_);
     const auto* loop = std::get_if<ast::ForStatement>(&statement.node);
-    if (loop != nullptr) {
+    // Only a loop of one variable may walk its pairs by halves.
+    const auto* variable = loop != nullptr ? std::get_if<ast::Identifier>(&loop->target.node) : nullptr;
+    if (variable != nullptr) {
       // Inside a loop of the same variable, the inner loop's pairs replace the outer one's.
-      if (std::find(enclosing_loops_.begin(), enclosing_loops_.end(), loop->variable.value) !=
+      if (std::find(enclosing_loops_.begin(), enclosing_loops_.end(), variable->value) !=
           enclosing_loops_.end()) {
-        nested_loop_variables_.find_or_add(loop->variable.value);
+        nested_loop_variables_.find_or_add(variable->value);
       }
-      enclosing_loops_.push_back(loop->variable.value);
+      enclosing_loops_.push_back(variable->value);
     }
     for_each_block(statement, [&](std::span<const ast::Statement> block) {
       for (const ast::Statement& inner : block) read_names(inner);
     });
-    if (loop != nullptr) enclosing_loops_.pop_back();
+    if (variable != nullptr) enclosing_loops_.pop_back();
   }
 
   static bool is_range_call(const ast::Expression& iterable) {
@@ -622,6 +639,14 @@ class LocalsScan {
            (callee->value == "zip" && count == 2);
   }
 
+  // The names of an unpacking (or of a target that binds none) take values of any kind: none of
+  // them is proven an int.
+  void bind_unpacked(const ast::Target& target, std::size_t top, bool direct) {
+    ast::for_each_bound_name(target, [&](const ast::Identifier& name) {
+      bind(name.value, top, direct).bound_otherwise = true;
+    });
+  }
+
   NameUse& bind(std::string_view name, std::size_t top, bool direct) {
     auto [use, first] = uses_.find_or_add(name);
     if (first) {
@@ -635,6 +660,7 @@ class LocalsScan {
   const NameSet* generated_ = nullptr;
   NameTable<NameUse> uses_;
   std::vector<Assignment> assignments_;
+  std::vector<const void*> pair_unpacking_loops_;
   // The definitions (and enums) in the code, whose bodies only mention names.
   std::vector<const ast::Statement*> definitions_;
   Watched watched_;
@@ -691,7 +717,10 @@ class OwnVariables {
                          if (!seen_.contains(name.value)) own(name.value);
                        });
                      },
-                     [&](const ast::ForStatement& node) { own(node.variable.value); },
+                     [&](const ast::ForStatement& node) {
+                       ast::for_each_bound_name(
+                           node.target, [&](const ast::Identifier& name) { own(name.value); });
+                     },
                      [&](const ast::WithStatement& node) {
                        if (node.target) own(node.target->value);
                      },

@@ -167,6 +167,10 @@ struct FunctionLocals {
   // only as `v[0]` and `v[1]` inside those loops, which no nested definition mentions: the loop
   // need not make the pair.
   NameViews pair_loop_variables;
+  // The loops (their ForStatement nodes, sorted) over the built-in enumerate, or zip of two
+  // iterables, that unpack each pair into two targets (`for i, x in enumerate(xs):`): the loop
+  // stores the pair's halves and makes no tuple.
+  std::vector<const void*> pair_unpacking_loops;
   // The reads of its locals that may find them unbound. For a function, of every name its body
   // binds that is not an int, a parameter or a top-level variable; a nested function's names
   // that the function around it has declared already are the enclosing function's, and their

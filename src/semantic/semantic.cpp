@@ -399,7 +399,16 @@ class Walk {
   void on(const ast::ForStatement& node) {
     analyze(*node.iterable);
     ++loop_depth_;
-    analyze_scoped(node.body, &node.variable.value);
+    // The loop's names are known in its body alone; names unpacked are stored as an assignment
+    // stores them.
+    push_scope();
+    if (const auto* variable = std::get_if<ast::Identifier>(&node.target.node)) {
+      declare(variable->value);
+    } else {
+      store(node.target);
+    }
+    analyze(node.body);
+    pop_scope();
     --loop_depth_;
     if (node.else_body) analyze(*node.else_body);
   }
