@@ -563,6 +563,14 @@ std::optional<ast::Expression> Parser::parse_index(ast::Expression&& left) {
       no_prefix_error();
       return std::nullopt;
     }
+    if (peek_is(TokenKind::COMMA)) {
+      // `grid[r, c]` indexes by the tuple (r, c), as Python does.
+      ast::TupleLiteral key{token_of(**start), {}};
+      key.elements.push_back(std::move(**start));
+      if (!parse_more_elements(key.elements, TokenKind::RBRACKET)) return std::nullopt;
+      if (!expect_peek(TokenKind::RBRACKET)) return std::nullopt;
+      return ast::IndexExpression{std::move(token), std::move(left), ast::Expression(std::move(key))};
+    }
     if (!expect_peek(TokenKind::RBRACKET)) return std::nullopt;
     return ast::IndexExpression{std::move(token), std::move(left), std::move(**start)};
   }
