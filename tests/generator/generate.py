@@ -291,6 +291,7 @@ class Program:
                 choices.append("objects")
         if scope.all("lists"):
             choices.append("element")
+        choices.append("unpack")
         kind = r.choice(choices)
         if kind == "assign":
             name = r.choice(scope.all("numbers")) if scope.all("numbers") and self.chance(0.4) \
@@ -528,12 +529,54 @@ class Program:
             inner.values.append(handle)
             self.block(inner, indent + 1, depth + 1, in_loop, in_function, r.randint(0, 1))
         elif kind == "enumerate":
-            pair = self.fresh("pair")
-            self.emit(indent, f"for {pair} in enumerate({self.any_list(scope)}):")
             inner = Scope(scope)
-            inner.values.append(pair)
-            self.emit(indent + 1, f"print({pair}[0], {pair}[1])")
+            if self.chance(0.5):
+                pair = self.fresh("pair")
+                self.emit(indent, f"for {pair} in enumerate({self.any_list(scope)}):")
+                inner.values.append(pair)
+                self.emit(indent + 1, f"print({pair}[0], {pair}[1])")
+            else:
+                # Unpacked: the halves of enumerate's or zip's pairs, or nested tuples.
+                index, element, other = self.fresh("at"), self.fresh("elem"), self.fresh("elem")
+                iterable = r.choice([f"enumerate({self.any_list(scope)})",
+                                     f"zip({self.any_list(scope)}, {self.any_list(scope)})"])
+                if self.chance(0.3):
+                    self.emit(indent, f"for {index}, ({element}, {other}) in "
+                              f"enumerate(zip({self.any_list(scope)}, {self.any_list(scope)})):")
+                    inner.numbers.append(other)
+                    inner.values.append(other)
+                else:
+                    self.emit(indent, f"for {index}, {element} in {iterable}:")
+                for name in (index, element):
+                    inner.numbers.append(name)
+                    inner.values.append(name)
+                self.emit(indent + 1, f"print({index}, {element})")
             self.block(inner, indent + 1, depth + 1, True, in_function, r.randint(0, 2))
+        elif kind == "unpack":
+            numbers = scope.all("numbers")
+            if len(numbers) >= 2 and self.chance(0.4):
+                a, b = r.sample(numbers, 2)
+                self.emit(indent, f"{a}, {b} = {b}, {a}")
+            elif self.chance(0.5):
+                first, rest = self.variable_name(scope), self.fresh("rest")
+                items = ", ".join(self.number(scope) for _ in range(r.randint(1, 3)))
+                self.emit(indent, f"{first}, *{rest} = [{items}]")
+                for name, field in ((first, "numbers"), (rest, "lists")):
+                    if name not in scope.all(field):
+                        getattr(scope, field).append(name)
+                        scope.values.append(name)
+            else:
+                a, b = self.variable_name(scope), self.fresh("half")
+                if b == a:
+                    b = self.fresh("half")
+                value = r.choice([f"{self.number(scope)}, {self.number(scope)}",
+                                  f"divmod({self.number(scope)}, {r.randint(1, 9)})",
+                                  f"({self.number(scope)}, {self.number(scope)})"])
+                self.emit(indent, f"{a}, {b} = {value}")
+                for name in (a, b):
+                    if name not in scope.all("numbers"):
+                        scope.numbers.append(name)
+                        scope.values.append(name)
         elif kind == "objects":
             cls, count, fields, _ = r.choice(self.classes)
             group = self.fresh("group")
