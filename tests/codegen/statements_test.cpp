@@ -249,6 +249,39 @@ def run(xs, ys):
     }
     return runtime.Must(runtime.Index(runtime.CheckLocal(q, "q"), int64(0))), nil
 )"},
+    // A swap puts its values in temporaries and makes no tuple; a loop of enumerate unpacked
+    // into two stores the halves of each pair; any other unpacking takes its values from the
+    // runtime, all read before the first store.
+    {"Unpacking", R"(
+def run(a, b, rows):
+    a, b = b, a
+    for i, x in enumerate(rows):
+        print(i, x)
+    first, *rest = rows
+    return first
+)",
+     "func run(", R"(
+    var i any
+    _ = i
+    var x any
+    _ = x
+    _unpack1_0 := any(b)
+    _unpack1_1 := any(a)
+    a = _unpack1_0
+    b = _unpack1_1
+    for _loop2 := runtime.IterateEnumerate(rows); _loop2.NextPair(); {
+        i = _loop2.First
+        x = _loop2.Second
+        runtime.Print(i, x)
+    }
+    _unpack3 := runtime.UnpackStarred(rows, 1, 0)
+    _unpack3_0, _unpack3_1 := _unpack3[0], _unpack3[1]
+    var first any = _unpack3_0
+    _ = first
+    var rest any = _unpack3_1
+    _ = rest
+    return first, nil
+)"},
     // `seed` and `total` only ever hold ints: Go int64s, boxed where a value is read, and so
     // does `count`, the variable of a loop over a range read only inside it. `ratio` is also
     // given a float, `late` is first bound inside the loop, and `kept` is read after its loop;

@@ -40,7 +40,7 @@ print(hash((1, 2)) == hash((1.0, 2)), hash(()) == hash(()))
 print(divmod(17, 5), divmod(-7, 2), list(enumerate("ab")), list(zip([1, 2], "xy")))
 print(list({"k": 1}.items()), "k=v".partition("="), "a.b.c".rpartition("."))
 
-for attempt in range(7):
+for attempt in range(8):
     try:
         if attempt == 0:
             print(pair[2])
@@ -54,8 +54,10 @@ for attempt in range(7):
             print(pair < [1])
         elif attempt == 5:
             print(hash((1, [2])))
-        else:
+        elif attempt == 6:
             print(pair.index(7))
+        else:
+            pair[0] = "changed"
     except IndexError as e:
         print("IndexError:", e)
     except TypeError as e:

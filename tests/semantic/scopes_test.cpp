@@ -53,6 +53,12 @@ TEST(ModelScopes, FactsOfTheTopLevelAndOfFunctions) {
       // A top-level variable assigned by a function before it reads it is the function's own.
       {"x = 1\ndef f():\n    x = 2\n    print(x)\nf()\n", true, {"x"}, {}, {}, {}, {"x"}},
       {"x = 1\ndef f():\n    x = x + 2\n    print(x)\nf()\n", true, {}},
+      // A name bound by unpacking may take a value of any kind, even if it is given ints too;
+      // a loop that unpacks its pairs binds no pair variable.
+      {"def f(xs):\n    a = 0\n    b = 1\n    a, b = xs\n    return a + b\n", true, {}},
+      {"def f(xs):\n    n = 0\n    for i, x in enumerate(xs):\n        n = n + 1\n    return n\n",
+       true,
+       {"n"}},
       // A parameter hides the built-in `len`, so its calls give no int.
       {"def f(len):\n    k = len(3)\n    return k\n", true, {}},
       // A name declared global is the top-level variable, never a hidden one nor an int local
