@@ -48,6 +48,9 @@ TEST(Format, CanonicalLayout) {
       {"a = ( 1 , )\nb = ()\nreturn 1 ,2\n", "a = (1,)\nb = ()\nreturn 1, 2\n"},
       // Sets as lists are: no space inside the braces, one after each comma.
       {"s = { 1,2 ,(3, 4) }\ne = set( )\n", "s = {1, 2, (3, 4)}\ne = set()\n"},
+      // Unpacking: a star keeps to the target it fills.
+      {"first , * rest = xs\n* a,b = xs\nfor i,(x,y) in ps : f(i)\n",
+       "first, *rest = xs\n*a, b = xs\nfor i, (x, y) in ps: f(i)\n"},
       // A keyword after a dot names an attribute.
       {"m = re.match (p, s)\nk = m.case - 1\n", "m = re.match(p, s)\nk = m.case - 1\n"},
       {"class B( A ,C ):\n  def m(self):\n    return super( ).m( )+type(self).__name__\n",
