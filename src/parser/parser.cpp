@@ -570,7 +570,7 @@ std::optional<ast::Statement> Parser::parse_for() {
   }
   // Each target binds tighter than `in`, which ends them.
   std::optional<std::size_t> starred;
-  std::optional<ast::Expression> targets = parse_target_list(starred, Precedence::IN);
+  std::optional<ast::Expression> targets = parse_target_list(starred, Precedence::COMPARISON);
   if (!targets || !expect_peek(TokenKind::IN)) return std::nullopt;
   const Token in = cur();
   std::optional<ast::Target> target = as_target(std::move(*targets), in, starred);
