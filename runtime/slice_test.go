@@ -42,6 +42,17 @@ func TestSliceBoundsAsPython(t *testing.T) {
 		if joined := strings.Join(parts, " "); joined != c.list {
 			t.Errorf("%s of a list is %q, want %q", name, joined, c.list)
 		}
+		tuple, err := Slice(NewTuple(int64(0), int64(1), int64(2), int64(3), int64(4), int64(5), int64(6)), c.start, c.stop, c.step)
+		if err != nil {
+			t.Fatalf("%s of a tuple: %v", name, err)
+		}
+		parts = parts[:0]
+		for _, e := range tuple.(*Tuple).Elements() {
+			parts = append(parts, fmt.Sprint(e))
+		}
+		if joined := strings.Join(parts, " "); joined != c.list {
+			t.Errorf("%s of a tuple is %q, want %q", name, joined, c.list)
+		}
 		text, err := Slice("héllo wörld", c.start, c.stop, c.step)
 		if err != nil || text != c.text {
 			t.Errorf("%s of a string is %q (%v), want %q", name, text, err, c.text)

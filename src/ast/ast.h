@@ -318,12 +318,38 @@ struct ComparisonChain {
   std::vector<ComparisonLink> links;
 };
 
+// `lambda a, b: body`: a function without a name whose body is one expression, its result. It
+// reads the variables around it when it runs, as a nested definition does.
+struct LambdaExpression {
+  NodeToken token;
+  std::vector<Parameter> parameters;
+  Box<Expression> body;
+};
+
+struct ComprehensionClause;
+
+// What a comprehension makes: `[e for ...]` a list, `{k: v for ...}` a dict, `{e for ...}` a
+// set, and `e for ...` as the sole argument of a call (`sum(x * x for x in xs)`) the list of
+// its elements.
+enum class ComprehensionKind : std::uint8_t { List, Dict, Set, Generator };
+
+// A comprehension: its clauses are loops, each inside the one before, with the conditions
+// that filter them; the element (and a dict's value) is evaluated for each pass that they let
+// through. The clauses' variables are the comprehension's own and do not outlive it.
+struct Comprehension {
+  NodeToken token;  // the opening bracket, or the "for" of a generator
+  ComprehensionKind kind = ComprehensionKind::List;
+  Box<Expression> element;  // a dict's key
+  OptionalBox<Expression> value;
+  std::vector<ComprehensionClause> clauses;
+};
+
 using ExpressionNode =
     std::variant<Identifier, IntegerLiteral, FloatLiteral, StringLiteral, FStringLiteral,
                  BooleanLiteral, NoneLiteral, PrefixExpression, InfixExpression, CallExpression,
                  ListLiteral, TupleLiteral, SetLiteral, DictLiteral, IndexExpression, OrvExpression,
                  AwaitExpression, MemberExpression, SelfExpression, SliceExpression,
-                 ConditionalExpression, ComparisonChain>;
+                 ConditionalExpression, ComparisonChain, LambdaExpression, Comprehension>;
 
 struct Expression {
   ExpressionNode node;
@@ -345,6 +371,14 @@ struct KeywordArgument {
   NodeToken token;
   std::optional<Identifier> name;
   Expression value;
+};
+
+// `for variable in iterable`, then the `if` conditions that follow it in a comprehension.
+struct ComprehensionClause {
+  NodeToken token;  // the "for" token
+  Identifier variable;
+  Expression iterable;
+  std::vector<Expression> conditions;
 };
 
 // ---- Auxiliary records that hold expressions or statements ----

@@ -379,6 +379,49 @@ class Dumper {
                        expression(*link.right);
                      }
                    },
+                   [&](const LambdaExpression& node) {
+                     open("lambda", node.token);
+                     text(" ");
+                     parameters(node.parameters);
+                     text(" ");
+                     expression(*node.body);
+                   },
+                   [&](const Comprehension& node) {
+                     switch (node.kind) {
+                       case ComprehensionKind::List:
+                         open("list_comprehension", node.token);
+                         break;
+                       case ComprehensionKind::Dict:
+                         open("dict_comprehension", node.token);
+                         break;
+                       case ComprehensionKind::Set:
+                         open("set_comprehension", node.token);
+                         break;
+                       case ComprehensionKind::Generator:
+                         open("generator", node.token);
+                         break;
+                     }
+                     text(" ");
+                     expression(*node.element);
+                     if (node.value) {
+                       text(" ");
+                       expression(*node.value);
+                     }
+                     for (const ComprehensionClause& clause : node.clauses) {
+                       text(" ");
+                       open("for", clause.token);
+                       text(" ");
+                       identifier(clause.variable);
+                       text(" ");
+                       expression(clause.iterable);
+                       for (const Expression& condition : clause.conditions) {
+                         text(" (if ");
+                         expression(condition);
+                         text(")");
+                       }
+                       text(")");
+                     }
+                   },
                    [&](const ConditionalExpression& node) {
                      open("conditional", node.token);
                      text(" ");

@@ -262,4 +262,18 @@ void for_each_operand(Node& chain, Visit&& visit) {
   for (auto& link : chain.links) visit(*link.right);
 }
 
+// Calls visit(operand) for each expression of a comprehension, in the order of the code: each
+// clause's iterable and conditions, then the element and a dict's value. For the walks that
+// need no scope of its variables; the others walk the clauses themselves.
+template <typename Node, typename Visit>
+requires OneOf<Node, Comprehension>
+void for_each_operand(Node& comprehension, Visit&& visit) {
+  for (auto& clause : comprehension.clauses) {
+    visit(clause.iterable);
+    for (auto& condition : clause.conditions) visit(condition);
+  }
+  visit(*comprehension.element);
+  if (comprehension.value) visit(*comprehension.value);
+}
+
 }  // namespace orvalite::ast

@@ -20,7 +20,8 @@ namespace orvalite::codegen {
 void ExpressionWriter::index(const ast::IndexExpression& index) {
   // The object and the index are evaluated once each, in source order; a string index looks up
   // a dictionary key, any other index a position.
-  if (const auto* name = std::get_if<ast::Identifier>(&index.left->node)) {
+  if (const auto* name = std::get_if<ast::Identifier>(&index.left->node);
+      name != nullptr && !generator_.comprehension_loop(name->value)) {
     const auto* position = std::get_if<ast::IntegerLiteral>(&index.index->node);
     if (position != nullptr && (position->value == 0 || position->value == 1)) {
       if (const std::optional<int> walker = generator_.context.pair_walker(name->value)) {

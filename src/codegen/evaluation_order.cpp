@@ -75,6 +75,10 @@ class EarlyReads {
             [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
               ast::for_each_operand(node, [&](const ast::Expression& operand) { visit(operand); });
             },
+            // A comprehension is a call of a Go closure, which makes its reads when it runs; a
+            // lambda reads nothing until it is called.
+            [&](const ast::Comprehension&) { runs_code(); },
+            [](const ast::LambdaExpression&) {},
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                                 ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
             },
@@ -118,7 +122,10 @@ bool may_run_code(const ast::Expression& expression) {
             return may_run_code(*node.left) || may_run_code(*node.index);
           },
           [](const ast::MemberExpression& node) { return may_run_code(*node.object); },
-          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
+          [](const ast::Comprehension&) { return true; },
+          [](const ast::LambdaExpression&) { return false; },
+          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression,
+                              ast::ComparisonChain> auto& node) {
             bool runs = false;
             ast::for_each_operand(
                 node, [&](const ast::Expression& operand) { runs = runs || may_run_code(operand); });

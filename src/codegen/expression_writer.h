@@ -93,6 +93,7 @@ class ExpressionWriter {
   void tuple(const ast::TupleLiteral& tuple);
   void set(const ast::SetLiteral& set);
   void dict(const ast::DictLiteral& dict);
+  void comprehension(const ast::Comprehension& comprehension);
   // Writes a large literal of constants: `reader` (runtime.ConstantList or runtime.ConstantDict)
   // of its text.
   void constant_literal(std::string_view reader, const std::string& constants);
@@ -124,6 +125,8 @@ class ExpressionWriter {
   // when `ints`, values otherwise.
   void chain_comparison(std::string_view op, bool ints, const std::function<void()>& left,
                         const std::function<void()>& right);
+  // A Go function value, as a nested definition is, that returns the lambda's body.
+  void lambda(const ast::LambdaExpression& lambda);
 
   CodeGenerator& generator_;
   bool in_main_;

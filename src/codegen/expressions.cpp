@@ -127,7 +127,8 @@ void CodeGenerator::append_global_variable(std::string& out, std::string_view na
 }
 
 bool names_variable(const CodeGenerator& generator, const std::string& name, bool in_main) {
-  return (!in_main && generator.context.declares(name)) || generator.global_names.contains(name);
+  return (!in_main && generator.context.declares(name)) || generator.global_names.contains(name) ||
+         generator.comprehension_loop(name).has_value();
 }
 
 std::string ExpressionWriter::text_of(const ast::Expression& expression) {
@@ -174,6 +175,8 @@ void ExpressionWriter::expression(const ast::Expression& expression, GenerationM
                    comparison_chain(node);
                    out_ += ')';
                  },
+                 [&](const ast::LambdaExpression& node) { lambda(node); },
+                 [&](const ast::Comprehension& node) { comprehension(node); },
              },
              expression.node);
 }
@@ -277,6 +280,7 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
       Overloaded{
           [](const ast::IntegerLiteral&) { return true; },
           [&](const ast::Identifier& node) {
+            if (generator_.comprehension_loop(node.value)) return false;
             const NameSet& bound = in_main_ ? generator_.context.bound_int_globals()
                                             : generator_.context.declared_locals();
             if (!generator_.context.locals().int_locals.contains(node.value) ||
@@ -303,7 +307,8 @@ bool ExpressionWriter::is_int_arithmetic(const ast::Expression& expression,
                               ast::TupleLiteral, ast::SetLiteral, ast::DictLiteral, ast::IndexExpression,
                               ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
                               ast::SelfExpression, ast::SliceExpression,
-                              ast::ConditionalExpression, ast::ComparisonChain> auto&) {
+                              ast::ConditionalExpression, ast::ComparisonChain,
+                              ast::LambdaExpression, ast::Comprehension> auto&) {
             return false;
           },
       },
@@ -351,6 +356,12 @@ void ExpressionWriter::int_value(const ast::Expression& expression) {
 
 void ExpressionWriter::identifier(const ast::Identifier& identifier) {
   const std::string& name = identifier.value;
+  if (const std::optional<int> walker = generator_.comprehension_loop(name)) {
+    out_ += "_loop";
+    append_number(out_, *walker);
+    out_ += ".Value";
+    return;
+  }
   if (!in_main_ && generator_.context.declares(name)) {
     if (generator_.context.locals().unbound.needs_check(name, &identifier)) {
       out_ += "runtime.CheckLocal(";
@@ -546,7 +557,8 @@ void ExpressionWriter::comparison_chain(const ast::ComparisonChain& chain) {
         return std::visit(
             Overloaded{
                 [&](const ast::Identifier& name) {
-                  return !in_main_ && generator_.context.declares(name.value);
+                  return generator_.comprehension_loop(name.value) ||
+                         (!in_main_ && generator_.context.declares(name.value));
                 },
                 [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                                     ast::BooleanLiteral, ast::NoneLiteral> auto&) { return true; },
@@ -556,7 +568,8 @@ void ExpressionWriter::comparison_chain(const ast::ComparisonChain& chain) {
                                     ast::IndexExpression, ast::OrvExpression, ast::AwaitExpression,
                                     ast::MemberExpression, ast::SelfExpression,
                                     ast::SliceExpression, ast::ConditionalExpression,
-                                    ast::ComparisonChain> auto&) {
+                                    ast::ComparisonChain, ast::LambdaExpression,
+                                    ast::Comprehension> auto&) {
                   return false;
                 },
             },
@@ -638,6 +651,32 @@ void ExpressionWriter::conditional(const ast::ConditionalExpression& conditional
   out_ += " }; return ";
   expression(*conditional.alternative);
   out_ += " }()";
+}
+
+void ExpressionWriter::lambda(const ast::LambdaExpression& lambda) {
+  // The body sees the locals around it, and its parameters, which hide any variable of their
+  // names, a comprehension's too.
+  NameSet declared = generator_.context.declared_locals();
+  auto& names = generator_.comprehension_names;
+  const std::size_t outside = names.size();
+  out_ += "any(func(ctx *runtime.Ctx";
+  for (const ast::Parameter& parameter : lambda.parameters) {
+    out_ += ", ";
+    append_go_identifier(out_, parameter.name.value);
+    out_ += " any";
+    declared.insert(parameter.name.value);
+    names.emplace_back(parameter.name.value, 0);
+  }
+  out_ += ") (any, error) { runtime.Enter(); return runtime.Leave(";
+  FunctionContext enclosing =
+      std::exchange(generator_.context, FunctionContext(std::move(declared), FunctionLocals{},
+                                                        generator_.context.current_class()));
+  const bool enclosing_runs_once = std::exchange(generator_.runs_once, false);
+  ExpressionWriter(generator_, false, out_).returned(*lambda.body);
+  generator_.runs_once = enclosing_runs_once;
+  generator_.context = std::move(enclosing);
+  names.resize(outside);
+  out_ += ") })";
 }
 
 void ExpressionWriter::chain(const ast::InfixExpression& infix, std::string_view function) {

@@ -162,6 +162,22 @@ class CodeGenerator {
   const semantic::ProgramModel& model;
   const semantic::Definitions& info;
   std::vector<Diagnostic> failures;
+  // The variables of the comprehensions being written, innermost last, each with the number of
+  // the Go loop whose value it is; a lambda's parameter inside a comprehension hides those of its
+  // name, with no loop (0).
+  std::vector<std::pair<std::string_view, int>> comprehension_names;
+  // The Go loop whose value the name reads, when it is a variable of a comprehension around the
+  // code being written.
+  std::optional<int> comprehension_loop(std::string_view name) const {
+    for (auto entry = comprehension_names.rbegin(); entry != comprehension_names.rend(); ++entry) {
+      if (entry->first == name) {
+        if (entry->second == 0) return std::nullopt;
+        return entry->second;
+      }
+    }
+    return std::nullopt;
+  }
+
   // The functions that the file declares after main for what the code written so far uses.
   MethodDispatchers dispatchers;
   FieldAccessors field_accessors;

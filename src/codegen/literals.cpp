@@ -99,9 +99,8 @@ bool append_constant(std::string& text, std::size_t& values, const ast::Expressi
                               ast::InfixExpression, ast::CallExpression, ast::IndexExpression,
                               ast::OrvExpression, ast::AwaitExpression, ast::MemberExpression,
                               ast::SelfExpression, ast::SliceExpression,
-                              ast::ConditionalExpression, ast::ComparisonChain> auto&) {
-            return false;
-          },
+                              ast::ConditionalExpression, ast::ComparisonChain,
+                              ast::LambdaExpression, ast::Comprehension> auto&) { return false; },
       },
       written->node);
 }
@@ -334,6 +333,79 @@ void ExpressionWriter::dict(const ast::DictLiteral& dict) {
     pair(i);
   }
   out_ += ')';
+}
+
+void ExpressionWriter::comprehension(const ast::Comprehension& comprehension) {
+  // One Go closure makes the whole list, dict or set in nested Go loops, one a clause, each
+  // variable read as its loop's value, from the elements gathered in order (a dict's keys and
+  // values taking turns), as a literal is made.
+  const bool is_dict = comprehension.kind == ast::ComprehensionKind::Dict;
+  const int made = ++generator_.label_count;
+  out_ += "func() any { var _made";
+  append_number(out_, made);
+  out_ += " []any; ";
+  auto& names = generator_.comprehension_names;
+  const std::size_t outside = names.size();
+  int open_blocks = 0;
+  for (const ast::ComprehensionClause& clause : comprehension.clauses) {
+    const int walker = ++generator_.label_count;
+    const char* function = loop_start(generator_, in_main_, clause.iterable);
+    out_ += "for _loop";
+    append_number(out_, walker);
+    out_ += " := ";
+    if (function != nullptr) {
+      out_ += function;
+      out_ += '(';
+      const auto& call = std::get<ast::CallExpression>(clause.iterable.node);
+      for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+        if (i > 0) out_ += ", ";
+        expression(call.arguments[i]);
+      }
+      out_ += ')';
+    } else {
+      out_ += "runtime.Iterate(";
+      expression(clause.iterable);
+      out_ += ')';
+    }
+    out_ += "; _loop";
+    append_number(out_, walker);
+    out_ += ".Next(); { ";
+    ++open_blocks;
+    names.emplace_back(clause.variable.value, walker);
+    for (const ast::Expression& test : clause.conditions) {
+      out_ += "if ";
+      condition(test);
+      out_ += " { ";
+      ++open_blocks;
+    }
+  }
+  out_ += "_made";
+  append_number(out_, made);
+  out_ += " = append(_made";
+  append_number(out_, made);
+  out_ += ", ";
+  expression(*comprehension.element);
+  if (is_dict) {
+    out_ += ", ";
+    expression(*comprehension.value);
+  }
+  out_ += ')';
+  for (; open_blocks > 0; --open_blocks) out_ += " }";
+  names.resize(outside);
+  if (is_dict || comprehension.kind == ast::ComprehensionKind::Set) {
+    out_ += is_dict ? "; return runtime.DictOf(_made" : "; return runtime.SetOf(_made";
+    append_number(out_, made);
+    out_ += "...) }()";
+    return;
+  }
+  // A list that nothing was appended to is still a list.
+  out_ += "; if _made";
+  append_number(out_, made);
+  out_ += " == nil { _made";
+  append_number(out_, made);
+  out_ += " = []any{} }; return &_made";
+  append_number(out_, made);
+  out_ += " }()";
 }
 
 }  // namespace orvalite::codegen

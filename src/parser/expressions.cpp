@@ -186,6 +186,7 @@ Parser::PrefixParser Parser::prefix_parser(TokenKind kind) {
     parsers[index_of(TokenKind::LPAREN)] = &Parser::parse_grouped;
     parsers[index_of(TokenKind::LBRACKET)] = &Parser::parse_list;
     parsers[index_of(TokenKind::LBRACE)] = &Parser::parse_dict;
+    parsers[index_of(TokenKind::LAMBDA)] = &Parser::parse_lambda;
     return parsers;
   }();
   return table[index_of(kind)];
@@ -255,10 +256,19 @@ std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenK
     next_token();
     return elements;
   }
+  const Token open = cur();
   next_token();
   while (true) {
     std::optional<ast::Expression> element = parse_expression(Precedence::LOWEST);
     if (!element) return std::nullopt;
+    // A sole argument followed by `for` is a generator: `sum(x * x for x in xs)`.
+    if (elements.empty() && end == TokenKind::RPAREN && peek_is(TokenKind::FOR)) {
+      std::optional<ast::Expression> generator = parse_comprehension(
+          open, ast::ComprehensionKind::Generator, std::move(*element), {}, end);
+      if (!generator) return std::nullopt;
+      elements.push_back(std::move(*generator));
+      return elements;
+    }
     elements.push_back(std::move(*element));
     if (!peek_is(TokenKind::COMMA)) break;
     next_token();
@@ -401,10 +411,71 @@ std::optional<ast::Expression> Parser::parse_expression_or_tuple() {
 }
 
 std::optional<ast::Expression> Parser::parse_list() {
-  Token token = cur();
-  std::optional<std::vector<ast::Expression>> elements = parse_expression_list(TokenKind::RBRACKET);
-  if (!elements) return std::nullopt;
-  return ast::ListLiteral{std::move(token), std::move(*elements)};
+  const Token token = cur();
+  ast::ListLiteral list{token, {}};
+  if (peek_is(TokenKind::RBRACKET)) {
+    next_token();
+    return list;
+  }
+  next_token();
+  std::optional<ast::Expression> first = parse_expression(Precedence::LOWEST);
+  if (!first) return std::nullopt;
+  if (peek_is(TokenKind::FOR)) {
+    return parse_comprehension(token, ast::ComprehensionKind::List, std::move(*first), {},
+                               TokenKind::RBRACKET);
+  }
+  list.elements.push_back(std::move(*first));
+  if (!parse_more_elements(list.elements, TokenKind::RBRACKET) ||
+      !expect_peek(TokenKind::RBRACKET)) {
+    return std::nullopt;
+  }
+  return list;
+}
+
+std::optional<ast::Expression> Parser::parse_comprehension(const Token& token,
+                                                           ast::ComprehensionKind kind,
+                                                           ast::Expression&& element,
+                                                           ast::OptionalBox<ast::Expression>&& value,
+                                                           TokenKind end) {
+  ast::Comprehension comprehension{token, kind, std::move(element), std::move(value), {}};
+  while (peek_is(TokenKind::FOR)) {
+    next_token();
+    const Token for_token = cur();
+    if (!expect_peek_name()) return std::nullopt;
+    ast::Identifier variable{cur(), std::string(cur().literal)};
+    if (!expect_peek(TokenKind::IN)) return std::nullopt;
+    next_token();
+    // The iterable and the conditions stop before an `if`, which begins a condition.
+    std::optional<ast::Expression> iterable = parse_expression(Precedence::CONDITIONAL);
+    if (!iterable) return std::nullopt;
+    ast::ComprehensionClause clause{for_token, std::move(variable), std::move(*iterable), {}};
+    while (peek_is(TokenKind::IF)) {
+      next_token();
+      next_token();
+      std::optional<ast::Expression> condition = parse_expression(Precedence::CONDITIONAL);
+      if (!condition) return std::nullopt;
+      clause.conditions.push_back(std::move(*condition));
+    }
+    comprehension.clauses.push_back(std::move(clause));
+  }
+  if (!expect_peek(end)) return std::nullopt;
+  return comprehension;
+}
+
+std::optional<ast::Expression> Parser::parse_lambda() {
+  const Token token = cur();
+  std::vector<ast::Parameter> parameters;
+  while (!peek_is(TokenKind::COLON)) {
+    if (!parameters.empty() && !expect_peek(TokenKind::COMMA)) return std::nullopt;
+    if (!expect_peek_name()) return std::nullopt;
+    parameters.push_back(ast::Parameter{ast::Identifier{cur(), std::string(cur().literal)}, {},
+                                        {}, ast::ParameterKind::Positional});
+  }
+  next_token();
+  next_token();
+  std::optional<ast::Expression> body = parse_expression(Precedence::LOWEST);
+  if (!body) return std::nullopt;
+  return ast::LambdaExpression{token, std::move(parameters), std::move(*body)};
 }
 
 // `{}` is an empty dict, `{k: v, ...}` a dict and `{a, b}` a set: a colon after the first
@@ -419,6 +490,10 @@ std::optional<ast::Expression> Parser::parse_dict() {
   next_token();
   std::optional<ast::Expression> key = parse_expression(Precedence::LOWEST);
   if (!key) return std::nullopt;
+  if (peek_is(TokenKind::FOR)) {
+    return parse_comprehension(token, ast::ComprehensionKind::Set, std::move(*key), {},
+                               TokenKind::RBRACE);
+  }
   if (!peek_is(TokenKind::COLON)) {
     ast::SetLiteral set{token, {}};
     set.elements.push_back(std::move(*key));
@@ -433,6 +508,11 @@ std::optional<ast::Expression> Parser::parse_dict() {
     next_token();
     std::optional<ast::Expression> value = parse_expression(Precedence::LOWEST);
     if (!value) return std::nullopt;
+    if (dict.pairs.empty() && peek_is(TokenKind::FOR)) {
+      return parse_comprehension(token, ast::ComprehensionKind::Dict, std::move(*key),
+                                 ast::OptionalBox<ast::Expression>(std::move(*value)),
+                                 TokenKind::RBRACE);
+    }
     dict.pairs.push_back(ast::DictPair{std::move(*key), std::move(*value)});
     if (peek_is(TokenKind::RBRACE)) break;
     if (!expect_peek(TokenKind::COMMA)) return std::nullopt;

@@ -230,6 +230,19 @@ void place_tokens(ast::Expression& expression, const SourcePosition& start) {
               place_tokens(*link.right, start);
             }
           },
+          [&start](LambdaExpression& node) {
+            place(node.token, start);
+            for (Parameter& parameter : node.parameters) place(parameter.name.token, start);
+            place_tokens(*node.body, start);
+          },
+          [&start](Comprehension& node) {
+            place(node.token, start);
+            for (ComprehensionClause& clause : node.clauses) {
+              place(clause.token, start);
+              place(clause.variable.token, start);
+            }
+            for_each_operand(node, [&start](Expression& part) { place_tokens(part, start); });
+          },
       },
       expression.node);
 }

@@ -89,6 +89,14 @@ class Parser {
   std::optional<ast::Expression> parse_call(ast::Expression&& left);
   std::optional<ast::Expression> parse_index(ast::Expression&& left);
   std::optional<ast::Expression> parse_conditional(ast::Expression&& left);
+  std::optional<ast::Expression> parse_lambda();
+  // The `for` clauses after a comprehension's element (and a dict's value), on the element's
+  // last token, up to the bracket that ends it.
+  std::optional<ast::Expression> parse_comprehension(const Token& token,
+                                                     ast::ComprehensionKind kind,
+                                                     ast::Expression&& element,
+                                                     ast::OptionalBox<ast::Expression>&& value,
+                                                     TokenKind end);
   // The optional bound of a slice at the current token, which stays on the bound's last token;
   // none, leaving the current token, when the next token is `:` or `]`.
   std::optional<ast::OptionalBox<ast::Expression>> parse_slice_bound();

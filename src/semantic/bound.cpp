@@ -118,10 +118,15 @@ class BoundWalk {
               reads(*node.expression, bound);
             },
             [&](const ast::MemberExpression& node) { reads(*node.object, bound); },
-            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
+            // The generator checks no read of a comprehension's own variables; nor those of a
+            // lambda, which reads when it runs, in the scope it was made in, which already
+            // holds every name the analyzer lets it read.
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression,
+                                 ast::ComparisonChain, ast::Comprehension> auto& node) {
               ast::for_each_operand(
                   node, [&](const ast::Expression& operand) { reads(operand, bound); });
             },
+            [&](const ast::LambdaExpression& node) { reads(*node.body, bound); },
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                                 ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
             },

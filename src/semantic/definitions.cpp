@@ -168,12 +168,15 @@ bool calls_main(const ast::Expression& expression) {
             return calls_main(*node.expression);
           },
           [](const ast::MemberExpression& node) { return calls_main(*node.object); },
-          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
+          [](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression,
+                              ast::ComparisonChain, ast::Comprehension> auto& node) {
             bool found = false;
             ast::for_each_operand(
                 node, [&](const ast::Expression& operand) { found = found || calls_main(operand); });
             return found;
           },
+          // A lambda's body runs when the lambda is called, as a function's does.
+          [](const ast::LambdaExpression&) { return false; },
           // A placeholder's call of main is not looked for.
           [](const ast::OneOf<ast::Identifier, ast::IntegerLiteral, ast::FloatLiteral,
                               ast::StringLiteral, ast::FStringLiteral, ast::BooleanLiteral,

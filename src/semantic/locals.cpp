@@ -145,6 +145,13 @@ struct Reads {
 
 void collect_reads(const ast::Expression& expression, Reads& reads);
 
+// The reads of an expression, each of the whole variable even where it reads `v[0]` or `v[1]`.
+void collect_whole_reads(const ast::Expression& expression, Reads& reads) {
+  Reads whole{reads.watched};
+  collect_reads(expression, whole);
+  for (const auto& [name, nothing] : whole.names) reads.add(name);
+}
+
 void collect_interpolated_reads(const ast::FStringLiteral& literal, Reads& reads) {
   for (const ast::FStringPart& part : literal.parts) {
     std::visit(Overloaded{
@@ -155,12 +162,8 @@ void collect_interpolated_reads(const ast::FStringLiteral& literal, Reads& reads
                        std::visit(Overloaded{
                                       [](const ast::FStringText&) {},
                                       [&reads](const ast::FormatSpecField& field) {
-                                        // Read whole: no loop's pair is split for a field.
-                                        Reads field_reads{reads.watched};
-                                        collect_reads(*field.expression, field_reads);
-                                        for (const auto& [name, nothing] : field_reads.names) {
-                                          reads.add(name);
-                                        }
+                                        // No loop's pair is split for a field.
+                                        collect_whole_reads(*field.expression, reads);
                                       },
                                   },
                                   spec_part);
@@ -208,10 +211,16 @@ void collect_reads(const ast::Expression& expression, Reads& reads) {
             collect_reads(*node.expression, reads);
           },
           [&](const ast::MemberExpression& node) { collect_reads(*node.object, reads); },
-          [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
+          // A lambda's parameters, and a comprehension's variables, count as reads of the
+          // names they hide, which only keeps those plain.
+          [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression,
+                               ast::ComparisonChain, ast::Comprehension> auto& node) {
             ast::for_each_operand(
                 node, [&](const ast::Expression& operand) { collect_reads(operand, reads); });
           },
+          // A lambda's body runs later, maybe after a loop has moved on: what it reads is read
+          // whole, no loop's pair split for it.
+          [&](const ast::LambdaExpression& node) { collect_whole_reads(*node.body, reads); },
           [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                               ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {},
       },

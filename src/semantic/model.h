@@ -260,6 +260,12 @@ struct TypeTests {
   std::unordered_map<const ast::CallExpression*, bool> subclass_results;
 };
 
+// The variables of each comprehension, in the order its clauses bind them, none twice: its own
+// names, which only its clauses and element see and which hide any others of theirs; views of
+// the tree.
+using ComprehensionScopes =
+    std::unordered_map<const ast::Comprehension*, std::vector<std::string_view>>;
+
 struct ProgramModel {
   Definitions definitions;
   PlaceholderReads placeholder_reads;
@@ -269,6 +275,7 @@ struct ProgramModel {
   // function held in a variable, a method of an object of any class): then the running program
   // needs the parameters' names of every function and method.
   bool names_parameters_at_run_time = false;
+  ComprehensionScopes comprehension_scopes;
   TopLevelScope top_level;
   // Of every function and method that is written.
   std::unordered_map<const ast::FunctionStatement*, FunctionScope> functions;

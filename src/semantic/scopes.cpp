@@ -184,10 +184,14 @@ class GlobalUses {
               this->expression(*node.expression);
             },
             [&](const ast::MemberExpression& node) { this->expression(*node.object); },
-            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
+            // A name of a lambda's parameter or a comprehension's variable that is also a
+            // top-level variable is counted as a use of it, which only keeps a field.
+            [&](const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression,
+                                 ast::ComparisonChain, ast::Comprehension> auto& node) {
               ast::for_each_operand(
                   node, [&](const ast::Expression& operand) { this->expression(operand); });
             },
+            [&](const ast::LambdaExpression& node) { this->expression(*node.body); },
             [](const ast::OneOf<ast::IntegerLiteral, ast::FloatLiteral, ast::StringLiteral,
                                 ast::BooleanLiteral, ast::NoneLiteral, ast::SelfExpression> auto&) {
             },

@@ -44,8 +44,8 @@ bool is_constant_name(std::string_view name) {
 class Walk {
  public:
   // Records in the model the names that each placeholder reads, what the calls of isinstance
-  // and issubclass test, and the calls whose arguments it binds; the model's definitions are
-  // collected already.
+  // and issubclass test, the calls whose arguments it binds and the variables of each
+  // comprehension; the model's definitions are collected already.
   Walk(const std::unordered_map<std::string, bool>& builtins, semantic::ProgramModel& model)
       : definitions_(model.definitions),
         placeholder_reads_(model.placeholder_reads),
@@ -921,6 +921,36 @@ class Walk {
 
   void on(const ast::OneOf<ast::SliceExpression, ast::ConditionalExpression, ast::ComparisonChain> auto& node) {
     ast::for_each_operand(node, [this](const ast::Expression& operand) { analyze(operand); });
+  }
+
+  // A lambda's body sees its parameters and, as a nested definition's does, the names around it.
+  void on(const ast::LambdaExpression& node) {
+    push_scope();
+    ++function_depth_;
+    for (const ast::Parameter& parameter : node.parameters) declare(parameter.name.value);
+    analyze(*node.body);
+    --function_depth_;
+    pop_scope();
+  }
+
+  // A comprehension is a scope of its own: each clause's variable is known from its clause on,
+  // and the first iterable, read before any is bound, reads the names around it.
+  void on(const ast::Comprehension& node) {
+    push_scope();
+    std::vector<std::string_view> variables;
+    for (const ast::ComprehensionClause& clause : node.clauses) {
+      analyze(clause.iterable);
+      declare(clause.variable.value);
+      if (std::find(variables.begin(), variables.end(), clause.variable.value) ==
+          variables.end()) {
+        variables.push_back(clause.variable.value);
+      }
+      for (const ast::Expression& condition : clause.conditions) analyze(condition);
+    }
+    analyze(*node.element);
+    if (node.value) analyze(*node.value);
+    pop_scope();
+    model_.comprehension_scopes.insert_or_assign(&node, std::move(variables));
   }
 
   // Placeholders, and the fields inside their format specs, are expressions in the string's own

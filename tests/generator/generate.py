@@ -87,7 +87,7 @@ class Program:
             choices.append("constant")
         if depth < MAX_DEPTH:
             choices += ["binary", "binary", "negate", "len", "call", "abs", "grouped",
-                        "conditional"]
+                        "conditional", "generator", "lambda"]
             if scope.all("lists"):
                 choices.append("index")
             if self.enums:
@@ -116,12 +116,18 @@ class Program:
             return f"{r.choice(['-', '-', '~'])}{self.number(scope, depth + 1)}"
         if kind == "grouped":
             return f"({self.number(scope, depth + 1)})"
+        if kind == "generator":
+            inner, clauses = self.clauses(scope, depth + 1)
+            return f"sum({self.number(inner, depth + 1)} {clauses})"
+        if kind == "lambda":
+            inner = Scope(scope)
+            params = [self.fresh("a") for _ in range(r.randint(0, 2))]
+            inner.numbers.extend(params)
+            inner.values.extend(params)
+            arguments = ", ".join(self.number(scope, depth + 1) for _ in params)
+            return f"(lambda {', '.join(params)}: {self.number(inner, depth + 1)})({arguments})"
         if kind == "conditional":
-            # A number may stand in an f-string's placeholder, where a string literal of the
-            # same quotes cannot: the condition compares numbers.
-            op = r.choice(["==", "!=", "<", ">="])
-            condition = f"{self.number(scope, depth + 1)} {op} {self.number(scope, depth + 1)}"
-            return (f"({self.number(scope, depth + 1)} if {condition} "
+            return (f"({self.number(scope, depth + 1)} if {self.comparison(scope, depth + 1)} "
                     f"else {self.number(scope, depth + 1)})")
         if kind == "len":
             return f"len({self.any_list(scope, depth + 1)})"
@@ -198,6 +204,28 @@ class Program:
             return f"{self.value(scope, depth + 1)} {r.choice(['is', 'is not'])} None"
         return f"bool({self.value(scope, depth + 1)})"
 
+    def comparison(self, scope, depth):
+        """A comparison of numbers. A number may stand in an f-string's placeholder, where a
+        string literal of the same quotes cannot, so the conditions inside one compare numbers."""
+        op = self.rng.choice(["==", "!=", "<", ">="])
+        return f"{self.number(scope, depth)} {op} {self.number(scope, depth)}"
+
+    def clauses(self, scope, depth):
+        """The `for` clauses of a comprehension over lists of ints, and the scope of their
+        variables, which a variable of the same name outside does not see."""
+        r = self.rng
+        inner = Scope(scope)
+        parts = []
+        for _ in range(r.randint(1, 2)):
+            name = self.fresh("c") if self.chance(0.7) else r.choice(scope.all("values") or ["c"])
+            parts.append(f"for {name} in {self.any_list(inner, MAX_DEPTH)}")
+            inner = Scope(inner)
+            inner.numbers.append(name)
+            inner.values.append(name)
+            if self.chance(0.4):
+                parts.append(f"if {self.comparison(inner, depth + 1)}")
+        return inner, " ".join(parts)
+
     def slice(self, scope, depth):
         """The brackets of a slice: each bound left out or a number, the step never zero."""
         r = self.rng
@@ -213,6 +241,9 @@ class Program:
             return r.choice(["[]", "[1, 2, 3]", "[0]"])
         if self.chance(0.15):
             return f"{self.any_list(scope, depth + 1)}{self.slice(scope, depth + 1)}"
+        if self.chance(0.15):
+            inner, clauses = self.clauses(scope, depth + 1)
+            return f"[{self.number(inner, depth + 1)} {clauses}]"
         items = [self.number(scope, depth + 1) for _ in range(r.randint(0, 3))]
         return "[" + ", ".join(items) + "]"
 

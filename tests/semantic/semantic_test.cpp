@@ -145,7 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
              {undefined("local"), undefined("p")}},
         Case{"method_parameters",
              "class C:\n    def m(self, v):\n        self.v = v\n        return w\n",
-             {undefined("w")}}),
+             {undefined("w")}},
+        // A comprehension's variables are its own, each known from its clause on; the first
+        // iterable is read outside them.
+        Case{"comprehension_variables_stay_inside",
+             "xs = [1]\nys = [x + y for x in xs for y in [x] if x > y]\nprint(x, y)\n",
+             {undefined("x"), undefined("y")}},
+        Case{"comprehension_clause_order",
+             "print([a for a in b for b in [1]], {k: v for k in [1]})\n",
+             {undefined("b"), undefined("v")}},
+        Case{"first_iterable_reads_the_name_outside",
+             "x = [1, 2]\nprint([x for x in x], (lambda x: x)(x))\n",
+             {}},
+        Case{"lambda_parameters_stay_inside",
+             "f = lambda a, b: a + b + c\nprint(a)\n",
+             {undefined("c"), undefined("a")}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
