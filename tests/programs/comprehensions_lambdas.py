@@ -4,7 +4,7 @@ words = ["apple", "kiwi", "banana", "fig", "cherry"]
 print([w.upper() for w in words if len(w) > 4])
 print([c for w in words if len(w) == 3 for c in w])
 print([[r * 3 + c for c in range(3)] for r in range(2)])
-print({w: len(w) for w in words if "a" in w})
+print({w: len(w) for w in words if "a" in w}, {n % 3 for n in range(10)}, {w[0] for w in [] if w})
 print(sum(len(w) for w in words), max(len(w) for w in words), any(w == "fig" for w in words))
 print(all(len(w) > 2 for w in words), ",".join(w[:2] for w in words), sorted(w[-1] for w in words))
 print(list(n * n for n in range(5)), [1 for _ in range(3)], [w for w in []])
