@@ -250,36 +250,6 @@ std::optional<ast::Expression> Parser::parse_expression(Precedence precedence) {
   return left;
 }
 
-std::optional<std::vector<ast::Expression>> Parser::parse_expression_list(TokenKind end) {
-  std::vector<ast::Expression> elements;
-  if (peek_is(end)) {
-    next_token();
-    return elements;
-  }
-  const Token open = cur();
-  next_token();
-  while (true) {
-    std::optional<ast::Expression> element = parse_expression(Precedence::LOWEST);
-    if (!element) return std::nullopt;
-    // A sole argument followed by `for` is a generator: `sum(x * x for x in xs)`.
-    if (elements.empty() && end == TokenKind::RPAREN && peek_is(TokenKind::FOR)) {
-      std::optional<ast::Expression> generator = parse_comprehension(
-          open, ast::ComprehensionKind::Generator, std::move(*element), {}, end);
-      if (!generator) return std::nullopt;
-      elements.push_back(std::move(*generator));
-      return elements;
-    }
-    elements.push_back(std::move(*element));
-    if (!peek_is(TokenKind::COMMA)) break;
-    next_token();
-    // A comma may end the list, as it does when each element stands on a line of its own.
-    if (peek_is(end)) break;
-    next_token();
-  }
-  if (!expect_peek(end)) return std::nullopt;
-  return elements;
-}
-
 std::optional<ast::Expression> Parser::parse_identifier() {
   return ast::Identifier{cur(), std::string(cur().literal)};
 }
@@ -432,7 +402,7 @@ std::optional<ast::Expression> Parser::parse_list() {
   return list;
 }
 
-std::optional<ast::Expression> Parser::parse_comprehension(const Token& token,
+std::optional<ast::Expression> Parser::parse_comprehension(const ast::NodeToken& token,
                                                            ast::ComprehensionKind kind,
                                                            ast::Expression&& element,
                                                            ast::OptionalBox<ast::Expression>&& value,
@@ -621,6 +591,14 @@ std::optional<ast::Expression> Parser::parse_call(ast::Expression&& left) {
       }
       std::optional<ast::Expression> value = parse_expression(Precedence::LOWEST);
       if (!value) return std::nullopt;
+      // A sole argument followed by `for` is a generator: `sum(x * x for x in xs)`.
+      if (!unpacked && call.arguments.empty() && peek_is(TokenKind::FOR)) {
+        value = parse_comprehension(call.token, ast::ComprehensionKind::Generator,
+                                    std::move(*value), {}, TokenKind::RPAREN);
+        if (!value) return std::nullopt;
+        call.arguments.push_back(std::move(*value));
+        return call;
+      }
       if (unpacked) call.unpacked.push_back(call.arguments.size());
       call.arguments.push_back(std::move(*value));
     }

@@ -59,7 +59,6 @@ class Parser {
 
   // Expressions.
   std::optional<ast::Expression> parse_expression(Precedence precedence);
-  std::optional<std::vector<ast::Expression>> parse_expression_list(TokenKind end);
   static PrefixParser prefix_parser(TokenKind kind);
   static InfixParser infix_parser(TokenKind kind);
   std::optional<ast::Expression> parse_identifier();
@@ -92,7 +91,7 @@ class Parser {
   std::optional<ast::Expression> parse_lambda();
   // The `for` clauses after a comprehension's element (and a dict's value), on the element's
   // last token, up to the bracket that ends it.
-  std::optional<ast::Expression> parse_comprehension(const Token& token,
+  std::optional<ast::Expression> parse_comprehension(const ast::NodeToken& token,
                                                      ast::ComprehensionKind kind,
                                                      ast::Expression&& element,
                                                      ast::OptionalBox<ast::Expression>&& value,
