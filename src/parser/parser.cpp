@@ -453,6 +453,8 @@ std::optional<ast::Target> Parser::as_target(ast::Expression&& expression, const
                  [&](ast::SetLiteral&) { refused = "set display"; },
                  [&](ast::ConditionalExpression&) { refused = "conditional expression"; },
                  [&](ast::SliceExpression&) { refused = "slice"; },
+                 [&](ast::LambdaExpression&) { refused = "lambda"; },
+                 [&](ast::Comprehension&) { refused = "comprehension"; },
                  [](ast::OneOf<ast::PrefixExpression, ast::InfixExpression,
                                ast::ComparisonChain> auto&) {},
              },
