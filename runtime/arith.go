@@ -189,6 +189,18 @@ func mulInt(x, y int64) (int64, bool) {
 	return p, true
 }
 
+// InPlaceAdd is `a += b`: a list is extended in place by the elements of any iterable, which
+// every name for the list then sees, as Python's list does; anything else is a + b.
+func InPlaceAdd(a, b any) (any, error) {
+	if l, ok := a.(*[]any); ok {
+		if _, err := listMethod(l, "Extend", []any{b}); err != nil {
+			return nil, err
+		}
+		return l, nil
+	}
+	return Add(a, b)
+}
+
 // Add is `a + b`: numbers, string and list concatenation. Two ints are added first, before
 // any other kind of operand is looked at.
 func Add(a, b any) (any, error) {

@@ -25,8 +25,10 @@ struct BinaryOperator {
 };
 
 // The operators that map to one runtime function of two operands; the comparisons come last.
-constexpr std::array<BinaryOperator, 18> BINARY_OPERATORS = {{
+constexpr std::array<BinaryOperator, 19> BINARY_OPERATORS = {{
     {"+", "Add"},
+    // `+=`, which extends a list in place and adds anything else.
+    {"+=", "InPlaceAdd"},
     {"-", "Sub"},
     {"*", "Mul"},
     {"/", "Div"},
@@ -47,8 +49,9 @@ constexpr std::array<BinaryOperator, 18> BINARY_OPERATORS = {{
 }};
 
 // The int operations of int arithmetic, with their runtime functions on two int64s.
-constexpr std::array<BinaryOperator, 10> INT_OPERATORS = {{
+constexpr std::array<BinaryOperator, 11> INT_OPERATORS = {{
     {"+", "AddInt"},
+    {"+=", "AddInt"},
     {"-", "SubInt"},
     {"*", "MulInt"},
     {"//", "FloorDivInt"},

@@ -67,6 +67,63 @@ std::string python_form_hint(const std::optional<ast::Statement>& statement, con
   return "";
 }
 
+// The operator that an augmented assignment's token applies; absent for any other token.
+std::optional<std::string_view> augmented_operator(TokenKind kind) {
+  switch (kind) {
+    case TokenKind::PLUS_ASSIGN:
+      return "+=";
+    case TokenKind::MINUS_ASSIGN:
+      return "-";
+    case TokenKind::ASTERISK_ASSIGN:
+      return "*";
+    case TokenKind::SLASH_ASSIGN:
+      return "/";
+    case TokenKind::FLOOR_DIV_ASSIGN:
+      return "//";
+    case TokenKind::PERCENT_ASSIGN:
+      return "%";
+    case TokenKind::POWER_ASSIGN:
+      return "**";
+    case TokenKind::AMPERSAND_ASSIGN:
+      return "&";
+    case TokenKind::PIPE_ASSIGN:
+      return "|";
+    case TokenKind::CARET_ASSIGN:
+      return "^";
+    case TokenKind::LEFT_SHIFT_ASSIGN:
+      return "<<";
+    case TokenKind::RIGHT_SHIFT_ASSIGN:
+      return ">>";
+    default:
+      return std::nullopt;
+  }
+}
+
+// Whether reading the expression twice does what reading it once does: names, self and
+// constants (a negative one too), and attributes and elements of those.
+bool reads_without_effects(const ast::Expression& expression) {
+  return std::visit(
+      Overloaded{
+          [](const ast::OneOf<ast::Identifier, ast::SelfExpression, ast::IntegerLiteral,
+                              ast::FloatLiteral, ast::StringLiteral, ast::BooleanLiteral,
+                              ast::NoneLiteral> auto&) { return true; },
+          [](const ast::MemberExpression& node) { return reads_without_effects(*node.object); },
+          [](const ast::IndexExpression& node) {
+            return reads_without_effects(*node.left) && reads_without_effects(*node.index);
+          },
+          [](const ast::PrefixExpression& node) { return reads_without_effects(*node.right); },
+          [](const ast::OneOf<ast::FStringLiteral, ast::InfixExpression,
+                              ast::CallExpression, ast::ListLiteral, ast::TupleLiteral,
+                              ast::SetLiteral, ast::DictLiteral, ast::OrvExpression,
+                              ast::AwaitExpression, ast::SliceExpression,
+                              ast::ConditionalExpression, ast::ComparisonChain,
+                              ast::LambdaExpression, ast::Comprehension> auto&) {
+            return false;
+          },
+      },
+      expression.node);
+}
+
 }  // namespace
 
 Parser::Parser(Lexer lexer) : lexer_(std::move(lexer)) {
@@ -354,6 +411,9 @@ std::optional<ast::Statement> Parser::parse_expression_statement() {
     next_token();
     return parse_assigned_value(token, std::move(*target), std::nullopt);
   }
+  if (const std::optional<std::string_view> op = augmented_operator(peek().kind)) {
+    return parse_augmented_assignment(token, std::move(*expression), *op);
+  }
   if (peek_is(TokenKind::NEWLINE)) next_token();
   return ast::ExpressionStatement{std::move(token), std::move(*expression)};
 }
@@ -399,6 +459,43 @@ std::optional<ast::Expression> Parser::parse_target_list(std::optional<std::size
     if (!element()) return std::nullopt;
   }
   return ast::TupleLiteral{token, std::move(elements)};
+}
+
+// On the target of `target op= value`, the operator next: the statement is the assignment
+// `target = target op value`, whose target is read again as an expression. `+=` keeps its own
+// operator, which extends a list in place as Python's does; the other operators make a new value
+// (a set's `|=` included). So that the target is evaluated once, its object and index must be
+// names, self, constants and their attributes and elements.
+std::optional<ast::Statement> Parser::parse_augmented_assignment(const ast::NodeToken& token,
+                                                                 ast::Expression&& target_expression,
+                                                                 std::string_view op) {
+  const Token op_token = peek();
+  if (std::holds_alternative<ast::TupleLiteral>(target_expression.node)) {
+    error_at("'tuple' is an illegal expression for augmented assignment", op_token);
+    skip_line();
+    return std::nullopt;
+  }
+  ast::Expression current = target_expression;
+  std::optional<ast::Target> target =
+      as_target(std::move(target_expression), op_token, std::nullopt);
+  if (target && !reads_without_effects(current)) {
+    error_at("augmented assignment to a target that calls a function is not supported: assign "
+             "the object or index to a variable first",
+             op_token);
+    target.reset();
+  }
+  if (!target) {
+    skip_line();
+    return std::nullopt;
+  }
+  next_token();
+  next_token();
+  std::optional<ast::Expression> value = parse_expression_or_tuple();
+  if (!value) return std::nullopt;
+  if (peek_is(TokenKind::NEWLINE)) next_token();
+  ast::Expression updated =
+      ast::InfixExpression{op_token, std::move(current), std::string(op), std::move(*value)};
+  return ast::AssignStatement{token, std::move(*target), std::nullopt, std::move(updated)};
 }
 
 // On the `=`: the value, and the end of the line.

@@ -129,6 +129,9 @@ class Parser {
                                                    Precedence precedence);
   // Passes over the rest of a line that has nothing more to say after its error.
   void skip_line();
+  std::optional<ast::Statement> parse_augmented_assignment(const ast::NodeToken& token,
+                                                           ast::Expression&& target_expression,
+                                                           std::string_view op);
   std::optional<ast::Statement> parse_return();
   std::optional<ast::Statement> parse_raise();
   std::optional<ast::Statement> parse_if();

@@ -23,7 +23,7 @@ namespace orvalite::semantic {
 namespace {
 
 // The arithmetic operators of int_arithmetic: on two ints each gives an int or raises.
-constexpr std::string_view INT_OPERATORS[] = {"+", "-", "*", "//", "%", "&", "|", "^", "<<", ">>"};
+constexpr std::string_view INT_OPERATORS[] = {"+", "+=", "-", "*", "//", "%", "&", "|", "^", "<<", ">>"};
 
 bool is_int_operator(std::string_view op) {
   return std::find(std::begin(INT_OPERATORS), std::end(INT_OPERATORS), op) !=

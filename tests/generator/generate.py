@@ -332,7 +332,11 @@ class Program:
             if self.chance(0.1):
                 # A backslash joins the line with the next.
                 value = f"{self.number(scope)} + \\\n{'    ' * (indent + 1)}{value}"
-            self.emit(indent, f"{name}{written} = {value}")
+            if name in scope.all("numbers") and not written and self.chance(0.3):
+                # An augmented assignment reads the variable it updates.
+                self.emit(indent, f"{name} {r.choice(['+=', '-=', '*=', '|=', '^='])} {value}")
+            else:
+                self.emit(indent, f"{name}{written} = {value}")
             if name not in scope.all("numbers"):
                 scope.numbers.append(name)
                 scope.values.append(name)
@@ -360,7 +364,11 @@ class Program:
             index = r.choice([f"({self.number(scope)}) % len({target})",
                               f"-1 - ({self.number(scope)}) % len({target})", "0", "-1"])
             self.emit(indent, f"if len({target}) > 0:")
-            self.emit(indent + 1, f"{target}[{index}] = {self.number(scope)}")
+            if self.chance(0.3):
+                # The target of an augmented assignment calls nothing.
+                self.emit(indent + 1, f"{target}[{r.choice(['0', '-1'])}] += {self.number(scope)}")
+            else:
+                self.emit(indent + 1, f"{target}[{index}] = {self.number(scope)}")
         elif kind == "if":
             self.emit(indent, f"if {self.condition(scope)}:")
             self.block(scope, indent + 1, depth + 1, in_loop, in_function)
@@ -481,7 +489,8 @@ class Program:
             scope.values.append(name)
         elif kind == "set_field":
             obj, cls = r.choice(scope.all("objects"))
-            self.emit(indent, f"{obj}.{r.choice(self.class_named(cls)[2])} = {self.number(scope)}")
+            self.emit(indent, f"{obj}.{r.choice(self.class_named(cls)[2])} "
+                              f"{r.choice(['=', '=', '+=', '-='])} {self.number(scope)}")
         elif kind == "method":
             obj, cls = r.choice(scope.all("objects"))
             methods = self.class_named(cls)[3]

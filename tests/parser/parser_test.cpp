@@ -270,6 +270,11 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
         "no prefix parse function for NEWLINE found at 4:8",
         "expected next token to be :, got NEWLINE instead at 5:5", "'in' is a reserved word at 7:5",
         "unmatched ']' at 9:5"}},
+      // An augmented assignment reads its target twice, so the target may not call anything.
+      {"xs[f()] += 1\n",
+       {"augmented assignment to a target that calls a function is not supported: assign the "
+        "object or index to a variable first at 1:9"}},
+      {"f() += 1\n", {"cannot assign to function call here. Maybe you meant '==' instead of '='? at 1:5"}},
       // A missing colon belongs at the end of its header's line.
       {"if True\n    x = 1\n",
        {"expected next token to be :, got NEWLINE instead at 1:8"}},
