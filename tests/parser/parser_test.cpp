@@ -275,6 +275,7 @@ TEST(Messages, SayWhatIsWrongAndWhere) {
        {"augmented assignment to a target that calls a function is not supported: assign the "
         "object or index to a variable first at 1:9"}},
       {"f() += 1\n", {"cannot assign to function call here. Maybe you meant '==' instead of '='? at 1:5"}},
+      {"a, b += 1\n", {"'tuple' is an illegal expression for augmented assignment at 1:6"}},
       // A missing colon belongs at the end of its header's line.
       {"if True\n    x = 1\n",
        {"expected next token to be :, got NEWLINE instead at 1:8"}},
