@@ -35,9 +35,11 @@ constexpr Keyword KEYWORDS[] = {
 
 // Identifiers are looked up on every token, so the table is a perfect hash: a text of at most
 // eight bytes is packed into one integer, a multiplier found at compile time sends every
-// keyword to its own slot, and one comparison of length and packed text decides.
+// keyword to its own slot, and one comparison of length and packed text decides. The table has
+// about twelve slots a keyword, so that the search finds a multiplier in a few tries, well inside
+// what every compiler evaluates at compile time.
 constexpr std::size_t LONGEST_KEYWORD = 8;
-constexpr int SLOT_BITS = 7;
+constexpr int SLOT_BITS = 9;
 
 constexpr std::uint64_t pack(std::string_view text) {
   std::uint64_t packed = 0;
