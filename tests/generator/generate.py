@@ -642,7 +642,10 @@ class Program:
                 self.emit(indent, f"except {r.choice(['ImportError', 'ModuleNotFoundError', 'Exception'])}:")
                 self.emit(indent + 1, "pass")
             else:
-                real = r.choice(["math", "random", "string", "textwrap", "re", "json", "os", "sys"])
+                # The modules whose names no variable of the program takes (a tricky name such
+                # as `os` may be one).
+                real = r.choice([m for m in ["math", "random", "string", "textwrap", "re", "json",
+                                             "os", "sys"] if m not in TRICKY_NAMES])
                 self.emit(indent, r.choice([f"import {real}", f"import {real} as alias_{module}"]))
         elif kind == "break":
             self.emit(indent, "break")
