@@ -89,6 +89,21 @@ func (w *jsonWriter) writeKey(key any) error {
 	return typeError("keys must be str, int, float, bool or None, not %s", typeNameOf(key))
 }
 
+// writeArray writes the elements as a JSON array.
+func (w *jsonWriter) writeArray(elems []any) error {
+	w.b.WriteByte('[')
+	for i, e := range elems {
+		if i > 0 {
+			w.b.WriteString(", ")
+		}
+		if err := w.write(e); err != nil {
+			return err
+		}
+	}
+	w.b.WriteByte(']')
+	return nil
+}
+
 func (w *jsonWriter) write(v any) error {
 	b := &w.b
 	switch x := v.(type) {
@@ -146,34 +161,14 @@ func (w *jsonWriter) write(v any) error {
 	default:
 		if t, ok := v.(*Tuple); ok {
 			// A tuple is written as a list, as Python does; it cannot hold itself.
-			b.WriteByte('[')
-			for i, e := range t.elems {
-				if i > 0 {
-					b.WriteString(", ")
-				}
-				if err := w.write(e); err != nil {
-					return err
-				}
-			}
-			b.WriteByte(']')
-			return nil
+			return w.writeArray(t.elems)
 		}
 		if elems, ok := listOf(v); ok {
 			if err := w.enter(v); err != nil {
 				return err
 			}
 			defer w.leave()
-			b.WriteByte('[')
-			for i, e := range elems {
-				if i > 0 {
-					b.WriteString(", ")
-				}
-				if err := w.write(e); err != nil {
-					return err
-				}
-			}
-			b.WriteByte(']')
-			return nil
+			return w.writeArray(elems)
 		}
 		if n, ok := intOf(v); ok {
 			b.WriteString(strconv.FormatInt(n, 10))
